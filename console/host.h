@@ -1,0 +1,36 @@
+// The two ends of the console that lie outside the program: where keys come from
+// and where the screen is shown.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "screen.h"
+
+/// Where the console's keys come from and where its screen goes. Abstract so that
+/// tests can script the keys and read the screen in-process.
+class ConsoleHost {
+ public:
+  virtual ~ConsoleHost() = default;
+
+  /// Brings what the user sees up to date with the console; called whenever the
+  /// program starts to wait for a key or a line.
+  virtual void Present(const Console& console) = 0;
+
+  /// Waits for the next key press; nothing once the input has ended for good.
+  virtual std::optional<Key> NextKey(const Console& console) = 0;
+
+  /// Sounds the bell.
+  virtual void Beep() = 0;
+
+  /// Waits the given number of milliseconds with the screen shown.
+  virtual void Sleep(const Console& console, int milliseconds) = 0;
+
+  /// Shows the final screen and gives the user's terminal back; called once as
+  /// the program ends, whichever way it ends.
+  virtual void Finish(const Console& console) = 0;
+};
+
+/// The host that fits this process: the terminal host when standard input and
+/// output are terminals it can drive, otherwise the piped host.
+std::unique_ptr<ConsoleHost> MakeHost();

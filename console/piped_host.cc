@@ -1,0 +1,156 @@
+#include "piped_host.h"
+
+#include <chrono>
+#include <thread>
+
+#include "codepage.h"
+
+namespace {
+
+constexpr std::uint8_t kEnter = 13, kEscape = 27;
+
+Key Extended(std::uint8_t scan) { return Key{0, scan}; }
+
+// The scan code of "ESC [ n ~" for the numbers the function and editing keys send.
+std::optional<std::uint8_t> TildeKeyScan(int number) {
+  switch (number) {
+    case 2: return 82;   // Ins
+    case 3: return 83;   // Del
+    case 5: return 73;   // PgUp
+    case 6: return 81;   // PgDn
+    case 15: return 63;  // F5
+    case 17: return 64;
+    case 18: return 65;
+    case 19: return 66;
+    case 20: return 67;
+    case 21: return 68;  // F10
+    default: return std::nullopt;
+  }
+}
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::optional<unsigned char> PipedKeyDecoder::Peek(std::size_t ahead) {
+  while (lookahead_.size() <= ahead) {
+    int byte = std::fgetc(stream_);
+    if (byte == EOF) return std::nullopt;
+    lookahead_.push_back(static_cast<unsigned char>(byte));
+  }
+  return lookahead_[ahead];
+}
+
+void PipedKeyDecoder::Drop(std::size_t count) {
+  for (std::size_t i = 0; i < count && !lookahead_.empty(); ++i) lookahead_.pop_front();
+}
+
+std::optional<Key> PipedKeyDecoder::EscapeSequence() {
+  std::optional<unsigned char> introducer = Peek(1);
+  if (introducer == '[') {
+    std::optional<unsigned char> final_byte = Peek(2);
+    switch (final_byte.value_or(0)) {
+      case 'A': Drop(3); return Extended(72);
+      case 'B': Drop(3); return Extended(80);
+      case 'C': Drop(3); return Extended(77);
+      case 'D': Drop(3); return Extended(75);
+      case 'H': Drop(3); return Extended(71);
+      case 'F': Drop(3); return Extended(79);
+      default: break;
+    }
+    int number = 0;
+    std::size_t at = 2;
+    for (; at < 4; ++at) {
+      std::optional<unsigned char> digit = Peek(at);
+      if (!digit || *digit < '0' || *digit > '9') break;
+      number = number * 10 + (*digit - '0');
+    }
+    if (at > 2 && Peek(at) == '~') {
+      if (std::optional<std::uint8_t> scan = TildeKeyScan(number)) {
+        Drop(at + 1);
+        return Extended(*scan);
+      }
+    }
+  } else if (introducer == 'O') {
+    std::optional<unsigned char> final_byte = Peek(2);
+    if (final_byte && *final_byte >= 'P' && *final_byte <= 'S') {
+      Drop(3);
+      return Extended(static_cast<std::uint8_t>(59 + (*final_byte - 'P')));
+    }
+  }
+  Drop(1);
+  return Key{kEscape};
+}
+
+std::optional<Key> PipedKeyDecoder::Next() {
+  for (;;) {
+    std::optional<unsigned char> lead = Peek(0);
+    if (!lead) return std::nullopt;
+    if (*lead == '\n') {
+      Drop(1);
+      return Key{kEnter};
+    }
+    if (*lead == '\r') {
+      Drop(1);
+      if (Peek(0) == '\n') Drop(1);
+      return Key{kEnter};
+    }
+    if (*lead == kEscape) return EscapeSequence();
+    if (*lead < 0x80) {
+      Drop(1);
+      return Key{*lead};
+    }
+    // A UTF-8 character; its second byte narrows the range so that overlong
+    // forms and surrogates are not taken for characters.
+    std::size_t length = *lead >= 0xC2 && *lead <= 0xDF ? 2 : *lead >= 0xE0 && *lead <= 0xEF ? 3
+                       : *lead >= 0xF0 && *lead <= 0xF4 ? 4 : 0;
+    bool valid = length > 0;
+    char32_t character = length == 2 ? *lead & 0x1F : length == 3 ? *lead & 0x0F : *lead & 0x07;
+    for (std::size_t i = 1; valid && i < length; ++i) {
+      std::optional<unsigned char> next = Peek(i);
+      valid = next && IsContinuation(*next);
+      if (valid && i == 1) {
+        if (*lead == 0xE0) valid = *next >= 0xA0;
+        if (*lead == 0xED) valid = *next < 0xA0;
+        if (*lead == 0xF0) valid = *next >= 0x90;
+        if (*lead == 0xF4) valid = *next < 0x90;
+      }
+      if (valid) character = (character << 6) | (*next & 0x3F);
+    }
+    if (!valid) {
+      Drop(1);
+      return Key{*lead};
+    }
+    Drop(length);
+    if (std::optional<std::uint8_t> byte = ByteForCharacter(character)) return Key{*byte};
+  }
+}
+
+std::string FrameText(const ScreenBuffer& screen) {
+  std::string frame;
+  frame.reserve(kScreenRows * (kScreenColumns + 1) + 2);
+  for (int y = 0; y < kScreenRows; ++y) {
+    std::string row;
+    for (int x = 0; x < kScreenColumns; ++x)
+      AppendUtf8(row, GlyphOf(screen[static_cast<std::size_t>(y * kScreenColumns + x)].character));
+    row.erase(row.find_last_not_of(' ') + 1);
+    frame += row;
+    frame += '\n';
+  }
+  frame += "\f\n";
+  return frame;
+}
+
+void PipedHost::Present(const Console& console) {
+  std::string frame = FrameText(console.screen);
+  std::fwrite(frame.data(), 1, frame.size(), output_);
+  std::fflush(output_);
+}
+
+std::optional<Key> PipedHost::NextKey(const Console&) { return keys_.Next(); }
+
+void PipedHost::Sleep(const Console&, int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void PipedHost::Finish(const Console& console) { Present(console); }

@@ -1,0 +1,50 @@
+// The host for scripts, transcripts and tests: keys are the bytes of standard
+// input, and the screen is written to standard output as text frames.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "host.h"
+
+/// Turns a byte stream into key presses: UTF-8 characters become their code page
+/// 852 byte, LF, CR and CR LF are Enter, and the terminal sequences of the
+/// cursor and function keys become extended keys.
+class PipedKeyDecoder {
+ public:
+  /// Reads from stream, which stays the caller's.
+  explicit PipedKeyDecoder(std::FILE* stream) : stream_(stream) {}
+
+  /// The next key, or nothing when the bytes have run out.
+  std::optional<Key> Next();
+
+ private:
+  std::optional<unsigned char> Peek(std::size_t ahead);
+  void Drop(std::size_t count);
+  std::optional<Key> EscapeSequence();
+
+  std::FILE* stream_;
+  std::deque<unsigned char> lookahead_;
+};
+
+/// The screen as one frame: 25 lines, each the row's 80 glyphs in UTF-8 without
+/// trailing blanks, then a line holding a form feed.
+std::string FrameText(const ScreenBuffer& screen);
+
+/// Serves the console over plain standard input and output.
+class PipedHost : public ConsoleHost {
+ public:
+  PipedHost(std::FILE* input, std::FILE* output) : keys_(input), output_(output) {}
+
+  void Present(const Console& console) override;
+  std::optional<Key> NextKey(const Console& console) override;
+  void Beep() override {}
+  void Sleep(const Console& console, int milliseconds) override;
+  void Finish(const Console& console) override;
+
+ private:
+  PipedKeyDecoder keys_;
+  std::FILE* output_;
+};

@@ -1,0 +1,184 @@
+#include "screen.h"
+
+#include "host.h"
+#include "runtime.h"
+
+namespace {
+
+constexpr std::uint8_t kBackspace = 8, kBell = 7, kLineFeed = 10, kCarriageReturn = 13;
+constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kEscape = 27;
+
+Console console;
+
+void ScrollWindowUp() {
+  for (int y = console.window_top; y < console.window_bottom; ++y)
+    for (int x = console.window_left; x <= console.window_right; ++x) CellAt(x, y) = CellAt(x, y + 1);
+  for (int x = console.window_left; x <= console.window_right; ++x)
+    CellAt(x, console.window_bottom) = {' ', console.attribute};
+}
+
+void NextRow() {
+  if (console.cursor_y < console.window_bottom)
+    ++console.cursor_y;
+  else
+    ScrollWindowUp();
+}
+
+ConsoleHost& Host() { return *console.host; }
+
+Key NextKeyOrEnd() {
+  std::optional<Key> key = Host().NextKey(console);
+  if (!key) EndOfInput();
+  return *key;
+}
+
+// Erases the last typed character from the line and from the screen.
+void EraseOne(std::string& line) {
+  if (line.empty()) return;
+  line.pop_back();
+  PutBytes("\b \b");
+}
+
+void Retype(std::string& line, std::size_t up_to) {
+  while (line.size() < up_to && line.size() < console.previous_line.size()) {
+    auto character = static_cast<std::uint8_t>(console.previous_line[line.size()]);
+    line += static_cast<char>(character);
+    PutByte(character);
+  }
+}
+
+}  // namespace
+
+Console& TheConsole() { return console; }
+
+ScreenBuffer& ScreenMemory() { return console.screen; }
+
+ScreenCell& CellAt(int x, int y) {
+  return console.screen[static_cast<std::size_t>((y - 1) * kScreenColumns + (x - 1))];
+}
+
+void AttachConsole(ConsoleHost& host) {
+  console = Console{};
+  console.screen.fill({' ', 0x07});
+  console.host = &host;
+  console.attribute = CellAt(console.cursor_x, console.cursor_y).attribute;
+}
+
+void ClearWindow() {
+  for (int y = console.window_top; y <= console.window_bottom; ++y)
+    for (int x = console.window_left; x <= console.window_right; ++x) CellAt(x, y) = {' ', console.attribute};
+  console.cursor_x = console.window_left;
+  console.cursor_y = console.window_top;
+}
+
+void MoveCursor(int x, int y) {
+  int screen_x = console.window_left + x - 1, screen_y = console.window_top + y - 1;
+  if (x < 1 || y < 1 || screen_x > console.window_right || screen_y > console.window_bottom) return;
+  console.cursor_x = screen_x;
+  console.cursor_y = screen_y;
+}
+
+int CursorColumn() { return console.cursor_x - console.window_left + 1; }
+
+int CursorRow() { return console.cursor_y - console.window_top + 1; }
+
+void SetWindow(int left, int top, int right, int bottom) {
+  if (left < 1 || left > right || right > kScreenColumns || top < 1 || top > bottom || bottom > kScreenRows)
+    return;
+  console.window_left = left;
+  console.window_top = top;
+  console.window_right = right;
+  console.window_bottom = bottom;
+  console.cursor_x = left;
+  console.cursor_y = top;
+}
+
+void SetTextColor(std::uint8_t colour) {
+  std::uint8_t blink = colour >= 16 ? 0x80 : 0x00;
+  console.attribute = static_cast<std::uint8_t>((console.attribute & 0x70) | (colour & 0x0F) | blink);
+}
+
+void SetTextBackground(std::uint8_t colour) {
+  console.attribute = static_cast<std::uint8_t>((console.attribute & 0x8F) | ((colour & 0x07) << 4));
+}
+
+std::uint8_t WaitKey() {
+  if (console.pending_scan) {
+    std::uint8_t scan = *console.pending_scan;
+    console.pending_scan.reset();
+    return scan;
+  }
+  Host().Present(console);
+  Key key = NextKeyOrEnd();
+  if (key.code == 0) console.pending_scan = key.scan;
+  return key.code;
+}
+
+void Pause(int milliseconds) { Host().Sleep(console, milliseconds); }
+
+void PutByte(std::uint8_t byte) {
+  switch (byte) {
+    case kCarriageReturn:
+      console.cursor_x = console.window_left;
+      return;
+    case kLineFeed:
+      NextRow();
+      return;
+    case kBackspace:
+      if (console.cursor_x > console.window_left) --console.cursor_x;
+      return;
+    case kBell:
+      Host().Beep();
+      return;
+    default:
+      CellAt(console.cursor_x, console.cursor_y) = {byte, console.attribute};
+      if (++console.cursor_x > console.window_right) {
+        console.cursor_x = console.window_left;
+        NextRow();
+      }
+  }
+}
+
+void PutBytes(std::string_view text) {
+  for (char byte : text) PutByte(static_cast<std::uint8_t>(byte));
+}
+
+std::string ReadTypedLine() {
+  console.pending_scan.reset();
+  Host().Present(console);
+  std::string line;
+  for (;;) {
+    std::optional<Key> key = Host().NextKey(console);
+    if (!key) {
+      if (line.empty()) EndOfInput();
+      key = Key{kCarriageReturn};
+    }
+    switch (key->code) {
+      case 0:  // function and cursor keys do nothing here
+        break;
+      case kCarriageReturn:
+        PutBytes("\r\n");
+        console.previous_line = line;
+        return line;
+      case kBackspace:
+      case kCtrlS:
+        EraseOne(line);
+        break;
+      case kEscape:
+      case kCtrlA:
+        while (!line.empty()) EraseOne(line);
+        break;
+      case kCtrlD:
+        Retype(line, line.size() + 1);
+        break;
+      case kCtrlF:
+        Retype(line, kMaxTypedLine);
+        break;
+      default:
+        if (key->code >= 32 && line.size() < kMaxTypedLine) {
+          line += static_cast<char>(key->code);
+          PutByte(key->code);
+        }
+    }
+  }
+}

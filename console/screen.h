@@ -1,0 +1,108 @@
+// The emulated 80x25 colour text console: its screen memory, current window,
+// cursor and attribute, the keyboard, and text output onto the screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class ConsoleHost;
+
+/// Columns and rows of the text screen.
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+
+/// One character position: a code page 852 byte, then its attribute (bits 0-3
+/// foreground, 4-6 background, 7 blink).
+struct ScreenCell {
+  std::uint8_t character;
+  std::uint8_t attribute;
+};
+static_assert(sizeof(ScreenCell) == 2);
+
+/// The screen memory, row after row; cell (x, y) is element (y - 1) * 80 + (x - 1).
+using ScreenBuffer = std::array<ScreenCell, kScreenColumns * kScreenRows>;
+static_assert(sizeof(ScreenBuffer) == 4000);
+
+/// The colour numbers of the console.
+enum Colour : std::uint8_t {
+  Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGray,
+  DarkGray, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White
+};
+
+/// A key press as the keyboard delivers it: a character, or code 0 and the scan
+/// code of a function or cursor key.
+struct Key {
+  std::uint8_t code;
+  std::uint8_t scan = 0;
+};
+
+/// Everything the console holds. Coordinates are 1-based screen positions.
+struct Console {
+  ScreenBuffer screen;
+  int window_left = 1, window_top = 1, window_right = kScreenColumns, window_bottom = kScreenRows;
+  int cursor_x = 1, cursor_y = 1;
+  std::uint8_t attribute = 0x07;
+  std::optional<std::uint8_t> pending_scan;
+  std::string previous_line;
+  ConsoleHost* host = nullptr;
+};
+
+/// The one console of the program.
+Console& TheConsole();
+
+/// The screen memory, which the window unit reads and writes directly.
+ScreenBuffer& ScreenMemory();
+
+/// The cell at screen column x, row y (1-based).
+ScreenCell& CellAt(int x, int y);
+
+/// Starts the console afresh on a host: a blank light grey on black screen, the
+/// whole screen as window, the cursor top-left and the attribute under it.
+void AttachConsole(ConsoleHost& host);
+
+/// Fills the current window with blanks in the current attribute; cursor to its top-left.
+void ClearWindow();
+
+/// Cursor to column x, row y of the current window; ignored when that lies outside it.
+void MoveCursor(int x, int y);
+
+/// The cursor's column relative to the current window.
+int CursorColumn();
+
+/// The cursor's row relative to the current window.
+int CursorRow();
+
+/// Makes the rectangle the current window and homes the cursor, unless it is not
+/// 1 <= l <= r <= 80 and 1 <= t <= b <= 25, when nothing changes.
+void SetWindow(int left, int top, int right, int bottom);
+
+/// Foreground := c mod 16, blink := c >= 16; the background stays.
+void SetTextColor(std::uint8_t colour);
+
+/// Background := c mod 8; the foreground and blink stay.
+void SetTextBackground(std::uint8_t colour);
+
+/// Waits for a key and gives its character; a function or cursor key gives 0 and
+/// its scan code on the next call, at once.
+std::uint8_t WaitKey();
+
+/// Waits the given number of milliseconds.
+void Pause(int milliseconds);
+
+/// Shows one byte at the cursor in the current attribute, obeying CR, LF, BS and
+/// BEL, wrapping at the window's right edge and scrolling it at its bottom.
+void PutByte(std::uint8_t byte);
+
+/// Shows each byte of a code page 852 text with PutByte.
+void PutBytes(std::string_view text);
+
+/// Longest line the keyboard line input holds.
+constexpr std::size_t kMaxTypedLine = 126;
+
+/// Reads one typed line with the console's line editor and gives it without its
+/// line end. Ends the program (status 1) when the keys run out before anything
+/// was typed; a partly typed line then counts as ended by Enter.
+std::string ReadTypedLine();
