@@ -40,9 +40,12 @@ std::string LocationText(const std::source_location& where) {
   std::string_view name = where.function_name();
   if (auto paren = name.find('('); paren != std::string_view::npos) name = name.substr(0, paren);
   if (auto space = name.rfind(' '); space != std::string_view::npos) name = name.substr(space + 1);
+  std::string routine(name);
+  for (std::string_view hidden = "{anonymous}::"; routine.find(hidden) != std::string::npos;)
+    routine.erase(routine.find(hidden), hidden.size());
   std::string_view file = where.file_name();
   if (auto slash = file.rfind('/'); slash != std::string_view::npos) file = file.substr(slash + 1);
-  return std::string(name) + " (" + std::string(file) + ":" + std::to_string(where.line()) + ")";
+  return routine + " (" + std::string(file) + ":" + std::to_string(where.line()) + ")";
 }
 
 void RunError(int code, std::source_location where) {
