@@ -16,6 +16,7 @@ namespace {
 int pending_io_error = 0;
 bool io_checks_enabled = true;
 bool finished = false;
+StopHook stop_hook = nullptr;
 
 // Shows the final screen and restores the terminal; once, whichever way the
 // program ends.
@@ -54,17 +55,21 @@ void RunError(int code, std::source_location where) {
     PutBytes(message);
     PutBytes("\r\n");
   }
+  if (stop_hook) stop_hook(code);
   FinishConsole();
   std::fprintf(stderr, "%s\n", message.c_str());
   std::exit(code);
 }
 
 void EndOfInput() {
+  if (stop_hook) stop_hook(1);
   FinishConsole();
   std::fprintf(stderr, "%s: standard input ended while the program waited for a key\n",
                program_invocation_short_name);
   std::exit(1);
 }
+
+void SetStopHookForTesting(StopHook hook) { stop_hook = hook; }
 
 void SetIoError(int code) {
   if (pending_io_error == 0) pending_io_error = code;

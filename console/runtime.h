@@ -46,5 +46,11 @@ class IoChecksSuspended {
   bool was_enabled_;
 };
 
+/// For fuzzing and tests only: a routine that RunError and EndOfInput call with
+/// the exit status instead of ending the process. It must not return (it may
+/// throw); null restores the normal stop.
+using StopHook = void (*)(int status);
+void SetStopHookForTesting(StopHook hook);
+
 /// A readable name for a place in the code: the function and its file and line.
 std::string LocationText(const std::source_location& where);
