@@ -103,12 +103,14 @@ void SetTextBackground(std::uint8_t colour) {
 }
 
 std::uint8_t WaitKey() {
+  // Every wait shows the screen, also the one a pending scan code answers at once,
+  // so that a transcript holds one frame for each call.
+  Host().Present(console);
   if (console.pending_scan) {
     std::uint8_t scan = *console.pending_scan;
     console.pending_scan.reset();
     return scan;
   }
-  Host().Present(console);
   Key key = NextKeyOrEnd();
   if (key.code == 0) console.pending_scan = key.scan;
   return key.code;

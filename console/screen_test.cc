@@ -110,7 +110,8 @@ TEST_F(ScreenTest, AnExtendedKeySatisfiesTwoWaits) {
   EXPECT_EQ(WaitKey(), 0);
   EXPECT_EQ(WaitKey(), 72);
   EXPECT_EQ(WaitKey(), 'x');
-  EXPECT_EQ(host.presents, 2) << "the scan code comes back at once, without a new wait";
+  EXPECT_EQ(host.KeysLeft(), 0u) << "the scan code comes back without taking a key";
+  EXPECT_EQ(host.presents, 3) << "every call shows the screen";
 }
 
 TEST_F(ScreenTest, LineInputDropsAPendingScanCode) {
