@@ -1,0 +1,163 @@
+#include "dealing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codepage.h"
+#include "random.h"
+#include "scripted_host.h"
+
+namespace {
+
+// Keeps a copy of the screen each time the console shows it, that is at every key wait.
+class RecordingHost : public ScriptedHost {
+ public:
+  void Present(const Console& console) override {
+    ScriptedHost::Present(console);
+    screens.push_back(console.screen);
+  }
+  std::vector<ScreenBuffer> screens;
+};
+
+std::string RowOf(const ScreenBuffer& screen, int y) {
+  std::string row;
+  for (int x = 0; x < kScreenColumns; ++x) row += static_cast<char>(screen[(y - 1) * kScreenColumns + x].character);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+std::uint8_t AttributeAt(const ScreenBuffer& screen, int x, int y) {
+  return screen[(y - 1) * kScreenColumns + (x - 1)].attribute;
+}
+
+// Runs the whole deal from the generator's start with the given keys.
+RecordingHost& Deal(RecordingHost& host) {
+  RandomSeed() = 0;
+  AttachConsole(host);
+  DealThePack();
+  return host;
+}
+
+}  // namespace
+
+TEST(Dealing, ShowsTheFirstTurnBelowTheStartingSets) {
+  RecordingHost host;
+  host.Type(std::string(33, ' '));
+  Deal(host);
+  ASSERT_EQ(host.screens.size(), 33u) << "one wait per turn and one at the end";
+  const ScreenBuffer& first = host.screens[0];
+  std::vector<std::string> lines = {
+      "",
+      "Asztal:",
+      "  Makk:VII VIII IX X also felso kiraly asz",
+      " Piros:VII VIII IX X also felso kiraly asz",
+      "   Tok:VII VIII IX X also felso kiraly asz",
+      "  Zold:VII VIII IX X also felso kiraly asz",
+      "",
+      "Kéz:"_cp,
+      "  Makk:",
+      " Piros:",
+      "   Tok:",
+      "  Zold:",
+      "",
+      "Kihúzott kártya: MakkVII"_cp,
+      "",
+      "Így az asztalon maradt:"_cp,
+      "  Makk:VIII IX X also felso kiraly asz",
+      " Piros:VII VIII IX X also felso kiraly asz",
+      "   Tok:VII VIII IX X also felso kiraly asz",
+      "  Zold:VII VIII IX X also felso kiraly asz",
+      "",
+      "Kéz:"_cp,
+      "  Makk:VII",
+      " Piros:",
+      "   Tok:",
+      "  Zold:",
+      "Legjobb lapom: MakkVII",
+      "Legrosszabb lapom: MakkVII",
+      "",
+      "",
+  };
+  // 13 lines before the first turn, 16 in it and the cursor's line: the screen
+  // has scrolled up five rows.
+  for (int y = 1; y <= 25; ++y) EXPECT_EQ(RowOf(first, y), lines[y + 4]) << y;
+  EXPECT_EQ(RowOf(first, 3), "K\x82z:");
+  EXPECT_EQ(RowOf(first, 9), "Kih\xA3zott k\xA0rtya: MakkVII");
+  EXPECT_EQ(RowOf(first, 11), "\xD6gy az asztalon maradt:");
+}
+
+TEST(Dealing, ColoursHeadingsRedLabelsYellowAndEverythingElseWhite) {
+  RecordingHost host;
+  host.Type(std::string(33, ' '));
+  Deal(host);
+  const ScreenBuffer& first = host.screens[0];
+  // The first screen scrolled up five rows: row y shows line y + 5.
+  EXPECT_EQ(AttributeAt(first, 1, 3), 0x04) << "Kéz: before the deal";
+  EXPECT_EQ(AttributeAt(first, 3, 4), 0x0F) << "the hand";
+  EXPECT_EQ(AttributeAt(first, 1, 9), 0x0F) << "the turn's first line is white like the set before it";
+  EXPECT_EQ(AttributeAt(first, 1, 11), 0x04) << "Így az asztalon maradt:";
+  EXPECT_EQ(AttributeAt(first, 3, 12), 0x0F) << "the table";
+  EXPECT_EQ(AttributeAt(first, 1, 17), 0x04) << "Kéz:";
+  EXPECT_EQ(AttributeAt(first, 3, 18), 0x0F) << "the hand";
+  EXPECT_EQ(AttributeAt(first, 1, 22), 0x0E) << "Legjobb lapom:";
+  EXPECT_EQ(AttributeAt(first, 15, 22), 0x0E);
+  EXPECT_EQ(AttributeAt(first, 16, 22), 0x0F) << "the best card";
+  EXPECT_EQ(AttributeAt(first, 1, 23), 0x0E) << "Legrosszabb lapom:";
+  EXPECT_EQ(AttributeAt(first, 20, 23), 0x0F) << "the worst card";
+  EXPECT_EQ(RowOf(first, 22), "Legjobb lapom: MakkVII");
+  EXPECT_EQ(RowOf(first, 23), "Legrosszabb lapom: MakkVII");
+
+  const ScreenBuffer& second = host.screens[1];
+  EXPECT_EQ(RowOf(second, 9), "Kihúzott kártya: ZoldVIII"_cp);
+}
+
+TEST(Dealing, TheLastTurnEmptiesTheTableAndTheClosingLineFollows) {
+  RecordingHost host;
+  host.Type(std::string(33, ' '));
+  Deal(host);
+  const ScreenBuffer& last_turn = host.screens[31];
+  std::vector<std::string> tail = {
+      "Így az asztalon maradt:"_cp,
+      "  Makk:",
+      " Piros:",
+      "   Tok:",
+      "  Zold:",
+      "",
+      "Kéz:"_cp,
+      "  Makk:VII VIII IX X also felso kiraly asz",
+      " Piros:VII VIII IX X also felso kiraly asz",
+      "   Tok:VII VIII IX X also felso kiraly asz",
+      "  Zold:VII VIII IX X also felso kiraly asz",
+      "Legjobb lapom: Zoldasz",
+      "Legrosszabb lapom: MakkVII",
+      "",
+  };
+  for (std::size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(RowOf(last_turn, static_cast<int>(11 + i)), tail[i]) << i;
+  EXPECT_EQ(RowOf(last_turn, 25), "");
+
+  const ScreenBuffer& closing = host.screens[32];
+  EXPECT_EQ(RowOf(closing, 24), "Nyomj egy billenty\xFBt az \xA3jrakever\x82shez!");
+  EXPECT_EQ(AttributeAt(closing, 1, 24), 0x0F);
+  EXPECT_EQ(RowOf(closing, 23), "");
+  EXPECT_TRUE(IsEmptySet(Table));
+  EXPECT_EQ(host.KeysLeft(), 0u);
+}
+
+TEST(Dealing, AnExtendedKeyEndsTwoWaits) {
+  {
+    RecordingHost host;
+    host.Type(std::string(5, 'x')).Extended(72).Type(std::string(26, 'x'));
+    Deal(host);
+    EXPECT_EQ(host.screens.size(), 33u);
+    EXPECT_EQ(host.KeysLeft(), 0u) << "32 keys for 33 waits";
+  }
+  {
+    RecordingHost host;
+    host.Type(std::string(31, 'x')).Extended(59);
+    Deal(host);
+    EXPECT_EQ(host.screens.size(), 33u) << "pressed in the last turn it ends the final wait too";
+    EXPECT_EQ(host.KeysLeft(), 0u);
+  }
+}
