@@ -1,0 +1,25 @@
+#include "lanes.h"
+
+void ClearLanes(Lanes& lanes) {
+  for (Lane& lane : lanes)
+    for (LaneCell& cell : lane) cell.Empty = true;
+}
+
+bool EntryFree(const Lanes& lanes, int lane) { return lanes[lane][0].Empty; }
+
+bool LanesEmpty(const Lanes& lanes) {
+  for (int cell = 0; cell < kLaneLength; ++cell)
+    if (!lanes[0][cell].Empty || !lanes[1][cell].Empty) return false;
+  return true;
+}
+
+void PlaceAtEntry(Lanes& lanes, int lane, std::int16_t value) {
+  lanes[lane][0] = LaneCell{value, false};
+}
+
+void ShiftLanes(Lanes& lanes) {
+  for (Lane& lane : lanes) {
+    for (int cell = kLaneLength - 1; cell > 0; --cell) lane[cell] = lane[cell - 1];
+    lane[0] = LaneCell{0, true};
+  }
+}

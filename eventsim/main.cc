@@ -1,0 +1,26 @@
+// Reads timed events of kinds K and N from esemenye.dat and moves them along
+// two lanes on a 16-bit clock; shows only a cleared screen and waits for a key.
+#include <cstdint>
+
+#include "event_queue.h"
+#include "lanes.h"
+#include "runtime.h"
+#include "screen.h"
+#include "simulation.h"
+
+EventQueue QueueK;
+EventQueue QueueN;
+Lanes TheLanes;
+std::int16_t Tick;
+
+int main() {
+  SetUpConsole();
+  ClearWindow();
+  InitQueue(QueueK);
+  InitQueue(QueueN);
+  ClearLanes(TheLanes);
+  ReadEvents(QueueK, QueueN);
+  RunSimulation(QueueK, QueueN, TheLanes, Tick);
+  WaitKey();
+  return 0;
+}
