@@ -1,0 +1,2 @@
+#include "demonstration.h"
+#include <gtest/gtest.h>

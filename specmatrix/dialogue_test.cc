@@ -1,0 +1,2 @@
+#include "dialogue.h"
+#include <gtest/gtest.h>

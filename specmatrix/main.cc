@@ -1,0 +1,21 @@
+// Reads two packed special 3x3 matrices, converts, adds, subtracts and
+// multiplies them, and tells the kinds of a typed full matrix.
+#include "demonstration.h"
+#include "runtime.h"
+#include "special_matrix.h"
+
+SpecialMatrix FirstMatrix;
+SpecialMatrix SecondMatrix;
+SquareMatrix MatrixM;
+
+int main() {
+  SetUpConsole();
+  ShowTitle();
+  ReadFirstMatrixScreen(FirstMatrix);
+  ReadSecondMatrixScreen(SecondMatrix);
+  ShowConversionScreens(SecondMatrix, MatrixM);
+  ShowArithmeticScreens(FirstMatrix, SecondMatrix, MatrixM);
+  ShowRecognitionScreen(MatrixM);
+  ShowClosing(FirstMatrix, SecondMatrix);
+  return 0;
+}
