@@ -206,6 +206,8 @@ TEST(CardSet, NumbersTurnIntoTheSuitsAndRanksOfTheirOrdinals) {
 }
 
 TEST(CardSetDeathTest, NumbersOutsideTheEnumerationsStopWithTheRangeError) {
+  ScriptedHost host;
+  AttachConsole(host);
   EXPECT_EXIT(SuitFromNumber(4), testing::ExitedWithCode(201), "Runtime error 201");
   EXPECT_EXIT(RankFromNumber(-1), testing::ExitedWithCode(201), "Runtime error 201");
   EXPECT_EXIT(RankFromNumber(8), testing::ExitedWithCode(201), "Runtime error 201");

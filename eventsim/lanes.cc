@@ -1,5 +1,7 @@
 #include "lanes.h"
 
+#include <algorithm>
+
 void ClearLanes(Lanes& lanes) {
   for (Lane& lane : lanes)
     for (LaneCell& cell : lane) cell.Empty = true;
@@ -19,7 +21,7 @@ void PlaceAtEntry(Lanes& lanes, int lane, std::int16_t value) {
 
 void ShiftLanes(Lanes& lanes) {
   for (Lane& lane : lanes) {
-    for (int cell = kLaneLength - 1; cell > 0; --cell) lane[cell] = lane[cell - 1];
+    std::copy_backward(lane.begin(), lane.end() - 1, lane.end());
     lane[0] = LaneCell{0, true};
   }
 }
