@@ -1,0 +1,75 @@
+// What the fuzz targets share: run-time error stops turned into exceptions, a
+// fresh console for every input, keys decoded from the input's bytes, and the
+// check that stops the fuzzer when an invariant fails.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host.h"
+#include "text_io.h"
+
+/// Thrown in place of a run-time error stop or the end of the keys, which are
+/// outcomes of an input, not faults.
+struct ProgramStopped {
+  int status;
+};
+
+/// Starts console, pending I/O error, keyboard file and heap afresh on host,
+/// with run-time error stops throwing ProgramStopped.
+void StartAfresh(ConsoleHost& host);
+
+/// Reports a failed invariant and aborts, so that libFuzzer keeps the input.
+[[noreturn]] void InvariantFailed(const char* condition, const char* file, int line);
+
+/// Checks an invariant in every build type.
+#define FUZZ_CHECK(condition) \
+  ((condition) ? static_cast<void>(0) : InvariantFailed(#condition, __FILE__, __LINE__))
+
+/// Keys decoded from bytes: 0x00 or 0xE0 followed by a byte is an extended key
+/// with that scan code, any other byte the key of that character. Once the
+/// bytes are used up it gives Enter forever, or nothing when told so.
+class ByteKeyHost : public ConsoleHost {
+ public:
+  /// Serves the keys of bytes, which must outlive the host.
+  ByteKeyHost(std::string_view bytes, bool enter_forever) : bytes_(bytes), enter_forever_(enter_forever) {}
+
+  void Present(const Console& console) override;
+  std::optional<Key> NextKey(const Console& console) override;
+  void Beep() override {}
+  void Sleep(const Console&, int) override {}
+  void Finish(const Console&) override {}
+
+  /// True once every byte has been handed out as a key.
+  bool Exhausted() const { return at_ == bytes_.size(); }
+
+  /// How often the console has shown the screen: once per wait for a key or a line.
+  int presents = 0;
+
+  /// Called with the console before every key it hands out and at every
+  /// Present, for targets that check the console's state as it changes.
+  std::function<void(const Console&)> on_console;
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  bool enter_forever_;
+};
+
+/// How many bytes of a file no larger than one read chunk the reader has
+/// passed; the buffer is dropped once the physical end is met.
+std::size_t FileOffset(const TextFile& file, std::size_t file_size);
+
+/// The console's window and cursor lie on the screen, the cursor inside the window.
+void CheckConsoleGeometry(const Console& console);
+
+/// A path of this process's own, at most 79 characters, for a file the target
+/// rewrites with each input.
+const std::string& ScratchFilePath();
+
+/// Replaces the scratch file's contents with bytes.
+void WriteScratchFile(std::string_view bytes);

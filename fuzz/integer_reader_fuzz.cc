@@ -1,0 +1,150 @@
+// The integer reader, fed arbitrary tokens, files and key streams. The first
+// byte picks where the rest of the input goes.
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "runtime.h"
+#include "text_io.h"
+
+namespace {
+
+constexpr std::size_t kMaxIntegerToken = 32;
+constexpr std::uint8_t kCtrlZByte = 26;
+
+// The value the number rules give a token, found with the standard library's
+// own conversion of the bare digits.
+std::optional<std::int32_t> ExpectedInteger(std::string_view token) {
+  bool negative = false;
+  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
+    negative = token.front() == '-';
+    token.remove_prefix(1);
+  }
+  bool hexadecimal = !token.empty() && token.front() == '$';
+  if (hexadecimal) token.remove_prefix(1);
+  if (token.empty()) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), magnitude, hexadecimal ? 16 : 10);
+  if (error == std::errc::result_out_of_range) return std::nullopt;
+  if (error != std::errc{} || end != token.data() + token.size()) return std::nullopt;
+  if (hexadecimal) {
+    if (magnitude > 0xFFFFFFFFu) return std::nullopt;
+    auto bits = static_cast<std::uint32_t>(magnitude);
+    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+  }
+  if (magnitude > (negative ? 0x80000000u : 0x7FFFFFFFu)) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                            : static_cast<std::int64_t>(magnitude));
+}
+
+bool OnlyNumberBytes(std::string_view token) {
+  for (char c : token) {
+    bool allowed = c == '+' || c == '-' || c == '$' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
+                   (c >= 'A' && c <= 'F');
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+void CheckToken(std::string_view token) {
+  std::optional<std::int32_t> value = ParseInteger(token);
+  FUZZ_CHECK(value == ExpectedInteger(token));
+  if (!OnlyNumberBytes(token)) FUZZ_CHECK(!value);
+  if (value) FUZZ_CHECK(ParseInteger(IntegerText(*value)) == value);
+}
+
+// The result of one ReadInteger, held against the bytes it passed: blanks and
+// control characters, then a token of at most 32 characters above 32, which
+// stops only at the limit or before a character of code 32 or below.
+void CheckRead(std::string_view passed, std::optional<std::uint8_t> next, std::int32_t value, int error) {
+  std::size_t skipped = 0;
+  while (skipped < passed.size() && static_cast<std::uint8_t>(passed[skipped]) <= 32) {
+    FUZZ_CHECK(static_cast<std::uint8_t>(passed[skipped]) != kCtrlZByte);
+    ++skipped;
+  }
+  std::string_view token = passed.substr(skipped);
+  FUZZ_CHECK(token.size() <= kMaxIntegerToken);
+  for (char c : token) FUZZ_CHECK(static_cast<std::uint8_t>(c) > 32);
+  if (token.empty()) {
+    FUZZ_CHECK(value == 0 && error == 0);
+    FUZZ_CHECK(!next || *next == kCtrlZByte);
+    return;
+  }
+  if (token.size() < kMaxIntegerToken) FUZZ_CHECK(!next || *next <= 32);
+  std::optional<std::int32_t> expected = ExpectedInteger(token);
+  if (expected) {
+    FUZZ_CHECK(error == 0 && value == *expected);
+  } else {
+    FUZZ_CHECK(error == 106 && value == 0);
+  }
+}
+
+void ReadFromFile(std::string_view bytes) {
+  ByteKeyHost host("", false);
+  StartAfresh(host);
+  WriteScratchFile(bytes);
+  TextFile file;
+  IoChecksSuspended checks;
+  OpenText(file, ScratchFilePath());
+  FUZZ_CHECK(IoResult() == 0);
+  // The whole input fits in one read of the file, so positions index bytes.
+  for (std::size_t reads = 0; reads <= bytes.size() + 1; ++reads) {
+    std::size_t before = FileOffset(file, bytes.size());
+    std::int32_t value = ReadInteger(file);
+    int error = IoResult();
+    std::size_t after = FileOffset(file, bytes.size());
+    FUZZ_CHECK(before <= after && after <= bytes.size());
+    std::optional<std::uint8_t> next;
+    if (after < bytes.size()) next = static_cast<std::uint8_t>(bytes[after]);
+    CheckRead(bytes.substr(before, after - before), next, value, error);
+    if (EndOfFile(file) || after == before) break;
+  }
+  FUZZ_CHECK(IoResult() == 0);
+  CloseText(file);
+  FUZZ_CHECK(IoResult() == 0);
+}
+
+void ReadFromKeyboard(std::string_view keys) {
+  ByteKeyHost host(keys, false);
+  StartAfresh(host);
+  TextFile& keyboard = KeyboardInput();
+  IoChecksSuspended checks;
+  try {
+    for (;;) {
+      int lines_before = host.presents;
+      std::size_t before = keyboard.position;
+      std::int32_t value = ReadInteger(keyboard);
+      int error = IoResult();
+      std::string_view line = keyboard.buffer;
+      std::size_t after = keyboard.position;
+      FUZZ_CHECK(after <= line.size());
+      // Typed lines end in CR LF, so a token never runs into the next line:
+      // when a new line was fetched, the token is all the reader took of it.
+      std::size_t start = 0;
+      if (host.presents == lines_before) start = before;
+      FUZZ_CHECK(start <= after);
+      std::optional<std::uint8_t> next;
+      if (after < line.size()) next = static_cast<std::uint8_t>(line[after]);
+      CheckRead(line.substr(start, after - start), next, value, error);
+      FUZZ_CHECK(next.has_value());
+    }
+  } catch (const ProgramStopped& stop) {
+    FUZZ_CHECK(stop.status == 1 && host.Exhausted());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > 60000) return -1;
+  std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (data[0] % 3) {
+    case 0: CheckToken(rest); break;
+    case 1: ReadFromFile(rest); break;
+    case 2: ReadFromKeyboard(rest); break;
+  }
+  return 0;
+}

@@ -1,0 +1,106 @@
+// The text-file reader driven by a little program in the input's first bytes:
+// byte 0 says how many operation bytes follow, the rest is the file. Each
+// operation byte picks ReadString (with a maximum length from its upper bits),
+// SkipLine, EndOfFile or ReadInteger; the program repeats until the file ends.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "runtime.h"
+#include "text_io.h"
+
+namespace {
+
+constexpr char kCarriageReturn = '\r', kLineFeed = '\n', kCtrlZChar = 26;
+
+// The reader's view of the file ends at the first Ctrl-Z.
+struct Model {
+  std::string_view bytes;
+  std::size_t end;
+};
+
+void CheckReadString(const Model& file, std::size_t before, std::size_t after, std::size_t max_length,
+                     const std::string& text) {
+  FUZZ_CHECK(text.size() <= max_length);
+  FUZZ_CHECK(after == before + text.size());
+  FUZZ_CHECK(text == file.bytes.substr(before, text.size()));
+  FUZZ_CHECK(text.find(kCarriageReturn) == std::string::npos);
+  FUZZ_CHECK(text.find(kCtrlZChar) == std::string::npos);
+  // The read stops only at its limit, a line end or the end of the file.
+  if (text.size() < max_length) FUZZ_CHECK(after == file.end || file.bytes[after] == kCarriageReturn);
+}
+
+void CheckSkipLine(const Model& file, std::size_t before, std::size_t after) {
+  std::size_t line_end = file.bytes.substr(0, file.end).find(kCarriageReturn, before);
+  std::size_t expected = file.end;
+  if (line_end != std::string_view::npos) {
+    expected = line_end + 1;
+    if (expected < file.end && file.bytes[expected] == kLineFeed) ++expected;
+  }
+  FUZZ_CHECK(after == expected);
+}
+
+void RunProgram(std::string_view program, std::string_view bytes) {
+  ByteKeyHost host("", false);
+  StartAfresh(host);
+  WriteScratchFile(bytes);
+  Model model{bytes, std::min(bytes.find(kCtrlZChar), bytes.size())};
+  TextFile file;
+  IoChecksSuspended checks;
+  OpenText(file, ScratchFilePath());
+  FUZZ_CHECK(IoResult() == 0);
+  if (program.empty()) program = "\x02";
+  // Every pass of the program either moves on or ends at EndOfFile, except
+  // ReadString at a line end; the bound makes such a program end too.
+  std::size_t limit = 4 * (bytes.size() + 2) * program.size();
+  for (std::size_t step = 0; step < limit; ++step) {
+    auto operation = static_cast<std::uint8_t>(program[step % program.size()]);
+    std::size_t before = FileOffset(file, bytes.size());
+    int error = 0;
+    switch (operation & 3) {
+      case 0: {
+        std::size_t max_length = 1 + (operation >> 2) * 4;
+        std::string text = ReadString(file, max_length);
+        error = IoResult();
+        CheckReadString(model, before, FileOffset(file, bytes.size()), max_length, text);
+        break;
+      }
+      case 1:
+        SkipLine(file);
+        error = IoResult();
+        CheckSkipLine(model, before, FileOffset(file, bytes.size()));
+        break;
+      case 2: {
+        bool at_end = EndOfFile(file);
+        error = IoResult();
+        FUZZ_CHECK(FileOffset(file, bytes.size()) == before);
+        FUZZ_CHECK(at_end == (before == model.end));
+        break;
+      }
+      case 3:
+        ReadInteger(file);
+        error = IoResult();
+        FUZZ_CHECK(error == 0 || error == 106);
+        error = 0;
+        break;
+    }
+    FUZZ_CHECK(error == 0);
+    FUZZ_CHECK(FileOffset(file, bytes.size()) <= model.end);
+    if (FileOffset(file, bytes.size()) == model.end && EndOfFile(file)) break;
+  }
+  CloseText(file);
+  FUZZ_CHECK(IoResult() == 0);
+  FUZZ_CHECK(!file.is_open);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > 60000) return -1;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t program_length = std::min<std::size_t>(data[0] % 16, size - 1);
+  RunProgram(input.substr(1, program_length), input.substr(1 + program_length));
+  return 0;
+}
