@@ -25,16 +25,16 @@ extern const std::array<BoundedString<6>, kRankCount> RankNames;
 
 /// One card: its suit, then its rank.
 struct Card {
-  Suit suit;
-  Rank rank;
+  Suit suit;  ///< decides the order first
+  Rank rank;  ///< decides it within one suit
 };
 static_assert(sizeof(Card) == 2);
 
 /// A set of cards: a one-byte flag per card, by suit then rank, and whether
 /// every operation on it since the last fill or clear could do its work.
 struct CardSet {
-  std::array<std::array<bool, kRankCount>, kSuitCount> Present;
-  bool Valid;
+  std::array<std::array<bool, kRankCount>, kSuitCount> Present;  ///< Present[suit][rank]
+  bool Valid;  ///< false once an operation could not do its work
 };
 static_assert(sizeof(CardSet) == 33);
 
