@@ -1,0 +1,20 @@
+// Lists a text file named by the user in a window its first three lines describe.
+#include "list_file.h"
+#include "runtime.h"
+#include "screen.h"
+#include "textwin.h"
+
+int main() {
+  SetUpConsole();
+  StartWindowUnit(kListerCreditTitle, kListerCreditForeground);
+
+  ClearWindow();
+  ListFile();
+  LastKey = WaitKey();
+
+  SetWindow(1, 1, 80, 25);
+  SetTextBackground(Black);
+  SetTextColor(LightGray);
+  ClearWindow();
+  return 0;
+}
