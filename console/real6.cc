@@ -350,7 +350,8 @@ std::optional<Real6> ParseReal(std::string_view token) {
     constexpr std::int64_t kExponentCap = 1'000'000'000;
     std::int64_t exponent = 0;
     start = at;
-    while (at < token.size() && IsDigit(token[at])) exponent = std::min(kExponentCap, exponent * 10 + (token[at++] - '0'));
+    while (at < token.size() && IsDigit(token[at]))
+      exponent = std::min(kExponentCap, exponent * 10 + (token[at++] - '0'));
     if (at == start) return std::nullopt;
     scale += exponent_negative ? -exponent : exponent;
   }

@@ -127,7 +127,8 @@ std::uint64_t RandomFraction(std::mt19937_64& random) {
 }
 
 Real6 RandomReal(std::mt19937_64& random, int low, int high) {
-  int biased = std::clamp(low + static_cast<int>(random() % static_cast<std::uint64_t>(high - low + 1)), 1, 255);
+  auto span = static_cast<std::uint64_t>(high - low + 1);
+  int biased = std::clamp(low + static_cast<int>(random() % span), 1, 255);
   return Bits(random() & 1, biased, RandomFraction(random));
 }
 
@@ -557,7 +558,8 @@ TEST(Real6Text, ExactValuesPrintExactly) {
       {Real6FromInteger(7), 5, -3, "    7"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(RealText(c.value, c.width, c.decimals), c.text) << Show(c.value) << ":" << c.width << ":" << c.decimals;
+    EXPECT_EQ(RealText(c.value, c.width, c.decimals), c.text)
+        << Show(c.value) << ":" << c.width << ":" << c.decimals;
 }
 
 TEST(Real6Text, TiesRoundAwayFromZeroAndNegativesKeepTheirSign) {
