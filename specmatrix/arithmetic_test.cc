@@ -11,7 +11,7 @@ const Grid kHankel12345 = {{{5, 4, 1}, {4, 1, 2}, {1, 2, 3}}};
 
 }  // namespace
 
-TEST(Arithmetic, CombinesADiagonalAndAHankelMatrix) {
+TEST(SpecialArithmetic, CombinesADiagonalAndAHankelMatrix) {
   SpecialMatrix first = SpecialOf(Diagonal, kDiagonal123);
   SpecialMatrix second = SpecialOf(Hankel, kHankel12345);
   struct Case {
@@ -39,7 +39,7 @@ TEST(Arithmetic, CombinesADiagonalAndAHankelMatrix) {
   FreeSpecial(second);
 }
 
-TEST(Arithmetic, UpperTimesLowerGivesAFullMatrix) {
+TEST(SpecialArithmetic, UpperTimesLowerGivesAFullMatrix) {
   SpecialMatrix upper = SpecialOf(UpperTriangular, {{{1, 2, 3}, {0, 4, 5}, {0, 0, 6}}});
   SpecialMatrix lower = SpecialOf(LowerTriangular, {{{1, 0, 0}, {2, 3, 0}, {4, 5, 6}}});
   SquareMatrix result{};
@@ -49,7 +49,7 @@ TEST(Arithmetic, UpperTimesLowerGivesAFullMatrix) {
   FreeSpecial(lower);
 }
 
-TEST(Arithmetic, TwoOperandsOfOneKindAreReadThroughTheirOwnBlocks) {
+TEST(SpecialArithmetic, TwoOperandsOfOneKindAreReadThroughTheirOwnBlocks) {
   SpecialMatrix a = SpecialOf(Toeplitz, {{{1, 4, 5}, {2, 1, 4}, {3, 2, 1}}});
   SpecialMatrix b = SpecialOf(Toeplitz, {{{10, 40, 50}, {20, 10, 40}, {30, 20, 10}}});
   ASSERT_NE(a.storage, b.storage);
@@ -62,7 +62,7 @@ TEST(Arithmetic, TwoOperandsOfOneKindAreReadThroughTheirOwnBlocks) {
   FreeSpecial(b);
 }
 
-TEST(Arithmetic, TheProductAccumulatesFromZeroInTheOrderOfK) {
+TEST(SpecialArithmetic, TheProductAccumulatesFromZeroInTheOrderOfK) {
   // 2^40 + 1 has no exact 40-bit form, so only ((0 + 2^40) + 1) - 2^40 loses the 1.
   SpecialMatrix a = SpecialOf(UpperTriangular, {{{1 << 20, 1, 1 << 20}, {0, 0, 0}, {0, 0, 0}}});
   SpecialMatrix b = SpecialOf(LowerTriangular, {{{1 << 20, 0, 0}, {1, 0, 0}, {-(1 << 20), 0, 0}}});
@@ -73,7 +73,7 @@ TEST(Arithmetic, TheProductAccumulatesFromZeroInTheOrderOfK) {
   FreeSpecial(b);
 }
 
-TEST(ArithmeticDeathTest, AResultBeyondTheRangeStopsWith205) {
+TEST(SpecialArithmeticDeathTest, AResultBeyondTheRangeStopsWith205) {
   SquareMatrix huge = SquareOf({{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}});
   huge.At(1, 1) = *ParseReal("1E38");
   SpecialMatrix a{};

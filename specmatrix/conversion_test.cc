@@ -5,7 +5,7 @@
 #include "heap.h"
 #include "test_matrices.h"
 
-TEST(Conversion, PacksAsTheFirstKindInPriorityOrder) {
+TEST(SpecialConversion, PacksAsTheFirstKindInPriorityOrder) {
   struct Case {
     const char* name;
     Grid rows;
@@ -27,7 +27,7 @@ TEST(Conversion, PacksAsTheFirstKindInPriorityOrder) {
   for (const Case& c : cases) EXPECT_EQ(RecognisedKind(SquareOf(c.rows)), c.kind) << c.name;
 }
 
-TEST(Conversion, SpecialToSquareExpandsEveryPosition) {
+TEST(SpecialConversion, SpecialToSquareExpandsEveryPosition) {
   SpecialMatrix diagonal = SpecialOf(Diagonal, {{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}});
   SpecialMatrix symmetric = SpecialOf(Symmetric, {{{1, 2, 4}, {2, 3, 5}, {4, 5, 6}}});
   SquareMatrix square{};
@@ -41,7 +41,7 @@ TEST(Conversion, SpecialToSquareExpandsEveryPosition) {
   FreeSpecial(symmetric);
 }
 
-TEST(Conversion, BackConversionReplacesTheTargetsBlock) {
+TEST(SpecialConversion, BackConversionReplacesTheTargetsBlock) {
   ResetHeap();
   const std::size_t available = HeapAvailable();
   SpecialMatrix matrix = SpecialOf(Toeplitz, {{{1, 2, 3}, {0, 1, 2}, {0, 0, 1}}});
@@ -56,7 +56,7 @@ TEST(Conversion, BackConversionReplacesTheTargetsBlock) {
   EXPECT_EQ(HeapAvailable(), available) << "the Toeplitz block was released before the new one";
 }
 
-TEST(Conversion, BackConversionIntoAnEmptyMatrixAllocatesOnly) {
+TEST(SpecialConversion, BackConversionIntoAnEmptyMatrixAllocatesOnly) {
   SpecialMatrix empty{};
   SquareToSpecial(SquareOf({{{5, 4, 1}, {4, 1, 2}, {1, 2, 3}}}), empty);
   EXPECT_EQ(empty.kind, Hankel);
@@ -64,7 +64,7 @@ TEST(Conversion, BackConversionIntoAnEmptyMatrixAllocatesOnly) {
   FreeSpecial(empty);
 }
 
-TEST(Conversion, FailedBackConversionLeavesNoBlockAndTheOldKind) {
+TEST(SpecialConversion, FailedBackConversionLeavesNoBlockAndTheOldKind) {
   ResetHeap();
   const std::size_t available = HeapAvailable();
   SpecialMatrix matrix = SpecialOf(Symmetric, {{{1, 2, 4}, {2, 3, 5}, {4, 5, 6}}});

@@ -53,7 +53,7 @@ const Grid kHankel12345 = {{{5, 4, 1}, {4, 1, 2}, {1, 2, 3}}};
 
 }  // namespace
 
-TEST(Demonstration, TitleIsRedAndTheIntroductionWhite) {
+TEST(SpecialDemonstration, TitleIsRedAndTheIntroductionWhite) {
   ScriptedHost host;
   StartConsole(host);
   ShowTitle();
@@ -72,7 +72,7 @@ TEST(Demonstration, TitleIsRedAndTheIntroductionWhite) {
   EXPECT_EQ(TheConsole().attribute, kWhiteOnBlack);
 }
 
-TEST(Demonstration, ReadingScreensAnnounceReadAndShowEachMatrix) {
+TEST(SpecialDemonstration, ReadingScreensAnnounceReadAndShowEachMatrix) {
   ScriptedHost host;
   host.Type("hank\r1\r2\r3\r4\r5\r\r");
   StartConsole(host);
@@ -91,7 +91,7 @@ TEST(Demonstration, ReadingScreensAnnounceReadAndShowEachMatrix) {
   FreeSpecial(second);
 }
 
-TEST(Demonstration, ConversionScreensShowTheSquareFormInYellowAndTheKindFound) {
+TEST(SpecialDemonstration, ConversionScreensShowTheSquareFormInYellowAndTheKindFound) {
   struct Case {
     const char* name;
     MatrixKind entered;
@@ -137,7 +137,7 @@ TEST(Demonstration, ConversionScreensShowTheSquareFormInYellowAndTheKindFound) {
   }
 }
 
-TEST(Demonstration, ArithmeticScreensShowOperandsAndEachResult) {
+TEST(SpecialDemonstration, ArithmeticScreensShowOperandsAndEachResult) {
   struct Screen {
     const char* heading;
     const char* underline;
@@ -187,7 +187,7 @@ TEST(Demonstration, ArithmeticScreensShowOperandsAndEachResult) {
   FreeSpecial(second);
 }
 
-TEST(Demonstration, RecognitionScreenAnswersRightAlignedInForty) {
+TEST(SpecialDemonstration, RecognitionScreenAnswersRightAlignedInForty) {
   struct Case {
     const char* typed;
     const char* answers[6];
@@ -223,7 +223,7 @@ TEST(Demonstration, RecognitionScreenAnswersRightAlignedInForty) {
   }
 }
 
-TEST(Demonstration, ClosingReleasesBothBlocks) {
+TEST(SpecialDemonstration, ClosingReleasesBothBlocks) {
   ResetHeap();
   const std::size_t available = HeapAvailable();
   ScriptedHost host;
@@ -239,7 +239,7 @@ TEST(Demonstration, ClosingReleasesBothBlocks) {
   EXPECT_EQ(ScreenRow(3), kPauseLine);
 }
 
-TEST(Demonstration, AFailedBackConversionIsNeverReadNorReleasedAgain) {
+TEST(SpecialDemonstration, AFailedBackConversionIsNeverReadNorReleasedAgain) {
   ResetHeap();
   const std::size_t available = HeapAvailable();
   ScriptedHost host;

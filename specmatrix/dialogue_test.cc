@@ -32,7 +32,7 @@ std::string Cells(std::initializer_list<const char*> numbers) {
 
 }  // namespace
 
-TEST(Dialogue, KindNamesMatchAfterUpperCasingAToZOnly) {
+TEST(SpecialDialogue, KindNamesMatchAfterUpperCasingAToZOnly) {
   struct Case {
     const char* typed;
     int kind;  // -1: no match
@@ -61,11 +61,11 @@ TEST(Dialogue, KindNamesMatchAfterUpperCasingAToZOnly) {
   }
 }
 
-TEST(Dialogue, UpperCaseAsciiLeavesAccentedLettersAlone) {
+TEST(SpecialDialogue, UpperCaseAsciiLeavesAccentedLettersAlone) {
   EXPECT_EQ(UpperCaseAscii("fels\x94 \x8B\x99 als\xA2 z").str(), "FELS\x94 \x8B\x99 ALS\xA2 Z");
 }
 
-TEST(Dialogue, ANameThatMatchesNothingShowsTheListAndPromptAgain) {
+TEST(SpecialDialogue, ANameThatMatchesNothingShowsTheListAndPromptAgain) {
   ScriptedHost host;
   host.Type("\r SZIM\rdiag\r1\r2\r3\r");
   StartConsole(host);
@@ -84,7 +84,7 @@ TEST(Dialogue, ANameThatMatchesNothingShowsTheListAndPromptAgain) {
   FreeSpecial(matrix);
 }
 
-TEST(Dialogue, ElementPromptsFollowTheInputRules) {
+TEST(SpecialDialogue, ElementPromptsFollowTheInputRules) {
   struct Case {
     const char* name;
     const char* typed;
@@ -136,7 +136,7 @@ TEST(Dialogue, ElementPromptsFollowTheInputRules) {
   }
 }
 
-TEST(Dialogue, EachKindAsksItsFreePositionsInOrder) {
+TEST(SpecialDialogue, EachKindAsksItsFreePositionsInOrder) {
   struct Case {
     const char* name;
     std::vector<std::string> prompts;
@@ -167,7 +167,7 @@ TEST(Dialogue, EachKindAsksItsFreePositionsInOrder) {
   }
 }
 
-TEST(Dialogue, PrintersWriteTheCaptionAndTwentyOneCharacterCells) {
+TEST(SpecialDialogue, PrintersWriteTheCaptionAndTwentyOneCharacterCells) {
   ScriptedHost host;
   StartConsole(host);
   SpecialMatrix diagonal = SpecialOf(Diagonal, {{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}});
@@ -190,7 +190,7 @@ TEST(Dialogue, PrintersWriteTheCaptionAndTwentyOneCharacterCells) {
   FreeSpecial(diagonal);
 }
 
-TEST(Dialogue, ReadSquareMatrixShowsItsCaptionThenAsksRowByRow) {
+TEST(SpecialDialogue, ReadSquareMatrixShowsItsCaptionThenAsksRowByRow) {
   ScriptedHost host;
   host.Type("1\r2\r3\r4\r5\r6\r7\r8\r9\r");
   StartConsole(host);
@@ -203,7 +203,7 @@ TEST(Dialogue, ReadSquareMatrixShowsItsCaptionThenAsksRowByRow) {
   EXPECT_FALSE(SquareHasError(matrix));
 }
 
-TEST(Dialogue, PressEnterPauseTakesAnyKey) {
+TEST(SpecialDialogue, PressEnterPauseTakesAnyKey) {
   ScriptedHost host;
   host.Type("x");
   StartConsole(host);
@@ -215,7 +215,7 @@ TEST(Dialogue, PressEnterPauseTakesAnyKey) {
   EXPECT_EQ(host.KeysLeft(), 0u);
 }
 
-TEST(Dialogue, AnExtendedKeyEndsTwoPausesUnlessALineIsReadBetween) {
+TEST(SpecialDialogue, AnExtendedKeyEndsTwoPausesUnlessALineIsReadBetween) {
   ScriptedHost host;
   host.Extended(72).Extended(80).Type("5\r").Type("q");
   StartConsole(host);

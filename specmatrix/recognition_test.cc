@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& out, const Answers& a) {
 
 }  // namespace
 
-TEST(Recognition, PredicatesAnswerForTheTypicalMatrices) {
+TEST(SpecialRecognition, PredicatesAnswerForTheTypicalMatrices) {
   struct Case {
     const char* name;
     Grid rows;
@@ -42,7 +42,7 @@ TEST(Recognition, PredicatesAnswerForTheTypicalMatrices) {
   for (const Case& c : cases) EXPECT_EQ(AnswersFor(SquareOf(c.rows)), c.answers) << c.name;
 }
 
-TEST(Recognition, ComparesElementsExactly) {
+TEST(SpecialRecognition, ComparesElementsExactly) {
   SquareMatrix almost = SquareOf({{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}});
   almost.At(3, 3) = *ParseReal("1.0000000001");
   EXPECT_FALSE(IsToeplitz(almost));
@@ -51,7 +51,7 @@ TEST(Recognition, ComparesElementsExactly) {
   EXPECT_FALSE(IsSymmetric(almost));
 }
 
-TEST(Recognition, MinusZeroReadsAsZeroAndKeepsADiagonalPattern) {
+TEST(SpecialRecognition, MinusZeroReadsAsZeroAndKeepsADiagonalPattern) {
   SquareMatrix matrix = SquareOf({{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}});
   matrix.At(2, 1) = *ParseReal("-0");
   matrix.At(1, 3) = *ParseReal("-0.0");
@@ -60,13 +60,13 @@ TEST(Recognition, MinusZeroReadsAsZeroAndKeepsADiagonalPattern) {
   EXPECT_TRUE(IsLowerTriangular(matrix));
 }
 
-TEST(Recognition, PredicatesIgnoreTheErrorFlag) {
+TEST(SpecialRecognition, PredicatesIgnoreTheErrorFlag) {
   SquareMatrix matrix = SquareOf({{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}});
   matrix.error = true;
   EXPECT_EQ(AnswersFor(matrix), (Answers{true, true, true, true, true, false}));
 }
 
-TEST(Recognition, YesNoTextsAreIndexedByTheAnswer) {
+TEST(SpecialRecognition, YesNoTextsAreIndexedByTheAnswer) {
   EXPECT_EQ(YesNoTexts[0].str(), "Nem!");
   EXPECT_EQ(YesNoTexts[1].str(), "Igen!");
 }
