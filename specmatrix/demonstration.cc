@@ -1,5 +1,6 @@
 #include "demonstration.h"
 
+#include <cstdint>
 #include <string>
 
 #include "arithmetic.h"

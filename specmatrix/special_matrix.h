@@ -52,6 +52,7 @@ struct SquareMatrix {
   const Real6& At(int row, int column) const { return elements[Cell(row)][Cell(column)]; }
 
  private:
+  /// The array index of a row or column number.
   static std::size_t Cell(int position) { return static_cast<std::size_t>(position - 1); }
 };
 
