@@ -37,16 +37,15 @@ void SetUpConsole() {
 }
 
 std::string LocationText(const std::source_location& where) {
-  // GCC names a function with its return type and parameters; keep the name.
+  // GCC names a function with its return type and parameters; keep the name,
+  // which stays the same when the code around it moves.
   std::string_view name = where.function_name();
   if (auto paren = name.find('('); paren != std::string_view::npos) name = name.substr(0, paren);
   if (auto space = name.rfind(' '); space != std::string_view::npos) name = name.substr(space + 1);
   std::string routine(name);
   for (std::string_view hidden = "{anonymous}::"; routine.find(hidden) != std::string::npos;)
     routine.erase(routine.find(hidden), hidden.size());
-  std::string_view file = where.file_name();
-  if (auto slash = file.rfind('/'); slash != std::string_view::npos) file = file.substr(slash + 1);
-  return routine + " (" + std::string(file) + ":" + std::to_string(where.line()) + ")";
+  return routine;
 }
 
 void RunError(int code, std::source_location where) {

@@ -52,5 +52,5 @@ class IoChecksSuspended {
 using StopHook = void (*)(int status);
 void SetStopHookForTesting(StopHook hook);
 
-/// A readable name for a place in the code: the function and its file and line.
+/// A readable name for a place in the code: the routine it lies in.
 std::string LocationText(const std::source_location& where);

@@ -16,15 +16,12 @@ TEST(RunErrorDeathTest, WritesTheCodeAndTheFailingRoutineAndExitsWithTheCode) {
   ScriptedHost host;
   AttachConsole(host);
   EXPECT_EXIT(FailInARoutine(), testing::ExitedWithCode(201),
-              "^Runtime error 201 at FailInARoutine \\(runtime_test.cc:[0-9]+\\)\n$");
+              "^Runtime error 201 at FailInARoutine\n$");
 }
 
 TEST(RunError, MessageNamesTheRoutineWithoutItsSignature) {
   auto here = std::source_location::current();
-  EXPECT_EQ(LocationText(here).rfind("RunError_MessageNamesTheRoutineWithoutItsSignature_Test::TestBody "
-                                     "(runtime_test.cc:", 0),
-            0u)
-      << LocationText(here);
+  EXPECT_EQ(LocationText(here), "RunError_MessageNamesTheRoutineWithoutItsSignature_Test::TestBody");
 }
 
 TEST(IoErrors, TheFirstPendingErrorStaysUntilTaken) {

@@ -2,6 +2,12 @@
 
 #include "codepage.h"
 
+// A console left attached to a host that is gone would write through a dangling
+// pointer at the next wait or stop.
+ScriptedHost::~ScriptedHost() {
+  if (TheConsole().host == this) TheConsole().host = nullptr;
+}
+
 ScriptedHost& ScriptedHost::Type(std::string_view keys) {
   for (char key : keys) keys_.push_back(Key{static_cast<std::uint8_t>(key)});
   return *this;

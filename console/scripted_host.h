@@ -12,6 +12,9 @@
 class ScriptedHost : public ConsoleHost {
  public:
   ScriptedHost() = default;
+  ~ScriptedHost() override;
+  ScriptedHost(const ScriptedHost&) = delete;
+  ScriptedHost& operator=(const ScriptedHost&) = delete;
 
   /// Queues each byte of a code page 852 text as one key ('\r' is Enter).
   ScriptedHost& Type(std::string_view keys);
