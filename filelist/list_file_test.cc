@@ -146,6 +146,17 @@ TEST(ListFile, PausesAfterAsManyLinesAsThePageLengthsMagnitude) {
   }
 }
 
+TEST(ListFile, GivesTheSecondCodeOfAnExtendedKeyToTheNextPause) {
+  std::string bytes = "10 5 50 11\r\n1 14\r\n\r\n";
+  for (int i = 1; i <= 6; ++i) bytes += "l" + std::to_string(i) + "\r\n";
+  ScriptedHost host;
+  host.Type(ListFileWith("extended.lst", bytes) + "\r").Extended(80);
+  StartLister(host);
+  ListFile();
+  EXPECT_EQ(host.KeysLeft(), 0u) << "one press ended both pauses";
+  EXPECT_FALSE(TheConsole().pending_scan.has_value());
+}
+
 TEST(ListFile, CountsAWrappedLineOnceAndCutsLinesAt255) {
   std::string bytes = "1 1 80 25\r\n0 7\r\n\r\n" + std::string(300, 'a') + "\r\nnext\x1a\r\nafter Ctrl-Z\r\n";
   ScriptedHost host;
