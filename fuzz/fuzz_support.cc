@@ -1,7 +1,9 @@
 #include "fuzz_support.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <unistd.h>
 
 #include "heap.h"
@@ -9,14 +11,40 @@
 #include "screen.h"
 #include "text_io.h"
 
+// Every fuzz target links with fopen and fclose wrapped, so that the files
+// the program opens are known.
+extern "C" std::FILE* __real_fopen(const char* path, const char* mode);
+extern "C" int __real_fclose(std::FILE* stream);
+
 namespace {
+
+std::set<std::FILE*>& OpenFiles() {
+  static std::set<std::FILE*> files;
+  return files;
+}
 
 void ThrowStop(int status) { throw ProgramStopped{status}; }
 
 }  // namespace
 
+extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
+  std::FILE* stream = __real_fopen(path, mode);
+  if (stream != nullptr) OpenFiles().insert(stream);
+  return stream;
+}
+
+extern "C" int __wrap_fclose(std::FILE* stream) {
+  OpenFiles().erase(stream);
+  return __real_fclose(stream);
+}
+
+void CloseFilesLeftOpen() {
+  while (!OpenFiles().empty()) __wrap_fclose(*OpenFiles().begin());
+}
+
 void StartAfresh(ConsoleHost& host) {
   SetStopHookForTesting(ThrowStop);
+  CloseFilesLeftOpen();
   AttachConsole(host);
   IoResult();
   ResetHeap();
@@ -25,6 +53,29 @@ void StartAfresh(ConsoleHost& host) {
   TextFile& keyboard = KeyboardInput();
   keyboard = TextFile{};
   keyboard.is_keyboard = keyboard.is_open = true;
+}
+
+std::optional<std::int32_t> IntegerByTheRules(std::string_view token) {
+  bool negative = false;
+  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
+    negative = token.front() == '-';
+    token.remove_prefix(1);
+  }
+  bool hexadecimal = !token.empty() && token.front() == '$';
+  if (hexadecimal) token.remove_prefix(1);
+  if (token.empty()) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), magnitude, hexadecimal ? 16 : 10);
+  if (error == std::errc::result_out_of_range) return std::nullopt;
+  if (error != std::errc{} || end != token.data() + token.size()) return std::nullopt;
+  if (hexadecimal) {
+    if (magnitude > 0xFFFFFFFFu) return std::nullopt;
+    auto bits = static_cast<std::uint32_t>(magnitude);
+    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+  }
+  if (magnitude > (negative ? 0x80000000u : 0x7FFFFFFFu)) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                            : static_cast<std::int64_t>(magnitude));
 }
 
 void InvariantFailed(const char* condition, const char* file, int line) {
@@ -60,25 +111,32 @@ void CheckConsoleGeometry(const Console& console) {
 }
 
 const std::string& ScratchFilePath() {
-  static const std::string path = [] {
-    std::string name = "/tmp/fuzz-scratch-XXXXXX";
-    int descriptor = mkstemp(name.data());
-    if (descriptor < 0) {
-      std::perror("mkstemp");
-      std::abort();
+  // Removed with the process's statics, so the folder holds no leftovers.
+  struct ScratchFile {
+    ScratchFile() {
+      // Memory-backed where there is such a folder: the file is rewritten per input.
+      path = access("/dev/shm", W_OK) == 0 ? "/dev/shm/fuzz-scratch-XXXXXX" : "/tmp/fuzz-scratch-XXXXXX";
+      int descriptor = mkstemp(path.data());
+      if (descriptor < 0) {
+        std::perror("mkstemp");
+        std::abort();
+      }
+      close(descriptor);
     }
-    close(descriptor);
-    std::atexit([] { std::remove(ScratchFilePath().c_str()); });
-    return name;
-  }();
-  return path;
+    ~ScratchFile() { std::remove(path.c_str()); }
+    std::string path;
+  };
+  static const ScratchFile file;
+  return file.path;
 }
 
-void WriteScratchFile(std::string_view bytes) {
-  std::FILE* file = std::fopen(ScratchFilePath().c_str(), "wb");
+void WriteScratchFile(std::string_view bytes) { WriteFileBytes(ScratchFilePath(), bytes); }
+
+void WriteFileBytes(const std::string& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
       std::fclose(file) != 0) {
-    std::perror(ScratchFilePath().c_str());
+    std::perror(path.c_str());
     std::abort();
   }
 }

@@ -23,6 +23,16 @@ struct ProgramStopped {
 /// with run-time error stops throwing ProgramStopped.
 void StartAfresh(ConsoleHost& host);
 
+/// The value the integer rules give a token (optional sign, then decimal
+/// digits or "$" and hexadecimal digits, within 32 bits), found with the
+/// standard library's conversion of the bare digits; nothing for no integer.
+std::optional<std::int32_t> IntegerByTheRules(std::string_view token);
+
+/// Closes the files the program opened and left open when a run-time error
+/// stop unwound past them: the real stop ends the process, the fuzz target goes
+/// on to the next input.
+void CloseFilesLeftOpen();
+
 /// Reports a failed invariant and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void InvariantFailed(const char* condition, const char* file, int line);
 
@@ -73,3 +83,6 @@ const std::string& ScratchFilePath();
 
 /// Replaces the scratch file's contents with bytes.
 void WriteScratchFile(std::string_view bytes);
+
+/// Creates or replaces the file at path with bytes.
+void WriteFileBytes(const std::string& path, std::string_view bytes);

@@ -1,6 +1,5 @@
 // The integer reader, fed arbitrary tokens, files and key streams. The first
 // byte picks where the rest of the input goes.
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,31 +14,6 @@ namespace {
 constexpr std::size_t kMaxIntegerToken = 32;
 constexpr std::uint8_t kCtrlZByte = 26;
 
-// The value the number rules give a token, found with the standard library's
-// own conversion of the bare digits.
-std::optional<std::int32_t> ExpectedInteger(std::string_view token) {
-  bool negative = false;
-  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
-    negative = token.front() == '-';
-    token.remove_prefix(1);
-  }
-  bool hexadecimal = !token.empty() && token.front() == '$';
-  if (hexadecimal) token.remove_prefix(1);
-  if (token.empty()) return std::nullopt;
-  std::uint64_t magnitude = 0;
-  auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), magnitude, hexadecimal ? 16 : 10);
-  if (error == std::errc::result_out_of_range) return std::nullopt;
-  if (error != std::errc{} || end != token.data() + token.size()) return std::nullopt;
-  if (hexadecimal) {
-    if (magnitude > 0xFFFFFFFFu) return std::nullopt;
-    auto bits = static_cast<std::uint32_t>(magnitude);
-    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
-  }
-  if (magnitude > (negative ? 0x80000000u : 0x7FFFFFFFu)) return std::nullopt;
-  return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                            : static_cast<std::int64_t>(magnitude));
-}
-
 bool OnlyNumberBytes(std::string_view token) {
   for (char c : token) {
     bool allowed = c == '+' || c == '-' || c == '$' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
@@ -51,7 +25,7 @@ bool OnlyNumberBytes(std::string_view token) {
 
 void CheckToken(std::string_view token) {
   std::optional<std::int32_t> value = ParseInteger(token);
-  FUZZ_CHECK(value == ExpectedInteger(token));
+  FUZZ_CHECK(value == IntegerByTheRules(token));
   if (!OnlyNumberBytes(token)) FUZZ_CHECK(!value);
   if (value) FUZZ_CHECK(ParseInteger(IntegerText(*value)) == value);
 }
@@ -74,7 +48,7 @@ void CheckRead(std::string_view passed, std::optional<std::uint8_t> next, std::i
     return;
   }
   if (token.size() < kMaxIntegerToken) FUZZ_CHECK(!next || *next <= 32);
-  std::optional<std::int32_t> expected = ExpectedInteger(token);
+  std::optional<std::int32_t> expected = IntegerByTheRules(token);
   if (expected) {
     FUZZ_CHECK(error == 0 && value == *expected);
   } else {
