@@ -1,0 +1,295 @@
+#include "pty_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "codepage.h"
+
+extern char** environ;
+
+struct PtyCallbacks {
+  static int TermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto& session = *static_cast<PtySession*>(user);
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE: session.cursor_visible_ = value->boolean != 0; break;
+      case VTERM_PROP_ALTSCREEN: session.alternate_screen_on_ = value->boolean != 0; break;
+      case VTERM_PROP_TITLE: session.title_ = value->string ? value->string : ""; break;
+      default: break;
+    }
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<PtySession*>(user)->bells_;
+    return 1;
+  }
+  static void Reply(const char* bytes, std::size_t size, void* user) {
+    int master = static_cast<PtySession*>(user)->master_;
+    while (size > 0) {
+      ssize_t written = write(master, bytes, size);
+      if (written <= 0) return;
+      bytes += written;
+      size -= static_cast<std::size_t>(written);
+    }
+  }
+};
+
+namespace {
+
+const VTermScreenCallbacks kScreenCallbacks = {
+    nullptr, nullptr, nullptr, PtyCallbacks::TermProp, PtyCallbacks::Bell, nullptr, nullptr, nullptr};
+
+// The environment the program gets: the caller's, without anything that would
+// change its terminal or locale behind the test's back, plus the test's own.
+std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    std::string_view name = text.substr(0, text.find('='));
+    if (name == "TERM" || name == "LANG" || name == "LINES" || name == "COLUMNS" || name == "TERMINFO" ||
+        name.starts_with("LC_"))
+      continue;
+    environment.emplace_back(text);
+  }
+  if (!options.term.empty()) environment.push_back("TERM=" + options.term);
+  environment.push_back("LANG=" + options.locale);
+  return environment;
+}
+
+char32_t NextUtf8(std::string_view text, std::size_t& at) {
+  auto lead = static_cast<unsigned char>(text[at++]);
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t value = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (; extra > 0 && at < text.size(); --extra) value = (value << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  return value;
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& program, PtyOptions options) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+    ended_ = true;
+    return;
+  }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  tcgetattr(slave_, &initial_modes_);
+
+  vterm_ = vterm_new(options.rows, options.columns);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, PtyCallbacks::Reply, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, options.alternate_screen ? 1 : 0);
+  vterm_screen_reset(screen_, 1);
+
+  std::vector<std::string> arguments = {program};
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> environment = ChildEnvironment(options);
+  std::vector<char*> argv, envp;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  child_ = fork();
+  if (child_ < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    ended_ = true;
+    return;
+  }
+  if (child_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    dup2(slave_, 2);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+}
+
+PtySession::~PtySession() {
+  if (child_ > 0 && !ended_) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (vterm_ != nullptr) vterm_free(vterm_);
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+}
+
+void PtySession::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+      Pump(10);
+      continue;
+    }
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void PtySession::Press(PtyKey key) {
+  static constexpr VTermKey kKeys[] = {
+      VTERM_KEY_ENTER, VTERM_KEY_TAB,  VTERM_KEY_BACKSPACE, VTERM_KEY_ESCAPE, VTERM_KEY_UP,
+      VTERM_KEY_DOWN,  VTERM_KEY_LEFT, VTERM_KEY_RIGHT,     VTERM_KEY_INS,    VTERM_KEY_DEL,
+      VTERM_KEY_HOME,  VTERM_KEY_END,  VTERM_KEY_PAGEUP,    VTERM_KEY_PAGEDOWN};
+  auto index = static_cast<int>(key);
+  if (key >= PtyKey::kF1)
+    vterm_keyboard_key(vterm_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(1 + index - static_cast<int>(PtyKey::kF1))),
+                       VTERM_MOD_NONE);
+  else
+    vterm_keyboard_key(vterm_, kKeys[index], VTERM_MOD_NONE);
+}
+
+void PtySession::Type(std::string_view text) {
+  std::u32string characters;
+  for (std::size_t at = 0; at < text.size();) characters += NextUtf8(text, at);
+  for (char32_t character : characters) vterm_keyboard_unichar(vterm_, character, VTERM_MOD_NONE);
+}
+
+void PtySession::Render(const char* bytes, std::size_t size) {
+  output_.append(bytes, size);
+  vterm_input_write(vterm_, bytes, size);
+}
+
+// Renders whatever arrives within timeout_ms; true when something did.
+bool PtySession::Pump(int timeout_ms) {
+  if (master_ < 0) return false;
+  pollfd wait{master_, POLLIN, 0};
+  bool received = false;
+  if (poll(&wait, 1, timeout_ms) > 0 && (wait.revents & POLLIN)) {
+    char buffer[8192];
+    for (;;) {
+      ssize_t count = read(master_, buffer, sizeof buffer);
+      if (count <= 0) break;
+      Render(buffer, static_cast<std::size_t>(count));
+      received = true;
+    }
+  }
+  if (!ended_ && child_ > 0) {
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) == child_) {
+      ended_ = true;
+      exit_.signalled = WIFSIGNALED(status);
+      exit_.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
+  }
+  return received;
+}
+
+bool PtySession::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+  auto give_up = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    if (condition()) return true;
+    if (ended_) {
+      // Whatever the program sent before it ended is still to be rendered.
+      while (Pump(0)) {
+      }
+      return condition();
+    }
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    Pump(20);
+  }
+}
+
+bool PtySession::WaitForText(std::string_view text) {
+  return WaitUntil([&] { return ScreenText().find(text) != std::string::npos; });
+}
+
+PtyExit PtySession::WaitForExit(std::chrono::milliseconds deadline) {
+  WaitUntil([&] { return ended_; }, deadline);
+  while (Pump(0)) {
+  }
+  return ended_ ? exit_ : PtyExit{};
+}
+
+void PtySession::Resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  vterm_set_size(vterm_, rows, columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::Signal(int signal_number) {
+  if (child_ > 0 && !ended_) kill(child_, signal_number);
+}
+
+std::string PtySession::Row(int y) const {
+  int rows = 0, columns = 0;
+  vterm_get_size(vterm_, &rows, &columns);
+  std::string text;
+  for (int x = 1; x <= columns; ++x) text += CellAt(x, y).glyph;
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string PtySession::ScreenText() const {
+  int rows = 0, columns = 0;
+  vterm_get_size(vterm_, &rows, &columns);
+  std::string text;
+  for (int y = 1; y <= rows; ++y) text += Row(y) + "\n";
+  while (text.size() >= 2 && text.ends_with("\n\n")) text.pop_back();
+  return text;
+}
+
+PtyCell PtySession::CellAt(int x, int y) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &cell);
+  PtyCell result;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(result.glyph, cell.chars[i]);
+  if (result.glyph.empty()) result.glyph = " ";
+  auto index = [](const VTermColor& colour, bool is_default) {
+    if (is_default) return -1;
+    return VTERM_COLOR_IS_INDEXED(&colour) ? static_cast<int>(colour.indexed.idx) : -2;
+  };
+  result.foreground = index(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  result.background = index(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  result.bold = cell.attrs.bold != 0;
+  result.blink = cell.attrs.blink != 0;
+  result.reverse = cell.attrs.reverse != 0;
+  return result;
+}
+
+int PtySession::CursorColumn() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.col + 1;
+}
+
+int PtySession::CursorRow() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.row + 1;
+}
+
+termios PtySession::Modes() const {
+  termios modes{};
+  tcgetattr(slave_, &modes);
+  return modes;
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}

@@ -1,0 +1,637 @@
+#include "terminal_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <langinfo.h>
+
+#include "codepage.h"
+
+// ncurses last: its headers define many short macros. NCURSES_NOMACROS keeps
+// names such as erase and clear free for the standard library.
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <term.h>
+
+namespace {
+
+// ------------------------------------------------------------------------
+// Fixed tables: colours, stand-ins for glyphs the terminal lacks, keys.
+
+// The console numbers its eight base colours blue-first, terminals red-first.
+constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// One character each for bytes 0-31 and 128-255; bytes 32-126 stand for themselves.
+constexpr char kPlainLow[33] = " oov****#o#mfdd*><|!PS_|^v><L-^v";
+constexpr char kPlainHigh[129] =
+    "CueaauccleOoiZAC"
+    "ELlooLlSsOUTtLxc"
+    "aiouAaZzEe-zCs<>"
+    "###|+AAES+|++Zz+"
+    "++++-+Aa+++++=+*"
+    "dDDEdNIIe++##TU#"
+    "OsONnnSsRUrUyYt'"
+    "-\",^^S/,o\"'uRr# ";
+
+// The line-drawing letter (terminfo acsc) that comes closest to a byte's glyph, or 0.
+char AlternateCharacter(std::uint8_t byte) {
+  switch (byte) {
+    case 4: return '`';
+    case 7: return '~';
+    case 16: case 26: return '+';
+    case 17: case 27: return ',';
+    case 24: case 30: return '-';
+    case 25: case 31: return '.';
+    case 0xB0: return 'h';
+    case 0xB1: case 0xB2: return 'a';
+    case 0xB3: case 0xBA: return 'x';
+    case 0xB4: case 0xB9: return 'u';
+    case 0xBB: case 0xBF: return 'k';
+    case 0xBC: case 0xD9: return 'j';
+    case 0xC0: case 0xC8: return 'm';
+    case 0xC1: case 0xCA: return 'v';
+    case 0xC2: case 0xCB: return 'w';
+    case 0xC3: case 0xCC: return 't';
+    case 0xC4: case 0xCD: return 'q';
+    case 0xC5: case 0xCE: return 'n';
+    case 0xC9: case 0xDA: return 'l';
+    case 0xDB: case 0xDC: case 0xDF: case 0xFE: return '0';
+    case 0xF8: return 'f';
+    default: return 0;
+  }
+}
+
+Key Extended(std::uint8_t scan) { return Key{0, scan}; }
+
+std::optional<Key> FunctionKey(wint_t code) {
+  switch (code) {
+    case KEY_UP: return Extended(72);
+    case KEY_DOWN: return Extended(80);
+    case KEY_LEFT: return Extended(75);
+    case KEY_RIGHT: return Extended(77);
+    case KEY_HOME: case KEY_A1: return Extended(71);
+    case KEY_END: case KEY_C1: return Extended(79);
+    case KEY_PPAGE: case KEY_A3: return Extended(73);
+    case KEY_NPAGE: case KEY_C3: return Extended(81);
+    case KEY_IC: return Extended(82);
+    case KEY_DC: return Extended(83);
+    case KEY_F(11): return Extended(133);
+    case KEY_F(12): return Extended(134);
+    case KEY_BACKSPACE: return Key{8};
+    case KEY_ENTER: return Key{13};
+    default: break;
+  }
+  if (code >= KEY_F(1) && code <= KEY_F(10)) return Extended(static_cast<std::uint8_t>(59 + (code - KEY_F(1))));
+  return std::nullopt;
+}
+
+constexpr wint_t kCtrlC = 3, kCtrlZ = 26, kDelete = 127;
+
+// ------------------------------------------------------------------------
+// Signals. The handlers only set flags and wake the wait, except for the
+// signals that end the program: those restore the terminal from data
+// prepared in advance, with async-signal-safe calls only, and _exit.
+
+volatile sig_atomic_t resize_pending = 0, stop_pending = 0, resume_pending = 0;
+int wake_pipe[2] = {-1, -1};
+
+struct EmergencyExit {
+  int terminal_fd = -1;
+  termios modes{};
+  std::string leave;
+  std::array<std::string, 2> screens;
+  volatile sig_atomic_t current_screen = -1;
+};
+EmergencyExit emergency;
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void WriteAll(int fd, const std::string& text) { WriteAll(fd, text.data(), text.size()); }
+
+void Wake() {
+  int saved_errno = errno;
+  if (wake_pipe[1] >= 0) {
+    char byte = 0;
+    [[maybe_unused]] ssize_t ignored = write(wake_pipe[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void OnResize(int) { resize_pending = 1; Wake(); }
+void OnStop(int) { stop_pending = 1; Wake(); }
+void OnResume(int) { resume_pending = 1; Wake(); }
+
+void OnTerminatingSignal(int signal_number) {
+  if (emergency.terminal_fd >= 0) {
+    tcsetattr(emergency.terminal_fd, TCSANOW, &emergency.modes);
+    WriteAll(emergency.terminal_fd, emergency.leave);
+    int shown = emergency.current_screen;
+    if (shown >= 0) WriteAll(emergency.terminal_fd, emergency.screens[static_cast<std::size_t>(shown)]);
+  }
+  _exit(128 + signal_number);
+}
+
+struct HandledSignal {
+  int number;
+  void (*handler)(int);
+};
+constexpr HandledSignal kHandledSignals[] = {
+    {SIGWINCH, OnResize},           {SIGTSTP, OnStop},
+    {SIGCONT, OnResume},            {SIGTERM, OnTerminatingSignal},
+    {SIGHUP, OnTerminatingSignal},  {SIGINT, OnTerminatingSignal},
+    {SIGQUIT, OnTerminatingSignal}};
+constexpr std::size_t kHandledSignalCount = std::size(kHandledSignals);
+
+// A terminfo string capability, empty when the terminal lacks it.
+std::string Capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+std::string Parameterised(const char* name, int value) {
+  char* pattern = tigetstr(name);
+  if (pattern == nullptr || pattern == reinterpret_cast<char*>(-1)) return {};
+  char* result = tiparm(pattern, value);
+  return result ? std::string(result) : std::string();
+}
+
+bool IsBlankByte(std::uint8_t byte) { return byte == ' ' || byte == 0 || byte == 255; }
+
+// A cell that shows nothing on a black background.
+bool IsEmptyCell(ScreenCell cell) { return IsBlankByte(cell.character) && (cell.attribute & 0xF0) == 0; }
+
+enum class ColourDepth { kSixteen, kEight, kNone };
+
+constexpr int kNoticeAttribute = 0x07;
+
+}  // namespace
+
+char PlainStandIn(std::uint8_t byte) {
+  if (byte < 32) return kPlainLow[byte];
+  if (byte == 127) return '^';
+  if (byte < 128) return static_cast<char>(byte);
+  return kPlainHigh[byte - 128];
+}
+
+std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_text,
+                           const std::string* attribute_switch, const std::string& reset) {
+  auto cell = [&](int x, int y) { return screen[static_cast<std::size_t>(y * kScreenColumns + x)]; };
+  int last_row = kScreenRows - 1;
+  auto row_end = [&](int y) {
+    int end = kScreenColumns;
+    while (end > 0 && IsEmptyCell(cell(end - 1, y))) --end;
+    return end;
+  };
+  while (last_row >= 0 && row_end(last_row) == 0) --last_row;
+  std::string text;
+  for (int y = 0; y <= last_row; ++y) {
+    int current = -1;
+    for (int x = 0, end = row_end(y); x < end; ++x) {
+      ScreenCell here = cell(x, y);
+      if (here.attribute != current) {
+        text += attribute_switch[here.attribute];
+        current = here.attribute;
+      }
+      text += glyph_text[here.character];
+    }
+    text += reset;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// ------------------------------------------------------------------------
+// The terminal's state as this host keeps it.
+
+struct TerminalHost::Terminal {
+  SCREEN* screen = nullptr;
+  int input_fd = -1, output_fd = -1;
+  termios shell_modes{};
+  bool finished = false;
+  ColourDepth depth = ColourDepth::kNone;
+  bool has_alternate_screen = false;
+  std::string after_program;
+
+  // How each byte is drawn: a wide character where the locale can show it in
+  // one column, else a line-drawing character, else a plain stand-in.
+  std::array<wchar_t, 256> wide{};
+  std::array<chtype, 256> narrow{};
+  std::array<std::string, 256> dump_glyph;
+  std::array<std::string, 256> dump_attribute;
+  std::string dump_reset;
+
+  ScreenBuffer shown{};
+  bool shown_valid = false;
+  bool too_small = false;
+  bool cursor_wanted = false;
+  std::deque<Key> typed;
+  std::array<struct sigaction, kHandledSignalCount> previous_actions{};
+
+  void Draw(int x, int y, ScreenCell cell);
+  void DrawNotice();
+  void Update(const Console& console, bool show_cursor);
+  void PrepareEmergencyScreen();
+  void MeasureSize();
+  void HandleSignals(const Console& console);
+  bool Pump(const Console& console, int timeout_ms);
+  void ReadAvailableKeys(const Console& console);
+  void Suspend(const Console& console);
+  void InstallSignals();
+  void RestoreSignals();
+  void Leave();
+};
+
+void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
+  int foreground = cell.attribute & 0x0F, background = (cell.attribute >> 4) & 0x07;
+  attr_t attributes = (cell.attribute & 0x80) ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  switch (depth) {
+    case ColourDepth::kSixteen:
+      pair = static_cast<short>(1 + background * 16 + foreground);
+      break;
+    case ColourDepth::kEight:
+      pair = static_cast<short>(1 + background * 8 + (foreground & 7));
+      if (foreground >= 8) attributes |= A_BOLD;
+      break;
+    case ColourDepth::kNone:
+      if (foreground >= 8) attributes |= A_BOLD;
+      if (background != 0) attributes |= A_REVERSE;
+      break;
+  }
+  wchar_t glyph = wide[cell.character];
+  if (glyph != 0) {
+    wchar_t text[2] = {glyph, 0};
+    cchar_t character;
+    setcchar(&character, text, attributes, pair, nullptr);
+    mvadd_wch(y, x, &character);
+  } else {
+    mvaddch(y, x, narrow[cell.character] | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+  }
+}
+
+void TerminalHost::Terminal::DrawNotice() {
+  std::string size_text = std::to_string(COLS) + "×" + std::to_string(LINES);
+  const std::string lines_of_notice[] = {Cp852("A terminál túl kicsi."), Cp852("Legalább 80×25 kell,"),
+                                         Cp852("most " + size_text + ".")};
+  erase();
+  int y = 0;
+  for (const std::string& text : lines_of_notice) {
+    if (y >= LINES) break;
+    for (int x = 0; x < static_cast<int>(text.size()) && x < COLS; ++x)
+      Draw(x, y, {static_cast<std::uint8_t>(text[static_cast<std::size_t>(x)]), kNoticeAttribute});
+    ++y;
+  }
+  curs_set(0);
+  refresh();
+}
+
+void TerminalHost::Terminal::Update(const Console& console, bool show_cursor) {
+  HandleSignals(console);
+  cursor_wanted = show_cursor;
+  if (too_small) {
+    DrawNotice();
+    return;
+  }
+  bool changed = !shown_valid;
+  for (int y = 0; y < kScreenRows; ++y)
+    for (int x = 0; x < kScreenColumns; ++x) {
+      auto index = static_cast<std::size_t>(y * kScreenColumns + x);
+      ScreenCell cell = console.screen[index];
+      if (shown_valid && shown[index].character == cell.character && shown[index].attribute == cell.attribute)
+        continue;
+      Draw(x, y, cell);
+      shown[index] = cell;
+      changed = true;
+    }
+  shown_valid = true;
+  if (changed) PrepareEmergencyScreen();
+  move(console.cursor_y - 1, console.cursor_x - 1);
+  curs_set(show_cursor ? 1 : 0);
+  refresh();
+}
+
+void TerminalHost::Terminal::PrepareEmergencyScreen() {
+  // Written into the copy the signal handler is not reading, then switched to.
+  int next = emergency.current_screen == 0 ? 1 : 0;
+  emergency.screens[static_cast<std::size_t>(next)] =
+      has_alternate_screen ? ScreenDumpText(shown, dump_glyph.data(), dump_attribute.data(), dump_reset) : "";
+  emergency.current_screen = next;
+}
+
+void TerminalHost::Terminal::MeasureSize() {
+  winsize size{};
+  if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) resizeterm(size.ws_row, size.ws_col);
+  too_small = LINES < kScreenRows || COLS < kScreenColumns;
+}
+
+void TerminalHost::Terminal::HandleSignals(const Console& console) {
+  if (stop_pending) {
+    stop_pending = 0;
+    Suspend(console);
+  }
+  if (resize_pending || resume_pending) {
+    bool resumed = resume_pending;
+    resize_pending = 0;
+    resume_pending = 0;
+    if (resumed) reset_prog_mode();
+    MeasureSize();
+    clearok(curscr, TRUE);
+    erase();
+    shown_valid = false;
+    Update(console, cursor_wanted);
+  }
+}
+
+void TerminalHost::Terminal::Suspend(const Console& console) {
+  endwin();
+  struct sigaction default_action {}, own_action{};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(SIGTSTP, &default_action, &own_action);
+  // The whole job stops here; a shell's fg continues it.
+  kill(0, SIGTSTP);
+  sigaction(SIGTSTP, &own_action, nullptr);
+  resume_pending = 1;
+  HandleSignals(console);
+}
+
+void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
+  nodelay(stdscr, TRUE);
+  for (;;) {
+    wint_t code = 0;
+    int kind = wget_wch(stdscr, &code);
+    if (kind == ERR) return;
+    if (kind == KEY_CODE_YES) {
+      if (code == KEY_RESIZE) resize_pending = 1;
+      if (std::optional<Key> key = FunctionKey(code)) typed.push_back(*key);
+      continue;
+    }
+    if (code == kCtrlC) std::exit(kBreakExitStatus);
+    if (code == kCtrlZ) {
+      Suspend(console);
+      continue;
+    }
+    if (code == kDelete) code = 8;
+    if (code == 0) continue;
+    if (std::optional<std::uint8_t> byte = ByteForCharacter(static_cast<char32_t>(code))) typed.push_back(Key{*byte});
+  }
+}
+
+bool TerminalHost::Terminal::Pump(const Console& console, int timeout_ms) {
+  HandleSignals(console);
+  std::size_t before = typed.size();
+  ReadAvailableKeys(console);
+  if (typed.size() != before) return true;
+  pollfd waits[2] = {{input_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  int ready = poll(waits, 2, timeout_ms);
+  if (ready > 0) {
+    if (waits[1].revents & POLLIN) {
+      char drain[64];
+      while (read(wake_pipe[0], drain, sizeof drain) > 0) {
+      }
+    }
+    if (waits[0].revents & POLLIN) {
+      int pending = 0;
+      // Readable with nothing to read is the end of the input.
+      if (ioctl(input_fd, FIONREAD, &pending) == 0 && pending == 0) return false;
+      ReadAvailableKeys(console);
+    } else if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      return false;
+    }
+  }
+  HandleSignals(console);
+  return true;
+}
+
+void TerminalHost::Terminal::InstallSignals() {
+  for (std::size_t i = 0; i < kHandledSignalCount; ++i) {
+    struct sigaction action {};
+    action.sa_handler = kHandledSignals[i].handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(kHandledSignals[i].number, &action, &previous_actions[i]);
+  }
+}
+
+void TerminalHost::Terminal::RestoreSignals() {
+  for (std::size_t i = 0; i < kHandledSignalCount; ++i)
+    sigaction(kHandledSignals[i].number, &previous_actions[i], nullptr);
+}
+
+void TerminalHost::Terminal::Leave() {
+  if (finished) return;
+  finished = true;
+  emergency.terminal_fd = -1;
+  if (!isendwin()) endwin();
+  tcsetattr(input_fd, TCSADRAIN, &shell_modes);
+  RestoreSignals();
+}
+
+// ------------------------------------------------------------------------
+// The host.
+
+std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* output, std::string& why_not) {
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == 0) {
+    why_not = "TERM is not set";
+    return nullptr;
+  }
+  int status = 0;
+  if (setupterm(type, fileno(output), &status) != OK) {
+    why_not = status < 0 ? "no terminfo database was found"
+                         : "the terminal type \"" + std::string(type) + "\" is unknown or too limited";
+    return nullptr;
+  }
+  bool addressable = !Capability("cup").empty();
+  del_curterm(cur_term);
+  if (!addressable) {
+    why_not = "the terminal type \"" + std::string(type) + "\" cannot place the cursor";
+    return nullptr;
+  }
+
+  auto terminal = std::make_unique<Terminal>();
+  terminal->input_fd = fileno(input);
+  terminal->output_fd = fileno(output);
+  if (tcgetattr(terminal->input_fd, &terminal->shell_modes) != 0) {
+    why_not = "the terminal's modes cannot be read";
+    return nullptr;
+  }
+  std::setlocale(LC_CTYPE, "");
+  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    why_not = "no pipe for signals";
+    return nullptr;
+  }
+  // Handlers first: ncurses then leaves these signals to us.
+  terminal->InstallSignals();
+  use_tioctl(TRUE);
+  terminal->screen = newterm(type, output, input);
+  if (terminal->screen == nullptr) {
+    terminal->RestoreSignals();
+    why_not = "ncurses cannot start on the terminal \"" + std::string(type) + "\"";
+    return nullptr;
+  }
+  set_term(terminal->screen);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  set_escdelay(25);
+
+  if (has_colors() && start_color() == OK) {
+    if (COLORS >= 16 && COLOR_PAIRS > 16 * 8)
+      terminal->depth = ColourDepth::kSixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS > 8 * 8)
+      terminal->depth = ColourDepth::kEight;
+  }
+  for (int background = 0; background < 8; ++background) {
+    if (terminal->depth == ColourDepth::kSixteen)
+      for (int foreground = 0; foreground < 16; ++foreground)
+        init_pair(static_cast<short>(1 + background * 16 + foreground),
+                  static_cast<short>(kTerminalColour[foreground & 7] + (foreground & 8)), kTerminalColour[background]);
+    if (terminal->depth == ColourDepth::kEight)
+      for (int foreground = 0; foreground < 8; ++foreground)
+        init_pair(static_cast<short>(1 + background * 8 + foreground), kTerminalColour[foreground],
+                  kTerminalColour[background]);
+  }
+
+  for (int byte = 0; byte < 256; ++byte) {
+    auto index = static_cast<std::size_t>(byte);
+    auto glyph = static_cast<wchar_t>(GlyphOf(static_cast<std::uint8_t>(byte)));
+    char multibyte[MB_LEN_MAX];
+    std::mbstate_t state{};
+    std::size_t length = std::wcrtomb(multibyte, glyph, &state);
+    if (wcwidth(glyph) == 1 && length != static_cast<std::size_t>(-1)) {
+      terminal->wide[index] = glyph;
+      terminal->dump_glyph[index].assign(multibyte, length);
+    } else {
+      char stand_in = PlainStandIn(static_cast<std::uint8_t>(byte));
+      char line_drawing = AlternateCharacter(static_cast<std::uint8_t>(byte));
+      terminal->narrow[index] = line_drawing ? NCURSES_ACS(line_drawing) : static_cast<chtype>(stand_in);
+      terminal->dump_glyph[index] = std::string(1, stand_in);
+    }
+  }
+
+  // The switches the final screen is written with. Plain light grey on black
+  // is left in the terminal's own colours, so that ordinary text reads as
+  // ordinary text in the shell afterwards.
+  int colours = tigetnum("colors");
+  std::string reset = Capability("sgr0");
+  terminal->dump_reset = reset;
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    std::string& text = terminal->dump_attribute[static_cast<std::size_t>(attribute)];
+    text = reset;
+    if (attribute == 0x07) continue;
+    int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
+    if (colours >= 16) {
+      text += Parameterised("setaf", kTerminalColour[foreground & 7] + (foreground & 8));
+    } else if (colours >= 8) {
+      if (foreground >= 8) text += Capability("bold");
+      text += Parameterised("setaf", kTerminalColour[foreground & 7]);
+    } else {
+      if (foreground >= 8) text += Capability("bold");
+      if (background != 0) text += Capability("rev");
+    }
+    if (colours >= 8) text += Parameterised("setab", kTerminalColour[background]);
+    if (attribute & 0x80) text += Capability("blink");
+  }
+
+  std::string enter_alternate = Capability("smcup");
+  terminal->has_alternate_screen = !enter_alternate.empty();
+  emergency.modes = terminal->shell_modes;
+  if (!terminal->has_alternate_screen) {
+    // Without a second screen the program's own stays; the shell goes on below it.
+    char* place = tigetstr("cup");
+    if (place != nullptr && place != reinterpret_cast<char*>(-1))
+      terminal->after_program = tiparm(place, kScreenRows - 1, 0);
+    terminal->after_program += "\r\n";
+  }
+  emergency.leave = Capability("rmkx") + reset + Capability("cnorm") + Capability("rmcup") + terminal->after_program;
+  emergency.current_screen = -1;
+  emergency.terminal_fd = terminal->input_fd;
+
+  terminal->MeasureSize();
+  erase();
+  return std::unique_ptr<TerminalHost>(new TerminalHost(std::move(terminal)));
+}
+
+TerminalHost::TerminalHost(std::unique_ptr<Terminal> terminal) : terminal_(std::move(terminal)) {}
+
+TerminalHost::~TerminalHost() {
+  terminal_->Leave();
+  if (terminal_->screen != nullptr) delscreen(terminal_->screen);
+}
+
+void TerminalHost::Present(const Console& console) { terminal_->Update(console, true); }
+
+std::optional<Key> TerminalHost::NextKey(const Console& console) {
+  Terminal& terminal = *terminal_;
+  for (;;) {
+    terminal.Update(console, true);
+    // Keys typed while the screen cannot be seen are not the user's answer to it.
+    if (terminal.too_small) terminal.typed.clear();
+    if (!terminal.typed.empty()) {
+      Key key = terminal.typed.front();
+      terminal.typed.pop_front();
+      return key;
+    }
+    if (!terminal.Pump(console, -1)) return std::nullopt;
+  }
+}
+
+void TerminalHost::Beep() {
+  if (!terminal_->finished) beep();
+}
+
+void TerminalHost::Sleep(const Console& console, int milliseconds) {
+  Terminal& terminal = *terminal_;
+  terminal.Update(console, false);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    if (!terminal.Pump(console, static_cast<int>(left.count()) + 1)) {
+      // The keyboard is gone; the pause still lasts as long as asked.
+      if (left.count() > 0) usleep(static_cast<useconds_t>(left.count()) * 1000);
+      return;
+    }
+  }
+}
+
+void TerminalHost::Finish(const Console& console) {
+  Terminal& terminal = *terminal_;
+  if (terminal.finished) return;
+  if (!terminal.too_small) terminal.Update(console, true);
+  std::string final_screen = terminal.has_alternate_screen
+                                 ? ScreenDumpText(console.screen, terminal.dump_glyph.data(),
+                                                  terminal.dump_attribute.data(), terminal.dump_reset)
+                                 : std::string();
+  terminal.Leave();
+  if (!terminal.has_alternate_screen) final_screen = terminal.after_program;
+  WriteAll(terminal.output_fd, final_screen);
+}

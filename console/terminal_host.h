@@ -1,0 +1,52 @@
+// The host for a user's own terminal: the console's screen drawn with ncurses at
+// the top-left of the terminal, and the keyboard read key by key.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host.h"
+
+/// Exit status of a program the user breaks off with Ctrl-C.
+constexpr int kBreakExitStatus = 130;
+
+/// Serves the console on an interactive terminal: keeps a copy of what the
+/// terminal shows and sends only the cells that changed whenever the program
+/// waits, and gives the terminal back exactly as it was, with the last screen
+/// left readable, however the program ends.
+class TerminalHost : public ConsoleHost {
+ public:
+  /// Takes over the terminal behind input and output (the type named by TERM),
+  /// or gives nothing and a short reason in why_not when ncurses cannot drive it.
+  static std::unique_ptr<TerminalHost> Open(std::FILE* input, std::FILE* output, std::string& why_not);
+
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  void Present(const Console& console) override;
+  std::optional<Key> NextKey(const Console& console) override;
+  void Beep() override;
+  void Sleep(const Console& console, int milliseconds) override;
+  void Finish(const Console& console) override;
+
+ private:
+  struct Terminal;
+  explicit TerminalHost(std::unique_ptr<Terminal> terminal);
+
+  std::unique_ptr<Terminal> terminal_;
+};
+
+/// The text that leaves a screen readable on the terminal's normal screen after
+/// the program: its rows down to the last one holding anything, glyphs in the
+/// locale's encoding (plain letters where it has none), colours as the given
+/// per-attribute switch sequences, each row ended by a reset and CR LF.
+/// attribute_switch[a] must exist for every attribute byte a.
+std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_text,
+                           const std::string* attribute_switch, const std::string& reset);
+
+/// A plain ASCII letter or sign that stands in for a code page 852 byte where
+/// the terminal cannot show its glyph.
+char PlainStandIn(std::uint8_t byte);

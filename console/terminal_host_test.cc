@@ -1,0 +1,425 @@
+#include "terminal_host.h"
+
+#include <signal.h>
+
+#include <string>
+#include <variant>
+
+#include <gtest/gtest.h>
+
+#include "codepage.h"
+#include "pty_harness.h"
+
+namespace {
+
+const std::string kPrompt = "írd ide a hét mai napjának nevét: ";
+// The prompt as a screen row shows it, without its trailing blank.
+const std::string kPromptRow = "írd ide a hét mai napjának nevét:";
+const std::string kFinalWait = "Nyomj egy gombot a programból való kilépéshez...";
+
+// weekdays on a fresh terminal, waiting at its prompt.
+struct WeekdaysAtPrompt {
+  explicit WeekdaysAtPrompt(PtyOptions options = {}) : session(WEEKDAYS_PROGRAM, std::move(options)) {
+    EXPECT_TRUE(session.WaitForText(kPromptRow)) << session.ScreenText();
+  }
+  PtySession session;
+};
+
+PtyOptions ProbeMode(const std::string& mode) {
+  PtyOptions options;
+  options.arguments = {mode};
+  return options;
+}
+
+// ---------------------------------------------------------------------------
+// Text, colours and the cursor as the terminal shows them.
+
+TEST(TerminalHost, ShowsHungarianTextAndTheAnswerLines) {
+  WeekdaysAtPrompt weekdays;
+  PtySession& session = weekdays.session;
+  EXPECT_EQ(session.Row(1), std::string(24, ' ') + "Hetek napjai - program");
+  EXPECT_EQ(session.Row(3), kPromptRow);
+  session.Type("kedd\r");
+  ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
+  EXPECT_EQ(session.Row(3), kPrompt + "kedd");
+  EXPECT_EQ(session.Row(5), "A beolvasott nap (ami a mai nap): KEDD");
+  EXPECT_EQ(session.Row(6), "Tegnap HETFO volt.");
+  EXPECT_EQ(session.Row(7), "Holnap SZERDA lesz.");
+  EXPECT_EQ(session.Row(9), "A beolvasott nap hétköznap.");
+  EXPECT_EQ(session.Row(10), "A beolvasott nap nem hétvégére esik.");
+  EXPECT_EQ(session.Row(12), kFinalWait);
+}
+
+TEST(TerminalHost, ShowsTheCursorWhereTheProgramWaits) {
+  WeekdaysAtPrompt weekdays;
+  PtySession& session = weekdays.session;
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(session.CursorRow(), 3);
+  EXPECT_EQ(session.CursorColumn(), 35);
+  session.Type("ke");
+  ASSERT_TRUE(session.WaitUntil([&] { return session.CursorColumn() == 37; }));
+  EXPECT_EQ(session.Row(3), kPrompt + "ke");
+}
+
+TEST(TerminalHost, ShowsTheColoursTheProgramSet) {
+  PtySession session(HEAPDEMO_PROGRAM);
+  ASSERT_TRUE(session.WaitForText("MEMÓRIAKEZELÉS")) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText("Nyomjon meg egy billentyűt")) << session.ScreenText();
+  EXPECT_EQ(session.Row(1), "MEMÓRIAKEZELÉS");
+  for (int x = 1; x <= 14; ++x) {
+    EXPECT_EQ(session.CellAt(x, 1).foreground, 1) << "title column " << x;
+    EXPECT_EQ(session.CellAt(x, 1).background, 0) << "title column " << x;
+  }
+  EXPECT_EQ(session.Row(4), "A kezdeti szabad helyek:");
+  EXPECT_EQ(session.CellAt(1, 4).foreground, 15);
+  EXPECT_EQ(session.CellAt(1, 4).background, 0);
+}
+
+TEST(TerminalHost, MapsEveryConsoleColourAndBlink) {
+  PtySession session(PROBE_PROGRAM, ProbeMode("colours"));
+  ASSERT_TRUE(session.WaitForText("V")) << session.ScreenText();
+  // The console counts blue first, the terminal's palette red first.
+  const int foregrounds[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int colour = 0; colour < 16; ++colour) {
+    PtyCell cell = session.CellAt(colour + 1, 1);
+    EXPECT_EQ(cell.glyph, "X");
+    EXPECT_EQ(cell.foreground, foregrounds[colour]) << "colour " << colour;
+    EXPECT_FALSE(cell.blink);
+  }
+  for (int colour = 0; colour < 8; ++colour)
+    EXPECT_EQ(session.CellAt(colour + 1, 2).background, foregrounds[colour]) << "background " << colour;
+  PtyCell blinking = session.CellAt(1, 3);
+  EXPECT_EQ(blinking.glyph, "V");
+  EXPECT_TRUE(blinking.blink);
+  EXPECT_EQ(blinking.foreground, 11);
+}
+
+TEST(TerminalHost, SendsOnlyTheChangedCellsForAnEcho) {
+  WeekdaysAtPrompt weekdays;
+  PtySession& session = weekdays.session;
+  std::size_t before = session.Output().size();
+  session.Type("k");
+  ASSERT_TRUE(session.WaitForText(kPrompt + "k"));
+  std::size_t echo = session.Output().size() - before;
+  EXPECT_GT(echo, 0u);
+  EXPECT_LE(echo, 16u) << "echo sent as: " << session.Output().substr(before);
+}
+
+// ---------------------------------------------------------------------------
+// Bytes that a terminal would take for commands stay glyphs.
+
+TEST(TerminalHost, ShowsControlBytesOnTheScreenAsGlyphs) {
+  PtySession session(PROBE_PROGRAM, ProbeMode("controls"));
+  ASSERT_TRUE(session.WaitForText("Vége")) << session.ScreenText();
+  EXPECT_EQ(session.Row(1), "A:←[31mX←]0;title←\\←[?1049lŤŁÉť|");
+  EXPECT_EQ(session.CellAt(4, 1).foreground, session.CellAt(1, 1).foreground);
+  EXPECT_EQ(session.CellAt(8, 1).foreground, 7);
+  EXPECT_EQ(session.Title(), "");
+  EXPECT_TRUE(session.OnAlternateScreen());
+  EXPECT_EQ(session.Bells(), 0);
+  EXPECT_EQ(session.Output().find('\a'), std::string::npos);
+  EXPECT_EQ(session.Output().find("\x1b]"), std::string::npos);
+}
+
+TEST(TerminalHost, KeepsTypedCommandBytesFromReachingTheTerminal) {
+  WeekdaysAtPrompt weekdays;
+  PtySession& session = weekdays.session;
+  // ESC empties the line, BEL and the eight-bit introducers typed as characters
+  // are no keys the line takes; what is left is text, and the code page's
+  // letters at the introducers' byte values are letters.
+  session.Send("\x1b]2;TITLE\a");
+  session.Send("\xc2\x9b" "31m\xc2\x9d" "0;X\aŤŁÉť\r");
+  ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
+  EXPECT_EQ(session.Row(3), kPrompt + "]2;TITLE31m0;XŤŁÉť");
+  EXPECT_EQ(session.CellAt(36, 3).foreground, 7);
+  EXPECT_EQ(session.Title(), "");
+  EXPECT_TRUE(session.OnAlternateScreen());
+  EXPECT_EQ(session.Output().find('\a'), std::string::npos);
+  EXPECT_EQ(session.Output().find("\x1b]"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+struct KeyCase {
+  std::variant<PtyKey, std::string> press;
+  std::string shown;  // what the probe writes for it; empty when the key is ignored
+};
+
+TEST(TerminalHost, TurnsTerminalKeysIntoConsoleKeys) {
+  const KeyCase cases[] = {
+      {PtyKey::kUp, "0 72"},       {PtyKey::kDown, "0 80"},     {PtyKey::kLeft, "0 75"},
+      {PtyKey::kRight, "0 77"},    {PtyKey::kHome, "0 71"},     {PtyKey::kEnd, "0 79"},
+      {PtyKey::kPageUp, "0 73"},   {PtyKey::kPageDown, "0 81"}, {PtyKey::kInsert, "0 82"},
+      {PtyKey::kDelete, "0 83"},   {PtyKey::kF1, "0 59"},       {PtyKey::kF4, "0 62"},
+      {PtyKey::kF5, "0 63"},       {PtyKey::kF10, "0 68"},      {PtyKey::kF11, "0 133"},
+      {PtyKey::kF12, "0 134"},     {PtyKey::kEnter, "13"},      {PtyKey::kBackspace, "8"},
+      {std::string("\b"), "8"},    {PtyKey::kEscape, "27"},     {PtyKey::kTab, "9"},
+      {std::string("\x01"), "1"},  {std::string("\x13"), "19"}, {std::string("\x11"), "17"},
+      {std::string("\x16"), "22"}, {std::string("\x0f"), "15"}, {std::string("\x1a"), ""},
+      {std::string("a"), "97"},    {std::string("ő"), "139"},   {std::string("Ű"), "235"},
+      {std::string("é"), "130"},   {std::string("€"), ""},      {std::string("\x1b[1;5P"), ""},
+  };
+  PtySession session(PROBE_PROGRAM, ProbeMode("keys"));
+  ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+  int count = 0;
+  for (const KeyCase& key : cases) {
+    if (const PtyKey* named = std::get_if<PtyKey>(&key.press))
+      session.Press(*named);
+    else
+      session.Send(std::get<std::string>(key.press));
+    std::string shown = key.shown;
+    if (shown.empty()) {
+      // An ignored key leaves nothing; the next key is counted in its place.
+      session.Send("z");
+      shown = "122";
+    }
+    std::string expected = std::to_string(++count) + ": " + shown;
+    session.WaitUntil([&] { return session.Row(2) == expected; });
+    EXPECT_EQ(session.Row(2), expected) << "case " << count;
+  }
+  session.Send("q");
+  EXPECT_EQ(session.WaitForExit().status, 0);
+}
+
+TEST(TerminalHost, EndsWeekdaysNormallyWithAnArrowAtTheLastWait) {
+  WeekdaysAtPrompt weekdays;
+  PtySession& session = weekdays.session;
+  session.Type("kedd\r");
+  ASSERT_TRUE(session.WaitForText(kFinalWait));
+  session.Press(PtyKey::kDown);
+  PtyExit ended = session.WaitForExit();
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_FALSE(ended.signalled);
+}
+
+TEST(TerminalHost, ErasesWithBackspaceAndEscapeInLineInput) {
+  struct LineCase {
+    std::string keys;
+    std::string echoed;
+  };
+  const LineCase cases[] = {
+      {"kedx\x7f" "d\r", "kedd"},
+      {"kedx\b" "d\r", "kedd"},
+      {"szombat\x1b" "kedd\r", "kedd"},
+  };
+  for (const LineCase& line : cases) {
+    WeekdaysAtPrompt weekdays;
+    PtySession& session = weekdays.session;
+    session.Send(line.keys);
+    ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
+    EXPECT_EQ(session.Row(3), kPrompt + line.echoed);
+    EXPECT_EQ(session.Row(5), "A beolvasott nap (ami a mai nap): KEDD");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Every way out gives the terminal back and leaves the last screen readable.
+
+TEST(TerminalHost, BreaksOffWithCtrlCAndRestoresTheTerminal) {
+  WeekdaysAtPrompt weekdays;
+  PtySession& session = weekdays.session;
+  EXPECT_FALSE(SameModes(session.Modes(), session.InitialModes()));
+  session.Type("ke");
+  session.Send("\x03");
+  PtyExit ended = session.WaitForExit();
+  EXPECT_EQ(ended.status, kBreakExitStatus);
+  EXPECT_TRUE(SameModes(session.Modes(), session.InitialModes()));
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(session.Row(3), kPrompt + "ke");
+}
+
+TEST(TerminalHost, LeavesTheLastScreenAfterANormalEnd) {
+  WeekdaysAtPrompt weekdays;
+  PtySession& session = weekdays.session;
+  session.Type("vasarnap\r");
+  ASSERT_TRUE(session.WaitForText(kFinalWait));
+  session.Type(" ");
+  EXPECT_EQ(session.WaitForExit().status, 0);
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_TRUE(SameModes(session.Modes(), session.InitialModes()));
+  EXPECT_EQ(session.Row(1), std::string(24, ' ') + "Hetek napjai - program");
+  EXPECT_EQ(session.Row(3), kPrompt + "vasarnap");
+  EXPECT_EQ(session.Row(10), "A beolvasott nap hétvégére esik.");
+  EXPECT_EQ(session.Row(12), kFinalWait);
+  EXPECT_EQ(session.CursorRow(), 13);
+  EXPECT_EQ(session.CursorColumn(), 1);
+}
+
+TEST(TerminalHost, LeavesARunTimeErrorReadableAfterTheProgram) {
+  PtySession session(PROBE_PROGRAM, ProbeMode("crash"));
+  PtyExit ended = session.WaitForExit();
+  EXPECT_EQ(ended.status, 201);
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_TRUE(SameModes(session.Modes(), session.InitialModes()));
+  EXPECT_EQ(session.Row(1), "Itt a vége.");
+  EXPECT_EQ(session.Row(2).rfind("Runtime error 201 at ", 0), 0u) << session.ScreenText();
+  // The same message once more from standard error, below the screen.
+  EXPECT_EQ(session.Row(3).rfind("Runtime error 201 at ", 0), 0u) << session.ScreenText();
+  EXPECT_EQ(session.CellAt(1, 1).foreground, -1);
+}
+
+TEST(TerminalHost, LeavesTheScreenInItsColoursAfterTheProgram) {
+  PtySession session(HEAPDEMO_PROGRAM);
+  ASSERT_TRUE(session.WaitForText("MEMÓRIAKEZELÉS")) << session.ScreenText();
+  session.Type("    ");
+  EXPECT_EQ(session.WaitForExit().status, 0);
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_EQ(session.Row(1), "MEMÓRIAKEZELÉS");
+  EXPECT_EQ(session.CellAt(1, 1).foreground, 1);
+  EXPECT_EQ(session.CellAt(1, 4).foreground, 15);
+}
+
+TEST(TerminalHost, RestoresTheTerminalWhenTerminatedOrHungUp) {
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    WeekdaysAtPrompt weekdays;
+    PtySession& session = weekdays.session;
+    session.Type("ked");
+    ASSERT_TRUE(session.WaitForText(kPrompt + "ked"));
+    session.Signal(signal_number);
+    PtyExit ended = session.WaitForExit();
+    EXPECT_EQ(ended.status, 128 + signal_number) << "signal " << signal_number;
+    EXPECT_TRUE(SameModes(session.Modes(), session.InitialModes())) << "signal " << signal_number;
+    EXPECT_FALSE(session.OnAlternateScreen()) << "signal " << signal_number;
+    EXPECT_TRUE(session.CursorVisible()) << "signal " << signal_number;
+    EXPECT_EQ(session.Row(3), kPrompt + "ked") << "signal " << signal_number;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Terminal size, job control, and terminals the host cannot drive.
+
+TEST(TerminalHost, ShowsANoticeWhileTheTerminalIsTooSmall) {
+  WeekdaysAtPrompt weekdays;
+  PtySession& session = weekdays.session;
+  session.Resize(20, 60);
+  ASSERT_TRUE(session.WaitForText("Legalább 80×25 kell,")) << session.ScreenText();
+  EXPECT_EQ(session.Row(1), "A terminál túl kicsi.");
+  EXPECT_EQ(session.Row(3), "most 60×20.");
+  session.Type("x");
+  session.Resize(25, 80);
+  ASSERT_TRUE(session.WaitForText(kPromptRow)) << session.ScreenText();
+  EXPECT_EQ(session.Row(3), kPromptRow);
+  session.Type("kedd\r");
+  ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
+  EXPECT_EQ(session.Row(5), "A beolvasott nap (ami a mai nap): KEDD");
+}
+
+TEST(TerminalHost, RedrawsTheWholeScreenOnALargerTerminal) {
+  PtyOptions options;
+  options.rows = 30;
+  options.columns = 90;
+  WeekdaysAtPrompt weekdays(options);
+  PtySession& session = weekdays.session;
+  session.Resize(40, 100);
+  session.Type("hetfo\r");
+  ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
+  EXPECT_EQ(session.Row(1), std::string(24, ' ') + "Hetek napjai - program");
+  EXPECT_EQ(session.Row(7), "Holnap KEDD lesz.");
+}
+
+TEST(TerminalHost, GoesOnAfterCtrlZ) {
+  // Without a job-control shell the stop does not happen; the host must come
+  // back all the same, with the screen redrawn.
+  WeekdaysAtPrompt weekdays;
+  PtySession& session = weekdays.session;
+  session.Type("ke");
+  ASSERT_TRUE(session.WaitForText(kPrompt + "ke"));
+  session.Send("\x1a");
+  session.Type("dd\r");
+  ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
+  EXPECT_TRUE(session.OnAlternateScreen());
+  EXPECT_EQ(session.Row(1), std::string(24, ' ') + "Hetek napjai - program");
+  EXPECT_EQ(session.Row(5), "A beolvasott nap (ami a mai nap): KEDD");
+}
+
+TEST(TerminalHost, FallsBackToTextFramesOnATerminalItCannotDrive) {
+  struct TermCase {
+    std::string term;
+    std::string reason;
+  };
+  const TermCase cases[] = {{"", "TERM is not set"}, {"no-such-terminal-type", "is unknown"},
+                            {"dumb", "is unknown or too limited"}};
+  for (const TermCase& unusable : cases) {
+    PtyOptions options;
+    options.term = unusable.term;
+    options.rows = 60;  // the reason and the whole first frame
+    PtySession session(WEEKDAYS_PROGRAM, options);
+    ASSERT_TRUE(session.WaitForText(kPromptRow)) << unusable.term << "\n" << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find(unusable.reason), std::string::npos)
+        << unusable.term << "\n" << session.ScreenText();
+    EXPECT_FALSE(session.OnAlternateScreen());
+    session.Send("kedd\n\n");
+    EXPECT_EQ(session.WaitForExit().status, 0) << unusable.term;
+  }
+}
+
+TEST(TerminalHost, ShowsPlainLettersAndLineDrawingsWithoutAUtf8Locale) {
+  PtyOptions options = ProbeMode("boxes");
+  options.locale = "C";
+  PtySession session(PROBE_PROGRAM, options);
+  ASSERT_TRUE(session.WaitForText("Arvizturo tukorfurogep")) << session.ScreenText();
+  EXPECT_EQ(session.Row(1), "┌──┐ ┌──┐");
+  EXPECT_EQ(session.Row(2), "│o │ │u │");
+  EXPECT_EQ(session.Row(3), "└──┘ └──┘");
+}
+
+TEST(TerminalHost, ShowsLineDrawingsAsTheirGlyphsInAUtf8Locale) {
+  PtySession session(PROBE_PROGRAM, ProbeMode("boxes"));
+  ASSERT_TRUE(session.WaitForText("Árvíztűrő tükörfúrógép")) << session.ScreenText();
+  EXPECT_EQ(session.Row(1), "╔══╗ ┌──┐");
+  EXPECT_EQ(session.Row(2), "║ő ║ │ű │");
+  EXPECT_EQ(session.Row(3), "╚══╝ └──┘");
+}
+
+TEST(TerminalHost, BreaksOffWithCtrlCDuringAPause) {
+  PtySession session(PROBE_PROGRAM, ProbeMode("pause"));
+  ASSERT_TRUE(session.WaitForText("Várj...")) << session.ScreenText();
+  session.Send("\x03");
+  EXPECT_EQ(session.WaitForExit().status, kBreakExitStatus);
+  EXPECT_TRUE(SameModes(session.Modes(), session.InitialModes()));
+}
+
+// ---------------------------------------------------------------------------
+// The pieces of the final screen, in-process.
+
+TEST(ScreenDump, WritesRowsDownToTheLastFilledOneWithTheirAttributes) {
+  ScreenBuffer screen;
+  screen.fill({' ', 0x07});
+  screen[0] = {'A', 0x07};
+  screen[1] = {0x94, 0x1E};
+  screen[2 * kScreenColumns + 3] = {'Z', 0x07};
+  screen[4 * kScreenColumns + 79] = {' ', 0x40};
+  std::string glyphs[256], switches[256];
+  for (int byte = 0; byte < 256; ++byte) {
+    glyphs[byte] = std::string(1, PlainStandIn(static_cast<std::uint8_t>(byte)));
+    switches[byte] = "<" + std::to_string(byte) + ">";
+  }
+  std::string dump = ScreenDumpText(screen, glyphs, switches, "<r>");
+  EXPECT_EQ(dump,
+            "<7>A<30>o<r>\r\n"
+            "<r>\r\n"
+            "<7>   Z<r>\r\n"
+            "<r>\r\n"
+            "<7>" + std::string(79, ' ') + "<64> <r>\r\n");
+}
+
+TEST(ScreenDump, LeavesNothingForAnEmptyScreen) {
+  ScreenBuffer screen;
+  screen.fill({' ', 0x0E});
+  EXPECT_EQ(ScreenDumpText(screen, nullptr, nullptr, "<r>"), "");
+}
+
+TEST(PlainStandIn, GivesEachByteAPrintableAsciiStandIn) {
+  const std::pair<std::uint8_t, char> cases[] = {
+      {'A', 'A'},  {0x94, 'o'}, {0x8B, 'o'}, {0xA0, 'a'}, {0xEB, 'U'}, {0x90, 'E'}, {0xC9, '+'},
+      {0xCD, '='}, {0xC4, '-'}, {0xB3, '|'}, {0xDB, '#'}, {0, ' '},    {27, '<'},   {255, ' '}};
+  for (auto [byte, stand_in] : cases) EXPECT_EQ(PlainStandIn(byte), stand_in) << "byte " << int{byte};
+  for (int byte = 0; byte < 256; ++byte) {
+    char stand_in = PlainStandIn(static_cast<std::uint8_t>(byte));
+    EXPECT_TRUE(stand_in >= 32 && stand_in < 127) << "byte " << byte;
+  }
+}
+
+}  // namespace
