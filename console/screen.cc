@@ -2,6 +2,7 @@
 
 #include "host.h"
 #include "runtime.h"
+#include "text_io.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ void AttachConsole(ConsoleHost& host) {
   console.screen.fill({' ', 0x07});
   console.host = &host;
   console.attribute = CellAt(console.cursor_x, console.cursor_y).attribute;
+  // Nothing typed for an earlier console, and no error it left, carries over.
+  TextFile& keyboard = KeyboardInput();
+  keyboard.buffer.clear();
+  keyboard.position = 0;
+  IoResult();
 }
 
 void ClearWindow() {

@@ -60,7 +60,8 @@ ScreenBuffer& ScreenMemory();
 ScreenCell& CellAt(int x, int y);
 
 /// Starts the console afresh on a host: a blank light grey on black screen, the
-/// whole screen as window, the cursor top-left and the attribute under it.
+/// whole screen as window, the cursor top-left and the attribute under it, no
+/// typed-ahead input and no pending input/output error.
 void AttachConsole(ConsoleHost& host);
 
 /// Fills the current window with blanks in the current attribute; cursor to its top-left.

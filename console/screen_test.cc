@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripted_host.h"
+#include "runtime.h"
 #include "text_io.h"
 
 namespace {
@@ -22,6 +23,17 @@ TEST_F(ScreenTest, StartsBlankLightGreyWithTheWholeScreenAsWindow) {
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(CursorRow(), 1);
   EXPECT_EQ(&CellAt(3, 2), &ScreenMemory()[82]);
+}
+
+TEST_F(ScreenTest, AttachingStartsWithoutTypedAheadInputOrPendingErrors) {
+  host.Type("1 2\r");
+  EXPECT_EQ(ReadInteger(KeyboardInput()), 1);
+  SetIoError(106);
+  ScriptedHost next;
+  next.Type("3\r");
+  AttachConsole(next);
+  EXPECT_FALSE(IoErrorPending());
+  EXPECT_EQ(ReadInteger(KeyboardInput()), 3);
 }
 
 TEST_F(ScreenTest, SetWindowIgnoresRectanglesOffTheScreenOrInsideOut) {
