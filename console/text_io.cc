@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "codepage.h"
 #include "runtime.h"
@@ -117,14 +119,21 @@ void OpenText(TextFile& file, std::string_view name, std::source_location where)
     SetIoError(2);
     return CheckIo(where);
   }
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) {
+  // Opened without blocking, so that a FIFO with no writer cannot hang the open.
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
     SetIoError(OpenErrorCode(errno, path));
     return CheckIo(where);
   }
+  // Only regular files are text files: a directory cannot be read, and a device
+  // or FIFO may never end (/dev/zero would keep the number reader skipping).
   struct stat status {};
-  if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
-    std::fclose(stream);
+  std::FILE* stream = nullptr;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0)
+    stream = fdopen(descriptor, "rb");
+  if (stream == nullptr) {
+    ::close(descriptor);
     SetIoError(5);
     return CheckIo(where);
   }

@@ -54,7 +54,7 @@ TextFile& KeyboardInput();
 /// Opens a file by a name of at most 79 characters (longer names are cut)
 /// relative to the current directory, or the keyboard for the empty name. A
 /// failure leaves error 2 (file not found), 3 (path not found) or 5 (access
-/// denied, a directory included) pending.
+/// denied, and anything that is not a regular file) pending.
 void OpenText(TextFile& file, std::string_view name,
               std::source_location where = std::source_location::current());
 

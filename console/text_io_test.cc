@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -166,11 +167,13 @@ TEST_F(TextFileTest, LongFilesAreReadAcrossBufferRefills) {
 TEST_F(TextFileTest, OpenFailuresGiveTheirCodes) {
   IoChecksSuspended checks_off;
   fs::create_directory("dir");
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
   struct Case {
     std::string name;
     int code;
-  } cases[] = {{"missing.txt", 2}, {"nodir/file.txt", 3}, {"dir", 5}, {"dir/missing", 2},
-               {std::string("a\0b", 3), 2}};
+  } cases[] = {{"missing.txt", 2},          {"nodir/file.txt", 3}, {"dir", 5},
+               {"dir/missing", 2},          {std::string("a\0b", 3), 2},
+               {"fifo", 5},                 {"/dev/zero", 5}};
   for (const Case& c : cases) {
     TextFile f;
     OpenText(f, c.name);
