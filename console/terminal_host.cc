@@ -343,7 +343,9 @@ void TerminalHost::Terminal::PrepareEmergencyScreen() {
 
 void TerminalHost::Terminal::MeasureSize() {
   winsize size{};
-  if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) resizeterm(size.ws_row, size.ws_col);
+  if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      is_term_resized(size.ws_row, size.ws_col))
+    resizeterm(size.ws_row, size.ws_col);
   too_small = LINES < kScreenRows || COLS < kScreenColumns;
 }
 
@@ -385,7 +387,6 @@ void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
     int kind = wget_wch(stdscr, &code);
     if (kind == ERR) return;
     if (kind == KEY_CODE_YES) {
-      if (code == KEY_RESIZE) resize_pending = 1;
       if (std::optional<Key> key = FunctionKey(code)) typed.push_back(*key);
       continue;
     }
@@ -504,6 +505,9 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   set_escdelay(25);
 
   if (has_colors() && start_color() == OK) {
+    // Every pair names both its colours; the terminal's own defaults then serve
+    // for the reset ncurses sends after each update, which keeps that short.
+    use_default_colors();
     if (COLORS >= 16 && COLOR_PAIRS > 16 * 8)
       terminal->depth = ColourDepth::kSixteen;
     else if (COLORS >= 8 && COLOR_PAIRS > 8 * 8)

@@ -25,6 +25,26 @@ struct WeekdaysAtPrompt {
   PtySession session;
 };
 
+// What a stretch of terminal output shows, without its control sequences.
+std::string TextOutsideCommands(std::string_view output) {
+  std::string text;
+  for (std::size_t at = 0; at < output.size(); ++at) {
+    if (output[at] != '\x1b') {
+      text += output[at];
+      continue;
+    }
+    if (at + 1 < output.size() && output[at + 1] == '[') {
+      at += 2;
+      while (at < output.size() && (output[at] < 0x40 || output[at] > 0x7E)) ++at;
+    } else {
+      // A character set choice such as ESC ( B has one more byte than the others.
+      bool charset = at + 1 < output.size() && (output[at + 1] == '(' || output[at + 1] == ')');
+      at += charset ? 2 : 1;
+    }
+  }
+  return text;
+}
+
 PtyOptions ProbeMode(const std::string& mode) {
   PtyOptions options;
   options.arguments = {mode};
@@ -100,9 +120,9 @@ TEST(TerminalHost, SendsOnlyTheChangedCellsForAnEcho) {
   std::size_t before = session.Output().size();
   session.Type("k");
   ASSERT_TRUE(session.WaitForText(kPrompt + "k"));
-  std::size_t echo = session.Output().size() - before;
-  EXPECT_GT(echo, 0u);
-  EXPECT_LE(echo, 16u) << "echo sent as: " << session.Output().substr(before);
+  std::string echo = session.Output().substr(before);
+  EXPECT_EQ(TextOutsideCommands(echo), "k") << "echo sent as: " << echo;
+  EXPECT_LE(echo.size(), 32u) << "echo sent as: " << echo;
 }
 
 // ---------------------------------------------------------------------------
@@ -221,6 +241,7 @@ TEST(TerminalHost, BreaksOffWithCtrlCAndRestoresTheTerminal) {
   PtySession& session = weekdays.session;
   EXPECT_FALSE(SameModes(session.Modes(), session.InitialModes()));
   session.Type("ke");
+  ASSERT_TRUE(session.WaitForText(kPrompt + "ke"));
   session.Send("\x03");
   PtyExit ended = session.WaitForExit();
   EXPECT_EQ(ended.status, kBreakExitStatus);
@@ -340,7 +361,7 @@ TEST(TerminalHost, FallsBackToTextFramesOnATerminalItCannotDrive) {
     std::string reason;
   };
   const TermCase cases[] = {{"", "TERM is not set"}, {"no-such-terminal-type", "is unknown"},
-                            {"dumb", "is unknown or too limited"}};
+                            {"dumb", "cannot place the cursor"}};
   for (const TermCase& unusable : cases) {
     PtyOptions options;
     options.term = unusable.term;

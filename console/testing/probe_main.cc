@@ -66,15 +66,15 @@ void ShowColours() {
 }
 
 void Crash() {
-  WriteLine("Itt a vége.");
+  WriteLine("Itt a vége."_cp);
   RunError(201);
 }
 
 void PauseThenKey() {
-  Write("Várj...");
+  Write("Várj..."_cp);
   Pause(300);
   WriteLine();
-  Write("Kész.");
+  Write("Kész."_cp);
   WaitKey();
 }
 
