@@ -232,6 +232,7 @@ struct TerminalHost::Terminal {
   termios shell_modes{};
   bool finished = false;
   ColourDepth depth = ColourDepth::kNone;
+  int first_pair = 1;
   bool has_alternate_screen = false;
   std::string after_program;
 
@@ -267,13 +268,13 @@ struct TerminalHost::Terminal {
 void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
   int foreground = cell.attribute & 0x0F, background = (cell.attribute >> 4) & 0x07;
   attr_t attributes = (cell.attribute & 0x80) ? A_BLINK : A_NORMAL;
-  short pair = 0;
+  int combination = 0;
   switch (depth) {
     case ColourDepth::kSixteen:
-      pair = static_cast<short>(1 + background * 16 + foreground);
+      combination = background * 16 + foreground;
       break;
     case ColourDepth::kEight:
-      pair = static_cast<short>(1 + background * 8 + (foreground & 7));
+      combination = background * 8 + (foreground & 7);
       if (foreground >= 8) attributes |= A_BOLD;
       break;
     case ColourDepth::kNone:
@@ -281,7 +282,11 @@ void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
       if (background != 0) attributes |= A_REVERSE;
       break;
   }
-  wchar_t glyph = wide[cell.character];
+  auto pair = static_cast<short>(combination + first_pair);
+  // With one pair too few, black on black shares the terminal's own pair 0;
+  // its text cannot be seen either way, so a blank is drawn.
+  bool hidden = depth != ColourDepth::kNone && pair == 0 && foreground == 0;
+  wchar_t glyph = hidden ? L' ' : wide[cell.character];
   if (glyph != 0) {
     wchar_t text[2] = {glyph, 0};
     cchar_t character;
@@ -508,20 +513,19 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
     // Every pair names both its colours; the terminal's own defaults then serve
     // for the reset ncurses sends after each update, which keeps that short.
     use_default_colors();
-    if (COLORS >= 16 && COLOR_PAIRS > 16 * 8)
+    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8)
       terminal->depth = ColourDepth::kSixteen;
-    else if (COLORS >= 8 && COLOR_PAIRS > 8 * 8)
+    else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8)
       terminal->depth = ColourDepth::kEight;
   }
-  for (int background = 0; background < 8; ++background) {
-    if (terminal->depth == ColourDepth::kSixteen)
-      for (int foreground = 0; foreground < 16; ++foreground)
-        init_pair(static_cast<short>(1 + background * 16 + foreground),
-                  static_cast<short>(kTerminalColour[foreground & 7] + (foreground & 8)), kTerminalColour[background]);
-    if (terminal->depth == ColourDepth::kEight)
-      for (int foreground = 0; foreground < 8; ++foreground)
-        init_pair(static_cast<short>(1 + background * 8 + foreground), kTerminalColour[foreground],
-                  kTerminalColour[background]);
+  int foregrounds = terminal->depth == ColourDepth::kSixteen ? 16 : 8;
+  int combinations = terminal->depth == ColourDepth::kNone ? 0 : foregrounds * 8;
+  terminal->first_pair = COLOR_PAIRS > combinations ? 1 : 0;
+  for (int combination = 0; combination < combinations; ++combination) {
+    int foreground = combination % foregrounds, background = combination / foregrounds;
+    if (combination + terminal->first_pair > 0)
+      init_pair(static_cast<short>(combination + terminal->first_pair),
+                static_cast<short>(kTerminalColour[foreground & 7] + (foreground & 8)), kTerminalColour[background]);
   }
 
   for (int byte = 0; byte < 256; ++byte) {

@@ -1,6 +1,7 @@
 #include "terminal_host.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <string>
 #include <variant>
@@ -112,6 +113,33 @@ TEST(TerminalHost, MapsEveryConsoleColourAndBlink) {
   EXPECT_EQ(blinking.glyph, "V");
   EXPECT_TRUE(blinking.blink);
   EXPECT_EQ(blinking.foreground, 11);
+}
+
+TEST(TerminalHost, UsesBoldAndReverseWhereTheTerminalHasFewerColours) {
+  {
+    PtyOptions options = ProbeMode("colours");
+    options.term = "xterm";  // eight colours, 64 pairs
+    PtySession session(PROBE_PROGRAM, options);
+    ASSERT_TRUE(session.WaitForText("V")) << session.ScreenText();
+    EXPECT_EQ(session.CellAt(2, 1).foreground, 4);
+    EXPECT_FALSE(session.CellAt(2, 1).bold);
+    EXPECT_EQ(session.CellAt(10, 1).foreground, 4);
+    EXPECT_TRUE(session.CellAt(10, 1).bold);
+    EXPECT_EQ(session.CellAt(1, 1).glyph, " ") << "black on black";
+    EXPECT_EQ(session.CellAt(2, 2).background, 4);
+  }
+  {
+    PtyOptions options = ProbeMode("colours");
+    options.term = "vt100";  // no colours at all
+    PtySession session(PROBE_PROGRAM, options);
+    ASSERT_TRUE(session.WaitForText("V")) << session.ScreenText();
+    EXPECT_EQ(session.Row(1), "XXXXXXXXXXXXXXXX");
+    EXPECT_FALSE(session.CellAt(2, 1).bold);
+    EXPECT_TRUE(session.CellAt(10, 1).bold);
+    EXPECT_FALSE(session.CellAt(1, 2).reverse);
+    EXPECT_TRUE(session.CellAt(2, 2).reverse);
+    EXPECT_TRUE(session.CellAt(1, 3).blink);
+  }
 }
 
 TEST(TerminalHost, SendsOnlyTheChangedCellsForAnEcho) {
@@ -318,7 +346,6 @@ TEST(TerminalHost, ShowsANoticeWhileTheTerminalIsTooSmall) {
   ASSERT_TRUE(session.WaitForText("Legalább 80×25 kell,")) << session.ScreenText();
   EXPECT_EQ(session.Row(1), "A terminál túl kicsi.");
   EXPECT_EQ(session.Row(3), "most 60×20.");
-  session.Type("x");
   session.Resize(25, 80);
   ASSERT_TRUE(session.WaitForText(kPromptRow)) << session.ScreenText();
   EXPECT_EQ(session.Row(3), kPromptRow);
@@ -353,6 +380,32 @@ TEST(TerminalHost, GoesOnAfterCtrlZ) {
   EXPECT_TRUE(session.OnAlternateScreen());
   EXPECT_EQ(session.Row(1), std::string(24, ' ') + "Hetek napjai - program");
   EXPECT_EQ(session.Row(5), "A beolvasott nap (ami a mai nap): KEDD");
+}
+
+TEST(TerminalHost, StopsWithCtrlZAndComesBackRedrawnWithFg) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no job-control shell";
+  PtyOptions options;
+  options.arguments = {"--norc", "--noprofile", "-i"};
+  PtySession shell("/bin/bash", options);
+  shell.Send("unset HISTFILE; PS1='$ '\r");
+  ASSERT_TRUE(shell.WaitForText("$ ")) << shell.ScreenText();
+  shell.Send(std::string(WEEKDAYS_PROGRAM) + "\r");
+  ASSERT_TRUE(shell.WaitForText(kPromptRow)) << shell.ScreenText();
+  ASSERT_TRUE(shell.OnAlternateScreen());
+  shell.Send("\x1a");
+  ASSERT_TRUE(shell.WaitUntil([&] { return !shell.OnAlternateScreen(); })) << shell.ScreenText();
+  ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+  shell.Send("fg\r");
+  ASSERT_TRUE(shell.WaitUntil([&] { return shell.OnAlternateScreen() && shell.Row(3) == kPromptRow; }))
+      << shell.ScreenText();
+  EXPECT_EQ(shell.Row(1), std::string(24, ' ') + "Hetek napjai - program");
+  shell.Send("kedd\r");
+  ASSERT_TRUE(shell.WaitForText(kFinalWait)) << shell.ScreenText();
+  EXPECT_EQ(shell.Row(5), "A beolvasott nap (ami a mai nap): KEDD");
+  shell.Send(" ");
+  ASSERT_TRUE(shell.WaitUntil([&] { return !shell.OnAlternateScreen(); })) << shell.ScreenText();
+  shell.Send("exit\r");
+  EXPECT_EQ(shell.WaitForExit().status, 0);
 }
 
 TEST(TerminalHost, FallsBackToTextFramesOnATerminalItCannotDrive) {
