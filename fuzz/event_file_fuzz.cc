@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::uint8_t kCtrlZByte = 26;
 constexpr std::size_t kMaxTimeToken = 32, kMaxRest = 255;
 constexpr std::int64_t kLongestCheckedRun = 2000;
 constexpr int kTicksInLanes = 79;
@@ -33,13 +32,9 @@ struct ExpectedEvents {
 
 ExpectedEvents EventsByTheRules(std::string_view bytes) {
   ExpectedEvents expected;
-  std::size_t end = std::min(bytes.find(static_cast<char>(kCtrlZByte)), bytes.size());
-  std::size_t at = 0;
-  while (at < end) {
-    while (at < end && static_cast<std::uint8_t>(bytes[at]) <= 32) ++at;
-    std::size_t token_start = at;
-    while (at < end && static_cast<std::uint8_t>(bytes[at]) > 32 && at - token_start < kMaxTimeToken) ++at;
-    std::string_view token = bytes.substr(token_start, at - token_start);
+  TextModel file(bytes);
+  while (!file.AtEnd()) {
+    std::string_view token = file.Token(kMaxTimeToken);
     std::int16_t time = 0;
     if (!token.empty()) {
       std::optional<std::int32_t> value = IntegerByTheRules(token);
@@ -49,14 +44,8 @@ ExpectedEvents EventsByTheRules(std::string_view bytes) {
       }
       time = static_cast<std::int16_t>(*value);
     }
-    std::size_t rest_start = at;
-    while (at < end && bytes[at] != '\r' && at - rest_start < kMaxRest) ++at;
-    std::string_view rest = bytes.substr(rest_start, at - rest_start);
-    while (at < end && bytes[at] != '\r') ++at;
-    if (at < end) {
-      ++at;
-      if (at < end && bytes[at] == '\n') ++at;
-    }
+    std::string_view rest = file.Line(kMaxRest);
+    file.SkipLine();
     if (rest.size() < 2) continue;
     char kind = rest[1];
     std::vector<std::int16_t>* queue = kind == 'K' || kind == 'k' ? &expected.k
@@ -111,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 60000) return -1;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ByteKeyHost host("", false);
-  StartAfresh(host);
+  FreshConsole fresh(host);
   ExpectedEvents expected = EventsByTheRules(bytes);
 
   WriteFileBytes(EventFolder() + "/" + kEventFileName, bytes);

@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,10 @@
 #include "screen.h"
 #include "text_io.h"
 
-// Every fuzz target links with fopen and fclose wrapped, so that the files
-// the program opens are known.
+// Every fuzz target links with fopen, fdopen and fclose wrapped, so that the
+// files the program opens are known.
 extern "C" std::FILE* __real_fopen(const char* path, const char* mode);
+extern "C" std::FILE* __real_fdopen(int descriptor, const char* mode);
 extern "C" int __real_fclose(std::FILE* stream);
 
 namespace {
@@ -33,6 +35,12 @@ extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
   return stream;
 }
 
+extern "C" std::FILE* __wrap_fdopen(int descriptor, const char* mode) {
+  std::FILE* stream = __real_fdopen(descriptor, mode);
+  if (stream != nullptr) OpenFiles().insert(stream);
+  return stream;
+}
+
 extern "C" int __wrap_fclose(std::FILE* stream) {
   OpenFiles().erase(stream);
   return __real_fclose(stream);
@@ -42,17 +50,32 @@ void CloseFilesLeftOpen() {
   while (!OpenFiles().empty()) __wrap_fclose(*OpenFiles().begin());
 }
 
-void StartAfresh(ConsoleHost& host) {
+namespace {
+
+// The keyboard file keeps the rest of a typed line between reads; a new input
+// must not see the last one's.
+void ResetKeyboard() {
+  TextFile& keyboard = KeyboardInput();
+  keyboard = TextFile{};
+  keyboard.is_keyboard = keyboard.is_open = true;
+}
+
+}  // namespace
+
+FreshConsole::FreshConsole(ConsoleHost& host) {
   SetStopHookForTesting(ThrowStop);
   CloseFilesLeftOpen();
   AttachConsole(host);
   IoResult();
   ResetHeap();
-  // The keyboard file keeps the rest of a typed line between reads; a new
-  // input must not see the last one's.
-  TextFile& keyboard = KeyboardInput();
-  keyboard = TextFile{};
-  keyboard.is_keyboard = keyboard.is_open = true;
+  ResetKeyboard();
+}
+
+FreshConsole::~FreshConsole() {
+  CloseFilesLeftOpen();
+  ResetKeyboard();
+  TheConsole().previous_line = std::string();
+  IoResult();
 }
 
 std::optional<std::int32_t> IntegerByTheRules(std::string_view token) {
@@ -76,6 +99,30 @@ std::optional<std::int32_t> IntegerByTheRules(std::string_view token) {
   if (magnitude > (negative ? 0x80000000u : 0x7FFFFFFFu)) return std::nullopt;
   return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
                                             : static_cast<std::int64_t>(magnitude));
+}
+
+TextModel::TextModel(std::string_view text)
+    : bytes(text), end(std::min(text.find(static_cast<char>(kCtrlZ)), text.size())) {}
+
+std::string_view TextModel::Token(std::size_t max_length) {
+  while (at < end && static_cast<std::uint8_t>(bytes[at]) <= 32) ++at;
+  std::size_t start = at;
+  while (at < end && static_cast<std::uint8_t>(bytes[at]) > 32 && at - start < max_length) ++at;
+  return bytes.substr(start, at - start);
+}
+
+std::string_view TextModel::Line(std::size_t max_length) {
+  std::size_t start = at;
+  while (at < end && bytes[at] != '\r' && at - start < max_length) ++at;
+  return bytes.substr(start, at - start);
+}
+
+void TextModel::SkipLine() {
+  while (at < end && bytes[at] != '\r') ++at;
+  if (at < end) {
+    ++at;
+    if (at < end && bytes[at] == '\n') ++at;
+  }
 }
 
 void InvariantFailed(const char* condition, const char* file, int line) {

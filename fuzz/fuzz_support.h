@@ -19,9 +19,17 @@ struct ProgramStopped {
   int status;
 };
 
-/// Starts console, pending I/O error, keyboard file and heap afresh on host,
-/// with run-time error stops throwing ProgramStopped.
-void StartAfresh(ConsoleHost& host);
+/// For one input: starts console, pending I/O error, keyboard file and heap
+/// afresh on host, with run-time error stops throwing ProgramStopped; at the
+/// end closes the files a stop left open and drops what the console kept, so
+/// that every allocation of the input is released within it.
+class FreshConsole {
+ public:
+  explicit FreshConsole(ConsoleHost& host);
+  ~FreshConsole();
+  FreshConsole(const FreshConsole&) = delete;
+  FreshConsole& operator=(const FreshConsole&) = delete;
+};
 
 /// The value the integer rules give a token (optional sign, then decimal
 /// digits or "$" and hexadecimal digits, within 32 bits), found with the
@@ -32,6 +40,30 @@ std::optional<std::int32_t> IntegerByTheRules(std::string_view token);
 /// stop unwound past them: the real stop ends the process, the fuzz target goes
 /// on to the next input.
 void CloseFilesLeftOpen();
+
+/// The text-file reading rules applied to bytes in memory, to hold the
+/// reader's results against: the file ends at its first Ctrl-Z.
+struct TextModel {
+  /// Reads bytes from their start.
+  explicit TextModel(std::string_view bytes);
+
+  /// True when no character is left before the end.
+  bool AtEnd() const { return at >= end; }
+
+  /// Passes characters of code 32 and below, then takes at most max_length
+  /// characters above 32.
+  std::string_view Token(std::size_t max_length);
+
+  /// Takes at most max_length characters before the line end.
+  std::string_view Line(std::size_t max_length);
+
+  /// Passes the next CR and an LF right after it, or everything up to the end.
+  void SkipLine();
+
+  std::string_view bytes;
+  std::size_t end;
+  std::size_t at = 0;
+};
 
 /// Reports a failed invariant and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void InvariantFailed(const char* condition, const char* file, int line);

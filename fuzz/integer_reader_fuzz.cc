@@ -58,7 +58,7 @@ void CheckRead(std::string_view passed, std::optional<std::uint8_t> next, std::i
 
 void ReadFromFile(std::string_view bytes) {
   ByteKeyHost host("", false);
-  StartAfresh(host);
+  FreshConsole fresh(host);
   WriteScratchFile(bytes);
   TextFile file;
   IoChecksSuspended checks;
@@ -83,7 +83,7 @@ void ReadFromFile(std::string_view bytes) {
 
 void ReadFromKeyboard(std::string_view keys) {
   ByteKeyHost host(keys, false);
-  StartAfresh(host);
+  FreshConsole fresh(host);
   TextFile& keyboard = KeyboardInput();
   IoChecksSuspended checks;
   try {

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view keys(reinterpret_cast<const char*>(data) + 7, size - 7);
 
   RecordingHost host(keys, true);
-  StartAfresh(host);
+  FreshConsole fresh(host);
   SetWindow(left, top, right, bottom);
   MoveCursor(data[4] - 128, data[5] - 128);
   CheckConsoleGeometry(TheConsole());

@@ -89,7 +89,7 @@ void CheckToken(std::string_view token) { CheckParsed(token, ParseReal(token)); 
 
 void ReadFromFile(std::string_view bytes) {
   ByteKeyHost host("", false);
-  StartAfresh(host);
+  FreshConsole fresh(host);
   WriteScratchFile(bytes);
   TextFile file;
   IoChecksSuspended checks;

@@ -44,7 +44,7 @@ void CheckSkipLine(const Model& file, std::size_t before, std::size_t after) {
 
 void RunProgram(std::string_view program, std::string_view bytes) {
   ByteKeyHost host("", false);
-  StartAfresh(host);
+  FreshConsole fresh(host);
   WriteScratchFile(bytes);
   Model model{bytes, std::min(bytes.find(kCtrlZChar), bytes.size())};
   TextFile file;
