@@ -98,8 +98,10 @@ class PtySession {
   /// The cell at column x, row y (1-based).
   PtyCell CellAt(int x, int y) const;
 
-  /// The cursor's column and row (1-based).
+  /// The cursor's column (1-based).
   int CursorColumn() const;
+
+  /// The cursor's row (1-based).
   int CursorRow() const;
 
   /// Whether the terminal shows its cursor.

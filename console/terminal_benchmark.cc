@@ -111,7 +111,7 @@ BENCHMARK(BM_BytesPerUpdate)->Arg(1)->Arg(10)->Arg(80)->Arg(400)->Arg(2000)->Ite
 void BM_KeyToEcho(benchmark::State& state) {
   PtySession session(WEEKDAYS_PROGRAM);
   const std::string prompt = "írd ide a hét mai napjának nevét: ";
-  if (!session.WaitForText(prompt)) {
+  if (!session.WaitForText(prompt.substr(0, prompt.size() - 1))) {
     state.SkipWithError("weekdays did not start");
     return;
   }
