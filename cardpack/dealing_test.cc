@@ -11,29 +11,13 @@
 
 namespace {
 
-// Keeps a copy of the screen each time the console shows it, that is at every key wait.
-class RecordingHost : public ScriptedHost {
- public:
-  void Present(const Console& console) override {
-    ScriptedHost::Present(console);
-    screens.push_back(console.screen);
-  }
-  std::vector<ScreenBuffer> screens;
-};
-
-std::string RowOf(const ScreenBuffer& screen, int y) {
-  std::string row;
-  for (int x = 0; x < kScreenColumns; ++x) row += static_cast<char>(screen[(y - 1) * kScreenColumns + x].character);
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
 
 std::uint8_t AttributeAt(const ScreenBuffer& screen, int x, int y) {
   return screen[(y - 1) * kScreenColumns + (x - 1)].attribute;
 }
 
 // Runs the whole deal from the generator's start with the given keys.
-RecordingHost& Deal(RecordingHost& host) {
+ScriptedHost& Deal(ScriptedHost& host) {
   RandomSeed() = 0;
   AttachConsole(host);
   DealThePack();
@@ -43,11 +27,11 @@ RecordingHost& Deal(RecordingHost& host) {
 }  // namespace
 
 TEST(Dealing, ShowsTheFirstTurnBelowTheStartingSets) {
-  RecordingHost host;
+  ScriptedHost host;
   host.Type(std::string(33, ' '));
   Deal(host);
-  ASSERT_EQ(host.screens.size(), 33u) << "one wait per turn and one at the end";
-  const ScreenBuffer& first = host.screens[0];
+  ASSERT_EQ(host.shown.size(), 33u) << "one wait per turn and one at the end";
+  const ScreenBuffer& first = host.shown[0];
   std::vector<std::string> lines = {
       "",
       "Asztal:",
@@ -82,17 +66,17 @@ TEST(Dealing, ShowsTheFirstTurnBelowTheStartingSets) {
   };
   // 13 lines before the first turn, 16 in it and the cursor's line: the screen
   // has scrolled up five rows.
-  for (int y = 1; y <= 25; ++y) EXPECT_EQ(RowOf(first, y), lines[y + 4]) << y;
-  EXPECT_EQ(RowOf(first, 3), "K\x82z:");
-  EXPECT_EQ(RowOf(first, 9), "Kih\xA3zott k\xA0rtya: MakkVII");
-  EXPECT_EQ(RowOf(first, 11), "\xD6gy az asztalon maradt:");
+  for (int y = 1; y <= 25; ++y) EXPECT_EQ(ScreenRow(first, y), lines[y + 4]) << y;
+  EXPECT_EQ(ScreenRow(first, 3), "K\x82z:");
+  EXPECT_EQ(ScreenRow(first, 9), "Kih\xA3zott k\xA0rtya: MakkVII");
+  EXPECT_EQ(ScreenRow(first, 11), "\xD6gy az asztalon maradt:");
 }
 
 TEST(Dealing, ColoursHeadingsRedLabelsYellowAndEverythingElseWhite) {
-  RecordingHost host;
+  ScriptedHost host;
   host.Type(std::string(33, ' '));
   Deal(host);
-  const ScreenBuffer& first = host.screens[0];
+  const ScreenBuffer& first = host.shown[0];
   // The first screen scrolled up five rows: row y shows line y + 5.
   EXPECT_EQ(AttributeAt(first, 1, 3), 0x04) << "Kéz: before the deal";
   EXPECT_EQ(AttributeAt(first, 3, 4), 0x0F) << "the hand";
@@ -106,18 +90,18 @@ TEST(Dealing, ColoursHeadingsRedLabelsYellowAndEverythingElseWhite) {
   EXPECT_EQ(AttributeAt(first, 16, 22), 0x0F) << "the best card";
   EXPECT_EQ(AttributeAt(first, 1, 23), 0x0E) << "Legrosszabb lapom:";
   EXPECT_EQ(AttributeAt(first, 20, 23), 0x0F) << "the worst card";
-  EXPECT_EQ(RowOf(first, 22), "Legjobb lapom: MakkVII");
-  EXPECT_EQ(RowOf(first, 23), "Legrosszabb lapom: MakkVII");
+  EXPECT_EQ(ScreenRow(first, 22), "Legjobb lapom: MakkVII");
+  EXPECT_EQ(ScreenRow(first, 23), "Legrosszabb lapom: MakkVII");
 
-  const ScreenBuffer& second = host.screens[1];
-  EXPECT_EQ(RowOf(second, 9), "Kihúzott kártya: ZoldVIII"_cp);
+  const ScreenBuffer& second = host.shown[1];
+  EXPECT_EQ(ScreenRow(second, 9), "Kihúzott kártya: ZoldVIII"_cp);
 }
 
 TEST(Dealing, TheLastTurnEmptiesTheTableAndTheClosingLineFollows) {
-  RecordingHost host;
+  ScriptedHost host;
   host.Type(std::string(33, ' '));
   Deal(host);
-  const ScreenBuffer& last_turn = host.screens[31];
+  const ScreenBuffer& last_turn = host.shown[31];
   std::vector<std::string> tail = {
       "Így az asztalon maradt:"_cp,
       "  Makk:",
@@ -134,30 +118,30 @@ TEST(Dealing, TheLastTurnEmptiesTheTableAndTheClosingLineFollows) {
       "Legrosszabb lapom: MakkVII",
       "",
   };
-  for (std::size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(RowOf(last_turn, static_cast<int>(11 + i)), tail[i]) << i;
-  EXPECT_EQ(RowOf(last_turn, 25), "");
+  for (std::size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(ScreenRow(last_turn, static_cast<int>(11 + i)), tail[i]) << i;
+  EXPECT_EQ(ScreenRow(last_turn, 25), "");
 
-  const ScreenBuffer& closing = host.screens[32];
-  EXPECT_EQ(RowOf(closing, 24), "Nyomj egy billenty\xFBt az \xA3jrakever\x82shez!");
+  const ScreenBuffer& closing = host.shown[32];
+  EXPECT_EQ(ScreenRow(closing, 24), "Nyomj egy billenty\xFBt az \xA3jrakever\x82shez!");
   EXPECT_EQ(AttributeAt(closing, 1, 24), 0x0F);
-  EXPECT_EQ(RowOf(closing, 23), "");
+  EXPECT_EQ(ScreenRow(closing, 23), "");
   EXPECT_TRUE(IsEmptySet(Table));
   EXPECT_EQ(host.KeysLeft(), 0u);
 }
 
 TEST(Dealing, AnExtendedKeyEndsTwoWaits) {
   {
-    RecordingHost host;
+    ScriptedHost host;
     host.Type(std::string(5, 'x')).Extended(72).Type(std::string(26, 'x'));
     Deal(host);
-    EXPECT_EQ(host.screens.size(), 33u);
+    EXPECT_EQ(host.shown.size(), 33u);
     EXPECT_EQ(host.KeysLeft(), 0u) << "32 keys for 33 waits";
   }
   {
-    RecordingHost host;
+    ScriptedHost host;
     host.Type(std::string(31, 'x')).Extended(59);
     Deal(host);
-    EXPECT_EQ(host.screens.size(), 33u) << "pressed in the last turn it ends the final wait too";
+    EXPECT_EQ(host.shown.size(), 33u) << "pressed in the last turn it ends the final wait too";
     EXPECT_EQ(host.KeysLeft(), 0u);
   }
 }

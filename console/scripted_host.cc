@@ -18,6 +18,11 @@ ScriptedHost& ScriptedHost::Extended(std::uint8_t scan) {
   return *this;
 }
 
+void ScriptedHost::Present(const Console& console) {
+  ++presents;
+  shown.push_back(console.screen);
+}
+
 std::optional<Key> ScriptedHost::NextKey(const Console&) {
   if (keys_.empty()) return std::nullopt;
   Key key = keys_.front();
@@ -25,12 +30,15 @@ std::optional<Key> ScriptedHost::NextKey(const Console&) {
   return key;
 }
 
-std::string ScreenRow(int y) {
+std::string ScreenRow(const ScreenBuffer& screen, int y) {
   std::string row;
-  for (int x = 1; x <= kScreenColumns; ++x) row += static_cast<char>(CellAt(x, y).character);
+  for (int x = 0; x < kScreenColumns; ++x)
+    row += static_cast<char>(screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x)].character);
   row.erase(row.find_last_not_of(' ') + 1);
   return row;
 }
+
+std::string ScreenRow(int y) { return ScreenRow(TheConsole().screen, y); }
 
 std::string ScreenText() {
   std::string text;

@@ -22,7 +22,7 @@ class ScriptedHost : public ConsoleHost {
   /// Queues a function or cursor key by its scan code.
   ScriptedHost& Extended(std::uint8_t scan);
 
-  void Present(const Console&) override { ++presents; }
+  void Present(const Console& console) override;
   std::optional<Key> NextKey(const Console&) override;
   void Beep() override { ++beeps; }
   void Sleep(const Console&, int milliseconds) override { slept.push_back(milliseconds); }
@@ -32,6 +32,7 @@ class ScriptedHost : public ConsoleHost {
   std::size_t KeysLeft() const { return keys_.size(); }
 
   int presents = 0;
+  std::vector<ScreenBuffer> shown;  // the screen at every Present, in order
   int beeps = 0;
   int finishes = 0;
   std::vector<int> slept;
@@ -40,7 +41,10 @@ class ScriptedHost : public ConsoleHost {
   std::deque<Key> keys_;
 };
 
-/// Row y (1-based) of the screen as its code page 852 bytes, trailing blanks removed.
+/// Row y (1-based) of a screen as its code page 852 bytes, trailing blanks removed.
+std::string ScreenRow(const ScreenBuffer& screen, int y);
+
+/// Row y of the console's screen as ScreenRow gives it.
 std::string ScreenRow(int y);
 
 /// The screen as 25 rows of glyphs in UTF-8, trailing blanks removed, each

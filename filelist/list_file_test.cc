@@ -14,15 +14,6 @@
 
 namespace {
 
-// Keeps the screen as it stood at every wait.
-class RecordingHost : public ScriptedHost {
- public:
-  void Present(const Console& console) override {
-    ScriptedHost::Present(console);
-    screens.push_back(console.screen);
-  }
-  std::vector<ScreenBuffer> screens;
-};
 
 // Writes the bytes to a file of that name in this test's folder and gives its path.
 std::string ListFileWith(const std::string& name, const std::string& bytes) {
@@ -105,17 +96,17 @@ TEST(ListFile, ReadsTheHeaderByItsRules) {
 TEST(ListFile, ListsAPageThenThePauseLineLeavingTheLastRowEmpty) {
   std::string bytes = "10 5 50 11\r\n1 14\r\nLista\r\n";
   for (int i = 1; i <= 7; ++i) bytes += "line " + std::to_string(i) + "\r\n";
-  RecordingHost host;
+  ScriptedHost host;
   host.Type(ListFileWith("seven.lst", bytes) + "\rxy");
   StartLister(host);
   ListFile();
 
-  ASSERT_EQ(host.screens.size(), 3u) << "the name's line input and two pauses";
-  const ScreenBuffer& first = host.screens[1];
+  ASSERT_EQ(host.shown.size(), 3u) << "the name's line input and two pauses";
+  const ScreenBuffer& first = host.shown[1];
   const std::string first_page[] = {"line 1", "line 2", "line 3", kPause, ""};
   for (int row = 0; row < 5; ++row) EXPECT_EQ(RowOf(first, 6 + row, 11, 49), first_page[row]) << row;
   EXPECT_EQ(first[5 * 80 + 10].attribute, 0x1E) << "yellow on blue";
-  const ScreenBuffer& second = host.screens[2];
+  const ScreenBuffer& second = host.shown[2];
   // Once the first page is full every line scrolls the window up by one row.
   const std::string second_page[] = {"line 4", "line 5", "line 6", kPause, ""};
   for (int row = 0; row < 5; ++row) EXPECT_EQ(RowOf(second, 6 + row, 11, 49), second_page[row]) << row;

@@ -11,15 +11,6 @@
 
 namespace {
 
-// Keeps the screen as it stood at every wait.
-class RecordingHost : public ScriptedHost {
- public:
-  void Present(const Console& console) override {
-    ScriptedHost::Present(console);
-    screens.push_back(console.screen);
-  }
-  std::vector<ScreenBuffer> screens;
-};
 
 // Builds an expected screen from the rectangles and texts a viewer would
 // describe.
@@ -119,14 +110,14 @@ TEST(WindowDemo, ShowsItsFiveScreensCellByCell) {
       .RedText(3, "X:    1")
       .RedText(4, "Y:    3 Nyomj egy gombot a kilépéshez!");
 
-  RecordingHost host;
+  ScriptedHost host;
   host.Type("abcde");
   RunOn(host);
 
   const ExpectedScreen* expected[] = {&first, &second, &third, &fourth, &fifth};
-  ASSERT_EQ(host.screens.size(), 5u);
+  ASSERT_EQ(host.shown.size(), 5u);
   for (std::size_t wait = 0; wait < 5; ++wait) {
-    std::string differences = Differences(expected[wait]->screen, host.screens[wait]);
+    std::string differences = Differences(expected[wait]->screen, host.shown[wait]);
     EXPECT_EQ(differences, "") << "screen at wait " << wait + 1;
   }
   EXPECT_EQ(Differences(ExpectedScreen().screen, ScreenMemory()), "") << "the final screen";
