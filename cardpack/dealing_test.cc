@@ -11,7 +11,6 @@
 
 namespace {
 
-
 std::uint8_t AttributeAt(const ScreenBuffer& screen, int x, int y) {
   return screen[(y - 1) * kScreenColumns + (x - 1)].attribute;
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Writes the bytes to a file of that name in this test's folder and gives its path.
 std::string ListFileWith(const std::string& name, const std::string& bytes) {
   std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "filelist_test";

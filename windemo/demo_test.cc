@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // Builds an expected screen from the rectangles and texts a viewer would
 // describe.
 struct ExpectedScreen {
