@@ -16,6 +16,7 @@
 /// Thrown in place of a run-time error stop or the end of the keys, which are
 /// outcomes of an input, not faults.
 struct ProgramStopped {
+  /// The exit status the stop would have ended the process with.
   int status;
 };
 
@@ -25,7 +26,9 @@ struct ProgramStopped {
 /// that every allocation of the input is released within it.
 class FreshConsole {
  public:
+  /// Starts the input on host.
   explicit FreshConsole(ConsoleHost& host);
+  /// Ends the input, releasing what it left behind.
   ~FreshConsole();
   FreshConsole(const FreshConsole&) = delete;
   FreshConsole& operator=(const FreshConsole&) = delete;
@@ -60,8 +63,11 @@ struct TextModel {
   /// Passes the next CR and an LF right after it, or everything up to the end.
   void SkipLine();
 
+  /// The whole file.
   std::string_view bytes;
+  /// Where the reader's view of it ends: the first Ctrl-Z or the physical end.
   std::size_t end;
+  /// The next byte to read.
   std::size_t at = 0;
 };
 
@@ -80,6 +86,7 @@ class ByteKeyHost : public ConsoleHost {
   /// Serves the keys of bytes, which must outlive the host.
   ByteKeyHost(std::string_view bytes, bool enter_forever) : bytes_(bytes), enter_forever_(enter_forever) {}
 
+  /// The console host's operations: no screen is shown, no time passes.
   void Present(const Console& console) override;
   std::optional<Key> NextKey(const Console& console) override;
   void Beep() override {}
