@@ -145,7 +145,13 @@ std::optional<Key> ByteKeyHost::NextKey(const Console& console) {
 }
 
 std::size_t FileOffset(const TextFile& file, std::size_t file_size) {
-  return file.physical_end ? file_size : file.position;
+  if (file.physical_end) return file_size;
+  if (file.stream == nullptr || file.buffer.size() == file_size) return file.position;
+  // The stream stands after the chunk in the buffer; asked only for files of
+  // several chunks, since each question costs a system call.
+  long after_chunk = std::ftell(file.stream);
+  FUZZ_CHECK(after_chunk >= 0 && static_cast<std::size_t>(after_chunk) >= file.buffer.size());
+  return static_cast<std::size_t>(after_chunk) - file.buffer.size() + file.position;
 }
 
 void CheckConsoleGeometry(const Console& console) {

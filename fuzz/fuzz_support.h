@@ -109,8 +109,9 @@ class ByteKeyHost : public ConsoleHost {
   bool enter_forever_;
 };
 
-/// How many bytes of a file no larger than one read chunk the reader has
-/// passed; the buffer is dropped once the physical end is met.
+/// How many bytes of the file the reader has passed: the stream's position
+/// less what of the buffered chunk is still unread; the buffer is dropped once
+/// the physical end is met.
 std::size_t FileOffset(const TextFile& file, std::size_t file_size);
 
 /// The console's window and cursor lie on the screen, the cursor inside the window.

@@ -64,7 +64,6 @@ void ReadFromFile(std::string_view bytes) {
   IoChecksSuspended checks;
   OpenText(file, ScratchFilePath());
   FUZZ_CHECK(IoResult() == 0);
-  // The whole input fits in one read of the file, so positions index bytes.
   for (std::size_t reads = 0; reads <= bytes.size() + 1; ++reads) {
     std::size_t before = FileOffset(file, bytes.size());
     std::int32_t value = ReadInteger(file);

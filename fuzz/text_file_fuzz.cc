@@ -1,9 +1,12 @@
 // The text-file reader driven by a little program in the input's first bytes:
-// byte 0 says how many operation bytes follow, the rest is the file. Each
+// byte 0 says how many operation bytes follow (low four bits), the rest is the
+// file (or, for text_file_chunks, the rest repeated past the size of one read,
+// so that reads cross from one buffered chunk into the next). Each
 // operation byte picks ReadString (with a maximum length from its upper bits),
 // SkipLine, EndOfFile or ReadInteger; the program repeats until the file ends.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,14 @@
 namespace {
 
 constexpr char kCarriageReturn = '\r', kLineFeed = '\n', kCtrlZChar = 26;
+
+#ifdef TEXT_FILE_PAST_ONE_READ
+constexpr bool kRepeatPastOneRead = true;
+#else
+constexpr bool kRepeatPastOneRead = false;
+#endif
+// A little more than the reader takes from a file at once.
+constexpr std::size_t kPastOneRead = 64 * 1024 + 512;
 
 // The reader's view of the file ends at the first Ctrl-Z.
 struct Model {
@@ -54,7 +65,7 @@ void RunProgram(std::string_view program, std::string_view bytes) {
   if (program.empty()) program = "\x02";
   // Every pass of the program either moves on or ends at EndOfFile, except
   // ReadString at a line end; the bound makes such a program end too.
-  std::size_t limit = 4 * (bytes.size() + 2) * program.size();
+  std::size_t limit = std::min<std::size_t>(4 * (bytes.size() + 2) * program.size(), 100000);
   for (std::size_t step = 0; step < limit; ++step) {
     auto operation = static_cast<std::uint8_t>(program[step % program.size()]);
     std::size_t before = FileOffset(file, bytes.size());
@@ -101,6 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0 || size > 60000) return -1;
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t program_length = std::min<std::size_t>(data[0] % 16, size - 1);
-  RunProgram(input.substr(1, program_length), input.substr(1 + program_length));
+  std::string_view file = input.substr(1 + program_length);
+  if (kRepeatPastOneRead && !file.empty()) {
+    std::string repeated;
+    while (repeated.size() < kPastOneRead) repeated += file;
+    RunProgram(input.substr(1, program_length), repeated);
+  } else {
+    RunProgram(input.substr(1, program_length), file);
+  }
   return 0;
 }
