@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   RecordingHost host(keys, true);
   FreshConsole fresh(host);
+  // A screen no echo could produce, so that a cell written outside the window shows.
+  for (ScreenCell& cell : ScreenMemory()) cell = {0xB0, 0x1E};
   SetWindow(left, top, right, bottom);
   MoveCursor(data[4] - 128, data[5] - 128);
   CheckConsoleGeometry(TheConsole());
@@ -90,5 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   static_assert(sizeof(ScreenMemory()) == 4000);
   CheckConsoleGeometry(TheConsole());
+  for (int y = 1; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x)
+      if (x < left || x > right || y < top || y > bottom)
+        FUZZ_CHECK(CellAt(x, y).character == 0xB0 && CellAt(x, y).attribute == 0x1E);
   return 0;
 }
