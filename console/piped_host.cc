@@ -95,6 +95,11 @@ std::optional<Key> PipedKeyDecoder::Next() {
       if (Peek(0) == '\n') Drop(1);
       return Key{kEnter};
     }
+    if (*lead == 0) {
+      // Code 0 announces a function or cursor key, so a NUL byte is no key at all.
+      Drop(1);
+      continue;
+    }
     if (*lead == kEscape) return EscapeSequence();
     if (*lead < 0x80) {
       Drop(1);

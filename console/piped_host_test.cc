@@ -32,6 +32,7 @@ TEST(PipedKeys, BytesBecomeKeys) {
       {"CR LF is one Enter", "\r\nb", {{13, 0}, {'b', 0}}},
       {"two CRs", "\r\r", {{13, 0}, {13, 0}}},
       {"control keys", "\x01\x08\x7f\t", {{1, 0}, {8, 0}, {127, 0}, {9, 0}}},
+      {"NUL is no key", std::string("]\x04\0a\0", 5), {{']', 0}, {4, 0}, {'a', 0}}},
       {"utf-8 letters", "é\xC5\x91Ű", {{0x82, 0}, {0x8B, 0}, {0xEB, 0}}},
       {"box drawing", "═", {{0xCD, 0}}},
       {"letters the code page lacks", "€☺x", {{'x', 0}}},
