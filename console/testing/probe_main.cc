@@ -78,6 +78,26 @@ void PauseThenKey() {
   WaitKey();
 }
 
+// Rows 3 to 25 filled to the last column, each in colours of its own, so that a
+// test sees whether every cell of the screen came back; then keys as above.
+void FullScreenThenKeys() {
+  for (int y = 3; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x)
+      CellAt(x, y) = {static_cast<std::uint8_t>('a' + (x + y) % 26),
+                      static_cast<std::uint8_t>((y % 8) << 4 | (15 - y % 16))};
+  EchoKeys();
+}
+
+// A pause far longer than any test waits, so that whatever reaches the program
+// meanwhile reaches it inside the pause.
+void LongPauseThenKey() {
+  Write("Várj sokáig..."_cp);
+  Pause(600000);
+  WriteLine();
+  Write("Kész."_cp);
+  WaitKey();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,5 +110,7 @@ int main(int argc, char** argv) {
   if (mode == "colours") ShowColours();
   if (mode == "crash") Crash();
   if (mode == "pause") PauseThenKey();
+  if (mode == "full") FullScreenThenKeys();
+  if (mode == "longpause") LongPauseThenKey();
   return 0;
 }
