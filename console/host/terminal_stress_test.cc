@@ -98,10 +98,11 @@ PtyOptions ProbeMode(const std::string& mode) {
 
 TEST(TerminalStress, BringsTheWholeScreenBackAfterAResizeStormAtAKeyWait) {
   PtySession session(PROBE_PROGRAM, ProbeMode("full"));
-  // The bottom right cell is the last one drawn.
-  ASSERT_TRUE(session.WaitUntil([&] { return session.CellAt(kScreenColumns, kScreenRows).glyph != " "; }))
-      << session.ScreenText();
-  ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+  // The cursor is placed once the whole update is drawn.
+  ASSERT_TRUE(session.WaitUntil([&] {
+    return session.Row(1) == "Billentyűk:" && session.CellAt(kScreenColumns, kScreenRows).glyph != " " &&
+           session.CursorRow() == 2 && session.CursorColumn() == 1;
+  })) << session.ScreenText();
   const std::string whole_screen = session.ScreenText();
   const std::vector<PtyCell> before = ConsoleCells(session);
   const std::string last_row = session.Row(kScreenRows);
@@ -120,9 +121,10 @@ TEST(TerminalStress, BringsTheWholeScreenBackAfterAResizeStormAtAKeyWait) {
   EXPECT_EQ(FirstDifference(WithoutRow(before, 2), WithoutRow(ConsoleCells(session), 2)), "");
   EXPECT_EQ(session.Row(1), "Billentyűk:");
   EXPECT_EQ(session.Row(kScreenRows), last_row);
+  // The probe fills the bottom row brown on blue.
   PtyCell corner = session.CellAt(kScreenColumns, kScreenRows);
-  EXPECT_NE(corner.foreground, -1);
-  EXPECT_NE(corner.background, -1);
+  EXPECT_EQ(corner.foreground, 3);
+  EXPECT_EQ(corner.background, 4);
   EXPECT_EQ(session.CursorRow(), 2);
   EXPECT_EQ(session.CursorColumn(), 8);
 
@@ -167,6 +169,7 @@ enum class WaitKind { kKey, kLine, kPause };
 
 // A program brought to one kind of wait, with a row that tells its last screen.
 struct WaitingProgram {
+  std::string wait_name;
   std::string program;
   PtyOptions options;
   // What shows once the program has started, what the test then types, and
@@ -181,43 +184,79 @@ struct WaitingProgram {
 
 WaitingProgram ProgramWaitingFor(WaitKind kind) {
   switch (kind) {
-    case WaitKind::kKey: return {PROBE_PROGRAM, ProbeMode("keys"), "Billentyűk:", "a", 2, "1: 97", true};
-    case WaitKind::kLine: return {WEEKDAYS_PROGRAM, {}, kPromptRow, "ked", 3, kPrompt + "ked", true};
-    case WaitKind::kPause: return {PROBE_PROGRAM, ProbeMode("longpause"), "Várj sokáig...", "", 1, "Várj sokáig...", false};
+    case WaitKind::kKey: return {"key", PROBE_PROGRAM, ProbeMode("keys"), "Billentyűk:", "a", 2, "1: 97", true};
+    case WaitKind::kLine: return {"line", WEEKDAYS_PROGRAM, {}, kPromptRow, "ked", 3, kPrompt + "ked", true};
+    case WaitKind::kPause: return {"pause", PROBE_PROGRAM, ProbeMode("longpause"), "Várj sokáig...", "", 1, "Várj sokáig...",
+                                      false};
   }
   return {};
+}
+
+// Starts the program and brings it to its wait; false, with a failure, when it never gets there.
+bool ReachWait(PtySession& session, const WaitingProgram& waiting) {
+  // Keys typed before the program has taken over the terminal are not its input.
+  if (!session.WaitForText(waiting.ready)) {
+    ADD_FAILURE() << "never ready:\n" << session.ScreenText();
+    return false;
+  }
+  session.Type(waiting.typed);
+  if (!session.WaitUntil([&] {
+        return session.Row(waiting.row) == waiting.shown && session.CursorVisible() == waiting.cursor_visible;
+      })) {
+    ADD_FAILURE() << "never at its wait:\n" << session.ScreenText();
+    return false;
+  }
+  return true;
+}
+
+// Whether the program ended on the signal and left the terminal as it found it,
+// with its last screen on the normal screen.
+void ExpectEndedOnSignal(PtySession& session, int signal_number, const WaitingProgram& waiting) {
+  PtyExit ended = session.WaitForExit();
+  EXPECT_EQ(ended.status, 128 + signal_number);
+  EXPECT_TRUE(SameModes(session.Modes(), session.InitialModes()));
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(session.Row(waiting.row), waiting.shown) << session.ScreenText();
 }
 
 TEST(TerminalStress, EndsAtEveryWaitOnTerminateOrHangUpAndGivesTheTerminalBack) {
   struct SignalCase {
     WaitKind wait;
     int signal_number;
-    const char* name;
   };
   const SignalCase cases[] = {
-      {WaitKind::kKey, SIGTERM, "SIGTERM at a key"},    {WaitKind::kKey, SIGHUP, "SIGHUP at a key"},
-      {WaitKind::kLine, SIGTERM, "SIGTERM at a line"},  {WaitKind::kLine, SIGHUP, "SIGHUP at a line"},
-      {WaitKind::kPause, SIGTERM, "SIGTERM in a pause"}, {WaitKind::kPause, SIGHUP, "SIGHUP in a pause"},
+      {WaitKind::kKey, SIGTERM},  {WaitKind::kKey, SIGHUP},   {WaitKind::kLine, SIGTERM},
+      {WaitKind::kLine, SIGHUP},  {WaitKind::kPause, SIGTERM}, {WaitKind::kPause, SIGHUP},
   };
   for (const SignalCase& signal_case : cases) {
-    SCOPED_TRACE(signal_case.name);
     WaitingProgram waiting = ProgramWaitingFor(signal_case.wait);
+    SCOPED_TRACE("at a " + waiting.wait_name + ", signal " + std::to_string(signal_case.signal_number));
     PtySession session(waiting.program, waiting.options);
-    // Keys typed before the program has taken over the terminal are not its input.
-    ASSERT_TRUE(session.WaitForText(waiting.ready)) << session.ScreenText();
-    session.Type(waiting.typed);
-    ASSERT_TRUE(session.WaitUntil([&] {
-      return session.Row(waiting.row) == waiting.shown && session.CursorVisible() == waiting.cursor_visible;
-    })) << session.ScreenText();
+    if (!ReachWait(session, waiting)) continue;
     ASSERT_FALSE(SameModes(session.Modes(), session.InitialModes()));
-
     session.Signal(signal_case.signal_number);
-    PtyExit ended = session.WaitForExit();
-    EXPECT_EQ(ended.status, 128 + signal_case.signal_number);
-    EXPECT_TRUE(SameModes(session.Modes(), session.InitialModes()));
-    EXPECT_FALSE(session.OnAlternateScreen());
-    EXPECT_TRUE(session.CursorVisible());
-    EXPECT_EQ(session.Row(waiting.row), waiting.shown) << session.ScreenText();
+    ExpectEndedOnSignal(session, signal_case.signal_number, waiting);
+  }
+}
+
+TEST(TerminalStress, GivesTheTerminalBackWhenTerminatedInTheMiddleOfAResizeStorm) {
+  // The program is still redrawing, or blocked sending a redraw nobody reads,
+  // when the signal comes.
+  for (WaitKind kind : {WaitKind::kKey, WaitKind::kLine, WaitKind::kPause}) {
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+      WaitingProgram waiting = ProgramWaitingFor(kind);
+      SCOPED_TRACE("at a " + waiting.wait_name + ", signal " + std::to_string(signal_number));
+      PtySession session(waiting.program, waiting.options);
+      if (!ReachWait(session, waiting)) continue;
+      for (int step = 0; step < 40; ++step) {
+        TerminalSize size = kStormSizes[static_cast<std::size_t>(step) % std::size(kStormSizes)];
+        session.Resize(size.rows, size.columns);
+      }
+      session.Resize(kScreenRows, kScreenColumns);
+      session.Signal(signal_number);
+      ExpectEndedOnSignal(session, signal_number, waiting);
+    }
   }
 }
 
