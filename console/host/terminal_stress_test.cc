@@ -186,8 +186,8 @@ WaitingProgram ProgramWaitingFor(WaitKind kind) {
   switch (kind) {
     case WaitKind::kKey: return {"key", PROBE_PROGRAM, ProbeMode("keys"), "Billentyűk:", "a", 2, "1: 97", true};
     case WaitKind::kLine: return {"line", WEEKDAYS_PROGRAM, {}, kPromptRow, "ked", 3, kPrompt + "ked", true};
-    case WaitKind::kPause: return {"pause", PROBE_PROGRAM, ProbeMode("longpause"), "Várj sokáig...", "", 1, "Várj sokáig...",
-                                      false};
+    case WaitKind::kPause:
+      return {"pause", PROBE_PROGRAM, ProbeMode("longpause"), "Várj sokáig...", "", 1, "Várj sokáig...", false};
   }
   return {};
 }
