@@ -436,7 +436,10 @@ void TerminalHost::Terminal::InstallSignals() {
   for (std::size_t i = 0; i < kHandledSignalCount; ++i) {
     struct sigaction action {};
     action.sa_handler = kHandledSignals[i].handler;
+    // A second terminating signal must wait while the first one's handler gives
+    // the terminal back, or the restore and the last screen would be written twice.
     sigemptyset(&action.sa_mask);
+    for (int ending : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&action.sa_mask, ending);
     action.sa_flags = SA_RESTART;
     sigaction(kHandledSignals[i].number, &action, &previous_actions[i]);
   }
