@@ -90,16 +90,25 @@ struct SimulatedRun {
   std::int16_t last_tick;
 };
 
+// The two queues holding the given times, and empty lanes, as the program
+// has them before its first tick.
+struct StartingState {
+  StartingState(const Times& kindK, const Times& kindN) {
+    InitQueue(queueK);
+    InitQueue(queueN);
+    for (std::int16_t time : kindK) Enqueue(time, queueK);
+    for (std::int16_t time : kindN) Enqueue(time, queueN);
+    ClearLanes(lanes);
+  }
+  EventQueue queueK{}, queueN{};
+  Lanes lanes{};
+};
+
 // Runs the clock tick by tick the way RunSimulation does and notes every entry,
 // which stands in cell 2 at the end of its tick.
 SimulatedRun Simulate(const Times& kindK, const Times& kindN) {
-  EventQueue queueK{}, queueN{};
-  InitQueue(queueK);
-  InitQueue(queueN);
-  for (std::int16_t time : kindK) Enqueue(time, queueK);
-  for (std::int16_t time : kindN) Enqueue(time, queueN);
-  Lanes lanes{};
-  ClearLanes(lanes);
+  StartingState state(kindK, kindN);
+  auto& [queueK, queueN, lanes] = state;
   SimulatedRun run{{}, 0, 0};
   while (SimulationGoesOn(queueK, queueN, lanes)) {
     RunTick(queueK, queueN, lanes, run.last_tick);
@@ -252,13 +261,8 @@ TEST(Simulation, RunSimulationStopsWhenQueuesAndLanesAreEmpty) {
 TEST(Simulation, RunSimulationMatchesTheTickByTickRun) {
   Times kindK = {-3, 9, 9, 30000}, kindN = {1, 0, 500};
   SimulatedRun run = Simulate(kindK, kindN);
-  EventQueue queueK{}, queueN{};
-  InitQueue(queueK);
-  InitQueue(queueN);
-  for (std::int16_t time : kindK) Enqueue(time, queueK);
-  for (std::int16_t time : kindN) Enqueue(time, queueN);
-  Lanes lanes{};
-  ClearLanes(lanes);
+  StartingState state(kindK, kindN);
+  auto& [queueK, queueN, lanes] = state;
   std::int16_t tick = 0;
   EXPECT_EQ(RunSimulation(queueK, queueN, lanes, tick), run.ticks);
   EXPECT_EQ(tick, run.last_tick);
