@@ -154,6 +154,31 @@ std::size_t FileOffset(const TextFile& file, std::size_t file_size) {
   return static_cast<std::size_t>(after_chunk) - file.buffer.size() + file.position;
 }
 
+void ReadScratchFileByNumbers(
+    std::string_view bytes, const std::function<void(TextFile& file)>& read,
+    const std::function<void(std::string_view passed, std::optional<std::uint8_t> next)>& check) {
+  ByteKeyHost host("", false);
+  FreshConsole fresh(host);
+  WriteScratchFile(bytes);
+  TextFile file;
+  IoChecksSuspended checks;
+  OpenText(file, ScratchFilePath());
+  FUZZ_CHECK(IoResult() == 0);
+  for (std::size_t reads = 0; reads <= bytes.size() + 1; ++reads) {
+    std::size_t before = FileOffset(file, bytes.size());
+    read(file);
+    std::size_t after = FileOffset(file, bytes.size());
+    FUZZ_CHECK(before <= after && after <= bytes.size());
+    std::optional<std::uint8_t> next;
+    if (after < bytes.size()) next = static_cast<std::uint8_t>(bytes[after]);
+    check(bytes.substr(before, after - before), next);
+    if (EndOfFile(file) || after == before) break;
+  }
+  FUZZ_CHECK(IoResult() == 0);
+  CloseText(file);
+  FUZZ_CHECK(IoResult() == 0);
+}
+
 void CheckConsoleGeometry(const Console& console) {
   FUZZ_CHECK(1 <= console.window_left && console.window_left <= console.window_right &&
              console.window_right <= kScreenColumns);

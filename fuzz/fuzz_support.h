@@ -114,6 +114,14 @@ class ByteKeyHost : public ConsoleHost {
 /// the physical end is met.
 std::size_t FileOffset(const TextFile& file, std::size_t file_size);
 
+/// Reads bytes, written to the scratch file, to their end with one number
+/// reader and checks suspended: read(file) reads one number and takes its
+/// result, then check(passed, next) sees the bytes that read passed and the byte
+/// after them (nothing at the end). Stops at the end or at a read that took nothing.
+void ReadScratchFileByNumbers(
+    std::string_view bytes, const std::function<void(TextFile& file)>& read,
+    const std::function<void(std::string_view passed, std::optional<std::uint8_t> next)>& check);
+
 /// The console's window and cursor lie on the screen, the cursor inside the window.
 void CheckConsoleGeometry(const Console& console);
 

@@ -57,27 +57,15 @@ void CheckRead(std::string_view passed, std::optional<std::uint8_t> next, std::i
 }
 
 void ReadFromFile(std::string_view bytes) {
-  ByteKeyHost host("", false);
-  FreshConsole fresh(host);
-  WriteScratchFile(bytes);
-  TextFile file;
-  IoChecksSuspended checks;
-  OpenText(file, ScratchFilePath());
-  FUZZ_CHECK(IoResult() == 0);
-  for (std::size_t reads = 0; reads <= bytes.size() + 1; ++reads) {
-    std::size_t before = FileOffset(file, bytes.size());
-    std::int32_t value = ReadInteger(file);
-    int error = IoResult();
-    std::size_t after = FileOffset(file, bytes.size());
-    FUZZ_CHECK(before <= after && after <= bytes.size());
-    std::optional<std::uint8_t> next;
-    if (after < bytes.size()) next = static_cast<std::uint8_t>(bytes[after]);
-    CheckRead(bytes.substr(before, after - before), next, value, error);
-    if (EndOfFile(file) || after == before) break;
-  }
-  FUZZ_CHECK(IoResult() == 0);
-  CloseText(file);
-  FUZZ_CHECK(IoResult() == 0);
+  std::int32_t value = 0;
+  int error = 0;
+  ReadScratchFileByNumbers(
+      bytes,
+      [&](TextFile& file) {
+        value = ReadInteger(file);
+        error = IoResult();
+      },
+      [&](std::string_view passed, std::optional<std::uint8_t> next) { CheckRead(passed, next, value, error); });
 }
 
 void ReadFromKeyboard(std::string_view keys) {

@@ -88,41 +88,31 @@ void CheckParsed(std::string_view token, std::optional<Real6> value) {
 void CheckToken(std::string_view token) { CheckParsed(token, ParseReal(token)); }
 
 void ReadFromFile(std::string_view bytes) {
-  ByteKeyHost host("", false);
-  FreshConsole fresh(host);
-  WriteScratchFile(bytes);
-  TextFile file;
-  IoChecksSuspended checks;
-  OpenText(file, ScratchFilePath());
-  FUZZ_CHECK(IoResult() == 0);
-  for (std::size_t reads = 0; reads <= bytes.size() + 1; ++reads) {
-    std::size_t before = FileOffset(file, bytes.size());
-    Real6 value = ReadReal(file);
-    int error = IoResult();
-    std::size_t after = FileOffset(file, bytes.size());
-    FUZZ_CHECK(before <= after && after <= bytes.size());
-    std::string_view passed = bytes.substr(before, after - before);
-    std::size_t skipped = 0;
-    while (skipped < passed.size() && static_cast<std::uint8_t>(passed[skipped]) <= 32) {
-      FUZZ_CHECK(static_cast<std::uint8_t>(passed[skipped]) != kCtrlZByte);
-      ++skipped;
-    }
-    std::string_view token = passed.substr(skipped);
-    FUZZ_CHECK(token.size() <= kMaxRealToken);
-    for (char c : token) FUZZ_CHECK(static_cast<std::uint8_t>(c) > 32);
-    if (token.size() < kMaxRealToken && after < bytes.size())
-      FUZZ_CHECK(static_cast<std::uint8_t>(bytes[after]) <= 32);
-    std::optional<Real6> expected = token.empty() ? std::optional<Real6>(Real6{}) : ParseReal(token);
-    if (expected) {
-      FUZZ_CHECK(error == 0 && value.bytes == expected->bytes);
-    } else {
-      FUZZ_CHECK(error == 106 && IsZero(value));
-    }
-    if (EndOfFile(file) || after == before) break;
-  }
-  FUZZ_CHECK(IoResult() == 0);
-  CloseText(file);
-  FUZZ_CHECK(IoResult() == 0);
+  Real6 value;
+  int error = 0;
+  ReadScratchFileByNumbers(
+      bytes,
+      [&](TextFile& file) {
+        value = ReadReal(file);
+        error = IoResult();
+      },
+      [&](std::string_view passed, std::optional<std::uint8_t> next) {
+        std::size_t skipped = 0;
+        while (skipped < passed.size() && static_cast<std::uint8_t>(passed[skipped]) <= 32) {
+          FUZZ_CHECK(static_cast<std::uint8_t>(passed[skipped]) != kCtrlZByte);
+          ++skipped;
+        }
+        std::string_view token = passed.substr(skipped);
+        FUZZ_CHECK(token.size() <= kMaxRealToken);
+        for (char c : token) FUZZ_CHECK(static_cast<std::uint8_t>(c) > 32);
+        if (token.size() < kMaxRealToken && next) FUZZ_CHECK(*next <= 32);
+        std::optional<Real6> expected = token.empty() ? std::optional<Real6>(Real6{}) : ParseReal(token);
+        if (expected) {
+          FUZZ_CHECK(error == 0 && value.bytes == expected->bytes);
+        } else {
+          FUZZ_CHECK(error == 106 && IsZero(value));
+        }
+      });
 }
 
 }  // namespace
