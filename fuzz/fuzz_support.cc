@@ -154,6 +154,20 @@ std::size_t FileOffset(const TextFile& file, std::size_t file_size) {
   return static_cast<std::size_t>(after_chunk) - file.buffer.size() + file.position;
 }
 
+std::string_view CheckedNumberToken(std::string_view passed, std::size_t max_length,
+                                    std::optional<std::uint8_t> next) {
+  std::size_t skipped = 0;
+  while (skipped < passed.size() && static_cast<std::uint8_t>(passed[skipped]) <= 32) {
+    FUZZ_CHECK(static_cast<std::uint8_t>(passed[skipped]) != kCtrlZ);
+    ++skipped;
+  }
+  std::string_view token = passed.substr(skipped);
+  FUZZ_CHECK(token.size() <= max_length);
+  for (char c : token) FUZZ_CHECK(static_cast<std::uint8_t>(c) > 32);
+  if (token.size() < max_length && next) FUZZ_CHECK(*next <= 32);
+  return token;
+}
+
 void ReadScratchFileByNumbers(
     std::string_view bytes, const std::function<void(TextFile& file)>& read,
     const std::function<void(std::string_view passed, std::optional<std::uint8_t> next)>& check) {

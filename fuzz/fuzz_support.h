@@ -122,6 +122,12 @@ void ReadScratchFileByNumbers(
     std::string_view bytes, const std::function<void(TextFile& file)>& read,
     const std::function<void(std::string_view passed, std::optional<std::uint8_t> next)>& check);
 
+/// The token a number read took, checked against the bytes it passed: blanks and
+/// control characters but Ctrl-Z, then at most max_length characters above 32,
+/// ending at the limit or before next, a character of code 32 or below.
+std::string_view CheckedNumberToken(std::string_view passed, std::size_t max_length,
+                                    std::optional<std::uint8_t> next);
+
 /// The console's window and cursor lie on the screen, the cursor inside the window.
 void CheckConsoleGeometry(const Console& console);
 

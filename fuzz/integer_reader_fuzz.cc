@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::size_t kMaxIntegerToken = 32;
-constexpr std::uint8_t kCtrlZByte = 26;
 
 bool OnlyNumberBytes(std::string_view token) {
   for (char c : token) {
@@ -34,20 +33,12 @@ void CheckToken(std::string_view token) {
 // control characters, then a token of at most 32 characters above 32, which
 // stops only at the limit or before a character of code 32 or below.
 void CheckRead(std::string_view passed, std::optional<std::uint8_t> next, std::int32_t value, int error) {
-  std::size_t skipped = 0;
-  while (skipped < passed.size() && static_cast<std::uint8_t>(passed[skipped]) <= 32) {
-    FUZZ_CHECK(static_cast<std::uint8_t>(passed[skipped]) != kCtrlZByte);
-    ++skipped;
-  }
-  std::string_view token = passed.substr(skipped);
-  FUZZ_CHECK(token.size() <= kMaxIntegerToken);
-  for (char c : token) FUZZ_CHECK(static_cast<std::uint8_t>(c) > 32);
+  std::string_view token = CheckedNumberToken(passed, kMaxIntegerToken, next);
   if (token.empty()) {
     FUZZ_CHECK(value == 0 && error == 0);
-    FUZZ_CHECK(!next || *next == kCtrlZByte);
+    FUZZ_CHECK(!next || *next == kCtrlZ);
     return;
   }
-  if (token.size() < kMaxIntegerToken) FUZZ_CHECK(!next || *next <= 32);
   std::optional<std::int32_t> expected = IntegerByTheRules(token);
   if (expected) {
     FUZZ_CHECK(error == 0 && value == *expected);

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr std::size_t kMaxRealToken = 64;
-constexpr std::uint8_t kCtrlZByte = 26;
 constexpr int kExactDecimals = 255;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -97,15 +96,7 @@ void ReadFromFile(std::string_view bytes) {
         error = IoResult();
       },
       [&](std::string_view passed, std::optional<std::uint8_t> next) {
-        std::size_t skipped = 0;
-        while (skipped < passed.size() && static_cast<std::uint8_t>(passed[skipped]) <= 32) {
-          FUZZ_CHECK(static_cast<std::uint8_t>(passed[skipped]) != kCtrlZByte);
-          ++skipped;
-        }
-        std::string_view token = passed.substr(skipped);
-        FUZZ_CHECK(token.size() <= kMaxRealToken);
-        for (char c : token) FUZZ_CHECK(static_cast<std::uint8_t>(c) > 32);
-        if (token.size() < kMaxRealToken && next) FUZZ_CHECK(*next <= 32);
+        std::string_view token = CheckedNumberToken(passed, kMaxRealToken, next);
         std::optional<Real6> expected = token.empty() ? std::optional<Real6>(Real6{}) : ParseReal(token);
         if (expected) {
           FUZZ_CHECK(error == 0 && value.bytes == expected->bytes);
