@@ -32,12 +32,19 @@ class BoundedString {
   }
 
   friend BoundedString operator+(BoundedString left, std::string_view right) { return left += right; }
-  friend bool operator==(const BoundedString& a, const BoundedString& b) { return a.text_ == b.text_; }
   friend bool operator==(const BoundedString& a, std::string_view b) { return a.text_ == b; }
 
  private:
   std::string text_;
 };
+
+/// Equality of bounded strings of any two lengths, byte by byte. One template
+/// for every pair, so that comparing two lengths is not ambiguous between each
+/// side's comparison with a string_view.
+template <std::size_t N, std::size_t M>
+bool operator==(const BoundedString<N>& a, const BoundedString<M>& b) {
+  return a.str() == b.str();
+}
 
 /// The capital of a letter a to z; every other byte as it is.
 constexpr std::uint8_t UpCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }

@@ -28,7 +28,7 @@ std::size_t Rounded(std::size_t size) { return size == 0 ? kUnit : (size + kUnit
 
 }  // namespace
 
-void* HeapAllocate(std::size_t size, std::source_location where) {
+void* HeapAllocate(std::size_t size, SourceLocation where) {
   HeapState& heap = State();
   std::size_t needed = Rounded(size);
   for (auto it = heap.free.begin(); it != heap.free.end(); ++it) {
@@ -42,7 +42,7 @@ void* HeapAllocate(std::size_t size, std::source_location where) {
   RunError(203, where);
 }
 
-void HeapRelease(void* block, std::size_t size, std::source_location where) {
+void HeapRelease(void* block, std::size_t size, SourceLocation where) {
   HeapState& heap = State();
   auto address = reinterpret_cast<std::uintptr_t>(block);
   auto start = reinterpret_cast<std::uintptr_t>(region.data());

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <source_location>
+#include "source_location.h"
 
 /// The heap's capacity in bytes. The largest use is a 100x100 sparse matrix with
 /// a node in every cell (about 240 KiB).
@@ -11,12 +11,12 @@ constexpr std::size_t kHeapCapacity = 512 * 1024;
 
 /// A new block of size bytes; stops the program with run-time error 203 when the
 /// heap has no room for it.
-void* HeapAllocate(std::size_t size, std::source_location where = std::source_location::current());
+void* HeapAllocate(std::size_t size, SourceLocation where = SourceLocation::current());
 
 /// Releases a block allocated with the same size; stops the program with
 /// run-time error 204 when block is not such a block (null included).
 void HeapRelease(void* block, std::size_t size,
-                 std::source_location where = std::source_location::current());
+                 SourceLocation where = SourceLocation::current());
 
 /// Bytes of the heap not allocated.
 std::size_t HeapAvailable();

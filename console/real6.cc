@@ -69,7 +69,7 @@ std::optional<Real6> RoundToReal6(bool negative, std::int64_t exponent, Uint128 
 }
 
 Real6 RoundOrStop(bool negative, std::int64_t exponent, Uint128 magnitude,
-                  std::source_location where = std::source_location::current()) {
+                  SourceLocation where = SourceLocation::current()) {
   std::optional<Real6> result = RoundToReal6(negative, exponent, magnitude);
   if (!result) RunError(kRealOverflow, where);
   return *result;
@@ -407,11 +407,11 @@ std::string RealText(Real6 value, int width, int decimals) {
   return Padded(text, width);
 }
 
-void WriteReal(Real6 value, int width, int decimals, std::source_location where) {
+void WriteReal(Real6 value, int width, int decimals, SourceLocation where) {
   Write(RealText(value, width, decimals), 0, where);
 }
 
-Real6 ReadReal(TextFile& file, std::source_location where) {
+Real6 ReadReal(TextFile& file, SourceLocation where) {
   std::optional<std::string> token = ReadNumberToken(file, 64, where);
   if (!token) return Real6{};
   std::optional<Real6> value = ParseReal(*token);

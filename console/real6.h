@@ -6,7 +6,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
-#include <source_location>
+#include "source_location.h"
 #include <string>
 #include <string_view>
 
@@ -67,8 +67,8 @@ std::string RealText(Real6 value, int width, int decimals);
 
 /// Writes a real as RealText does onto the console.
 void WriteReal(Real6 value, int width, int decimals,
-               std::source_location where = std::source_location::current());
+               SourceLocation where = SourceLocation::current());
 
 /// Reads a real (a token of at most 64 characters). An invalid token leaves
 /// error 106 pending and gives 0; nothing left to read gives 0 and no error.
-Real6 ReadReal(TextFile& file, std::source_location where = std::source_location::current());
+Real6 ReadReal(TextFile& file, SourceLocation where = SourceLocation::current());

@@ -36,7 +36,7 @@ void SetUpConsole() {
   std::atexit(FinishConsole);
 }
 
-std::string LocationText(const std::source_location& where) {
+std::string LocationText(const SourceLocation& where) {
   // GCC names a function with its return type and parameters; keep the name,
   // which stays the same when the code around it moves.
   std::string_view name = where.function_name();
@@ -48,7 +48,7 @@ std::string LocationText(const std::source_location& where) {
   return routine;
 }
 
-void RunError(int code, std::source_location where) {
+void RunError(int code, SourceLocation where) {
   std::string message = "Runtime error " + std::to_string(code) + " at " + LocationText(where);
   if (TheConsole().host) {
     PutBytes(message);
@@ -82,7 +82,7 @@ int IoResult() {
   return result;
 }
 
-void CheckIo(std::source_location where) {
+void CheckIo(SourceLocation where) {
   if (io_checks_enabled && pending_io_error != 0) RunError(IoResult(), where);
 }
 

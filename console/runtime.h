@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "source_location.h"
 #include <string>
 
 /// Sets up the console on the host that fits this process and makes every way
@@ -14,7 +14,7 @@ void SetUpConsole();
 /// Stops the program: writes "Runtime error " + code + " at " + the failing
 /// routine and a line end on the console, shows the final screen, repeats the
 /// message on standard error and exits with the code as status.
-[[noreturn]] void RunError(int code, std::source_location where = std::source_location::current());
+[[noreturn]] void RunError(int code, SourceLocation where = SourceLocation::current());
 
 /// Ends the program because its keys ran out: final screen, a line on standard
 /// error, exit status 1.
@@ -31,7 +31,7 @@ int IoResult();
 
 /// The input/output check after each input or output statement: stops the
 /// program with the pending error's code unless the program takes results itself.
-void CheckIo(std::source_location where = std::source_location::current());
+void CheckIo(SourceLocation where = SourceLocation::current());
 
 /// While one exists, the program takes the input/output results itself with
 /// IoResult and errors do not stop it.
@@ -53,4 +53,4 @@ using StopHook = void (*)(int status);
 void SetStopHookForTesting(StopHook hook);
 
 /// A readable name for a place in the code: the routine it lies in.
-std::string LocationText(const std::source_location& where);
+std::string LocationText(const SourceLocation& where);

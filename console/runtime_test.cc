@@ -19,9 +19,14 @@ TEST(RunErrorDeathTest, WritesTheCodeAndTheFailingRoutineAndExitsWithTheCode) {
               "^Runtime error 201 at FailInARoutine\n$");
 }
 
+namespace {
+SourceLocation PlaceInAnOverloadedRoutine(int, const char*) { return SourceLocation::current(); }
+SourceLocation PlaceInAnOverloadedRoutine(double) { return SourceLocation::current(); }
+}  // namespace
+
 TEST(RunError, MessageNamesTheRoutineWithoutItsSignature) {
-  auto here = std::source_location::current();
-  EXPECT_EQ(LocationText(here), "RunError_MessageNamesTheRoutineWithoutItsSignature_Test::TestBody");
+  EXPECT_EQ(LocationText(PlaceInAnOverloadedRoutine(1, "")), "PlaceInAnOverloadedRoutine");
+  EXPECT_EQ(LocationText(PlaceInAnOverloadedRoutine(1.0)), "PlaceInAnOverloadedRoutine");
 }
 
 TEST(IoErrors, TheFirstPendingErrorStaysUntilTaken) {

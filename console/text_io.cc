@@ -75,23 +75,23 @@ std::string Padded(std::string_view text, int width) {
 
 std::string IntegerText(std::int64_t value, int width) { return Padded(std::to_string(value), width); }
 
-void Write(std::string_view text, int width, std::source_location where) {
+void Write(std::string_view text, int width, SourceLocation where) {
   if (!IoErrorPending()) PutBytes(Padded(text, width));
   CheckIo(where);
 }
 
-void WriteInteger(std::int64_t value, int width, std::source_location where) {
+void WriteInteger(std::int64_t value, int width, SourceLocation where) {
   Write(IntegerText(value, width), 0, where);
 }
 
-void WriteChar(std::uint8_t character, int width, std::source_location where) {
+void WriteChar(std::uint8_t character, int width, SourceLocation where) {
   char text = static_cast<char>(character);
   Write(std::string_view(&text, 1), width, where);
 }
 
-void WriteLine(std::source_location where) { Write("\r\n", 0, where); }
+void WriteLine(SourceLocation where) { Write("\r\n", 0, where); }
 
-void WriteLine(std::string_view text, std::source_location where) {
+void WriteLine(std::string_view text, SourceLocation where) {
   Write(text, 0, where);
   WriteLine(where);
 }
@@ -105,7 +105,7 @@ TextFile& KeyboardInput() {
   return keyboard;
 }
 
-void OpenText(TextFile& file, std::string_view name, std::source_location where) {
+void OpenText(TextFile& file, std::string_view name, SourceLocation where) {
   if (IoErrorPending()) return CheckIo(where);
   if (file.stream) std::fclose(file.stream);
   file = TextFile{};
@@ -142,7 +142,7 @@ void OpenText(TextFile& file, std::string_view name, std::source_location where)
   CheckIo(where);
 }
 
-void CloseText(TextFile& file, std::source_location where) {
+void CloseText(TextFile& file, SourceLocation where) {
   if (IoErrorPending()) return CheckIo(where);
   if (!file.is_open) {
     SetIoError(103);
@@ -164,7 +164,7 @@ std::optional<std::uint8_t> TakeByte(TextFile& file) {
   return byte;
 }
 
-bool EndOfFile(TextFile& file, std::source_location where) {
+bool EndOfFile(TextFile& file, SourceLocation where) {
   if (!ReadyToRead(file)) {
     CheckIo(where);
     return true;
@@ -174,7 +174,7 @@ bool EndOfFile(TextFile& file, std::source_location where) {
   return !next || *next == kCtrlZ;
 }
 
-std::string ReadString(TextFile& file, std::size_t max_length, std::source_location where) {
+std::string ReadString(TextFile& file, std::size_t max_length, SourceLocation where) {
   std::string text;
   if (ReadyToRead(file)) {
     for (std::optional<std::uint8_t> next = PeekByte(file);
@@ -188,7 +188,7 @@ std::string ReadString(TextFile& file, std::size_t max_length, std::source_locat
   return text;
 }
 
-void SkipLine(TextFile& file, std::source_location where) {
+void SkipLine(TextFile& file, SourceLocation where) {
   if (ReadyToRead(file)) {
     for (std::optional<std::uint8_t> next = PeekByte(file); next && *next != kCtrlZ; next = PeekByte(file)) {
       ++file.position;
@@ -201,7 +201,7 @@ void SkipLine(TextFile& file, std::source_location where) {
   CheckIo(where);
 }
 
-std::optional<std::string> ReadNumberToken(TextFile& file, std::size_t max_length, std::source_location where) {
+std::optional<std::string> ReadNumberToken(TextFile& file, std::size_t max_length, SourceLocation where) {
   if (!ReadyToRead(file)) {
     CheckIo(where);
     return std::nullopt;
@@ -256,7 +256,7 @@ std::optional<std::int32_t> ParseInteger(std::string_view token) {
                                             : static_cast<std::int64_t>(magnitude));
 }
 
-std::int32_t ReadInteger(TextFile& file, std::source_location where) {
+std::int32_t ReadInteger(TextFile& file, SourceLocation where) {
   std::optional<std::string> token = ReadNumberToken(file, 32, where);
   if (!token) return 0;
   std::optional<std::int32_t> value = ParseInteger(*token);

@@ -1,7 +1,7 @@
 #include "matrix_operations.h"
 
 #include <array>
-#include <source_location>
+#include "source_location.h"
 
 #include "codepage.h"
 #include "runtime.h"
@@ -25,12 +25,12 @@ struct ValueTally {
   std::int16_t BestValue;
 };
 
-TallyEntry& EntryAt(ValueTally& tally, int k, std::source_location where = std::source_location::current()) {
+TallyEntry& EntryAt(ValueTally& tally, int k, SourceLocation where = SourceLocation::current()) {
   if (k < 1 || k > kTallyEntries) RunError(kRangeError, where);
   return tally.Entries[static_cast<std::size_t>(k - 1)];
 }
 
-std::uint8_t CountAsByte(std::uint16_t count, std::source_location where = std::source_location::current()) {
+std::uint8_t CountAsByte(std::uint16_t count, SourceLocation where = SourceLocation::current()) {
   if (count > 255) RunError(kRangeError, where);
   return static_cast<std::uint8_t>(count);
 }

@@ -13,7 +13,7 @@ namespace {
 // Indices are checked against the head arrays, not against the order, and only
 // where a head is actually used; the stop names the routine that used it.
 template <typename Heads>
-auto& HeadAt(Heads& heads, std::uint8_t index, std::source_location where = std::source_location::current()) {
+auto& HeadAt(Heads& heads, std::uint8_t index, SourceLocation where = SourceLocation::current()) {
   if (index < 1 || index > kMaxOrder) RunError(kRangeError, where);
   return heads[index - 1];
 }

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <source_location>
+#include "source_location.h"
 #include <string_view>
 
 /// Entries of the head arrays, and so the largest order and index.

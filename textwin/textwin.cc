@@ -1,6 +1,6 @@
 #include "textwin.h"
 
-#include <source_location>
+#include "source_location.h"
 
 #include "runtime.h"
 #include "text_io.h"
@@ -17,12 +17,12 @@ constexpr int kRangeError = 201;
 // so a window reaching past the screen stops the program instead of writing
 // beside it.
 ScreenCell& CheckedCell(ScreenBuffer& buffer, int x, int y,
-                        std::source_location where = std::source_location::current()) {
+                        SourceLocation where = SourceLocation::current()) {
   if (x < 1 || x > kScreenColumns || y < 1 || y > kScreenRows) RunError(kRangeError, where);
   return buffer[static_cast<std::size_t>((y - 1) * kScreenColumns + (x - 1))];
 }
 
-std::uint8_t CheckedByte(int value, std::source_location where = std::source_location::current()) {
+std::uint8_t CheckedByte(int value, SourceLocation where = SourceLocation::current()) {
   if (value < 0 || value > 255) RunError(kRangeError, where);
   return static_cast<std::uint8_t>(value);
 }

@@ -1,0 +1,23 @@
+// The screen as coloured markup: the one way the web page and the transcripts
+// turn cells into HTML and SVG colours.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "screen.h"
+
+/// The console's 16 colours as CSS hex colours ("#aa5500" for brown), by colour number.
+extern const std::array<std::string_view, 16> kColourHex;
+
+/// Style rules for the classes RowMarkup uses: fN gives the text colour N (0-15),
+/// bN the background colour N (0-7), and blink makes the text blink.
+std::string PaletteCss();
+
+/// One screen row (1-25) as HTML: every run of cells that share an attribute is
+/// one <span class="fN bN"> (with " blink" when its blink bit is set). All 80
+/// cells are kept, blanks included, and the text is each byte's glyph with
+/// "&", "<" and ">" escaped, so its text content is the row as a piped frame
+/// shows it before trailing blanks are trimmed.
+std::string RowMarkup(const ScreenBuffer& screen, int row);
