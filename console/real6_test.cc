@@ -289,7 +289,7 @@ TEST_F(Real6Test, ArithmeticIsCorrectlyRoundedAgainstTheReference) {
         overflows += !want;
         underflows += mpfr_underflow_p();
         zeros += want && IsZero(*want);
-        std::optional<Real6> got = Guarded([&] { return op.ours(a, b); });
+        std::optional<Real6> got = Guarded([&, a = a, b = b] { return op.ours(a, b); });
         ASSERT_EQ(got.has_value(), want.has_value()) << Show(a) << op.name << Show(b);
         if (got) {
           ASSERT_EQ(got->bytes, want->bytes) << Show(a) << op.name << Show(b) << " gives " << Show(*got);
