@@ -53,6 +53,18 @@ void CheckSkipLine(const Model& file, std::size_t before, std::size_t after) {
   FUZZ_CHECK(after == expected);
 }
 
+// What the next operation's outcome depends on. The buffer's bytes are left
+// out: they are the last ones read, which the other fields pin down.
+struct ReaderState {
+  std::size_t offset, position, buffered;
+  bool physical_end, is_open;
+  bool operator==(const ReaderState&) const = default;
+};
+
+ReaderState StateOf(const TextFile& file, std::size_t file_size) {
+  return {FileOffset(file, file_size), file.position, file.buffer.size(), file.physical_end, file.is_open};
+}
+
 void RunProgram(std::string_view program, std::string_view bytes) {
   ByteKeyHost host("", false);
   FreshConsole fresh(host);
@@ -66,7 +78,15 @@ void RunProgram(std::string_view program, std::string_view bytes) {
   // Every pass of the program either moves on or ends at EndOfFile, except
   // ReadString at a line end; the bound makes such a program end too.
   std::size_t limit = std::min<std::size_t>(4 * (bytes.size() + 2) * program.size(), 100000);
+  ReaderState pass_start{};
   for (std::size_t step = 0; step < limit; ++step) {
+    // A whole pass that left the reader as it found it would repeat itself,
+    // checks and all, up to the bound: nothing more is learnt by running it.
+    if (step % program.size() == 0) {
+      ReaderState now = StateOf(file, bytes.size());
+      if (step > 0 && now == pass_start) break;
+      pass_start = now;
+    }
     auto operation = static_cast<std::uint8_t>(program[step % program.size()]);
     std::size_t before = FileOffset(file, bytes.size());
     int error = 0;
