@@ -62,13 +62,15 @@ void CheckWindowOnScreen(const ListHeader& h) {
   auto title = static_cast<std::uint8_t>(frame | h.background);
   auto fill = static_cast<std::uint8_t>(h.background << 4);
   auto text = static_cast<std::uint8_t>(((h.background & 7) << 4) | h.foreground);
+  const ScreenBuffer& screen = ScreenMemory();
   for (int y = 1; y <= kScreenRows; ++y) {
     for (int x = 1; x <= kScreenColumns; ++x) {
-      ScreenCell cell = CellAt(x, y);
+      auto at = static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1);
+      ScreenCell cell = screen[at];
       bool outside = x < h.left || x > h.right || y < h.top || y > h.bottom;
       bool on_frame = !outside && (x == h.left || x == h.right || y == h.top || y == h.bottom);
       if (outside) {
-        ScreenCell saved = CreditWindow.Image[static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1)];
+        ScreenCell saved = CreditWindow.Image[at];
         FUZZ_CHECK(cell.character == saved.character && cell.attribute == saved.attribute);
       } else if (on_frame && y == h.top && x != h.left) {
         FUZZ_CHECK(cell.attribute == title || (cell.attribute == frame && cell.character == ' '));
