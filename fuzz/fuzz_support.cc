@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "heap.h"
@@ -236,9 +237,18 @@ const std::string& ScratchFilePath() {
 void WriteScratchFile(std::string_view bytes) { WriteFileBytes(ScratchFilePath(), bytes); }
 
 void WriteFileBytes(const std::string& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-      std::fclose(file) != 0) {
+  // Cut to length after writing rather than emptied first, so that a file
+  // rewritten with every input keeps its pages.
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  bool written = descriptor >= 0;
+  for (std::size_t at = 0; written && at < bytes.size();) {
+    ssize_t count = ::write(descriptor, bytes.data() + at, bytes.size() - at);
+    written = count > 0;
+    if (written) at += static_cast<std::size_t>(count);
+  }
+  written = written && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0;
+  if (descriptor >= 0 && ::close(descriptor) != 0) written = false;
+  if (!written) {
     std::perror(path.c_str());
     std::abort();
   }
