@@ -1,5 +1,17 @@
 # Helpers shared by the program folders.
 
+if(EMSCRIPTEN)
+  # The web edition builds the programs only; a test target stays defined (and
+  # unbuilt) so that the folders can still name it.
+  function(add_unit_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endfunction()
+  function(add_piped_run)
+  endfunction()
+  return()
+endif()
+
 # add_unit_test(NAME SOURCES... LIBS...): a GoogleTest executable registered with CTest.
 function(add_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
