@@ -4,16 +4,28 @@
 // the end banner).
 //
 // node pages.mjs SITE SOURCE_ROOT
-import { readFileSync, readdirSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
-import { launchChromium, serveFolder } from './browser.mjs';
 
 const [site, root] = process.argv.slice(2);
 if (!site || !root) {
   console.error('usage: node pages.mjs SITE SOURCE_ROOT');
   process.exit(2);
 }
+// Left out (status 77, which CTest counts as skipped) where the site or the
+// driver has not been set up: ./run test does both.
+const SKIPPED = 77;
+if (!existsSync(join(site, 'index.html'))) {
+  console.log(`No site in ${site}: ./run test or ./run web build builds it`);
+  process.exit(SKIPPED);
+}
+if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
+  console.log('puppeteer-core is not installed in web/: ./run test installs it');
+  process.exit(SKIPPED);
+}
+const { launchChromium, serveFolder } = await import('./browser.mjs');
+
 const PROGRAMS = ['specmatrix', 'sparsematrix', 'windemo', 'filelist', 'cardpack', 'weekdays', 'heapdemo', 'eventsim'];
 const TIMEOUT = 15000;
 
