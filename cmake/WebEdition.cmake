@@ -28,3 +28,8 @@ target_link_options(console INTERFACE
 add_executable(web_glyphs ${CMAKE_SOURCE_DIR}/web/glyphs.cc codepage.cc)
 target_include_directories(web_glyphs PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_options(web_glyphs PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)
+
+# The terminal tests' probe, for the page tests only (never part of the site):
+# it shows the code of every key it is given.
+add_executable(web_probe testing/probe_main.cc)
+target_link_libraries(web_probe PRIVATE console)

@@ -301,6 +301,81 @@ async function filelistInPage(browser, server) {
   await page.close();
 }
 
+// weekdays: a pasted line is typed, its line end included.
+async function pastedLine(browser, server) {
+  const page = await openPage(browser, server, 'weekdays');
+  await settled(page, 0);
+  await page.keyboard.sendCharacter('kedd\n');
+  const shown = await settled(page, 5);
+  check('weekdays: a pasted line is typed and entered', shown.rows.some(row => row.startsWith('A beolvasott nap (ami a mai nap): KEDD')),
+        shown.rows.join('\n'));
+  await page.close();
+}
+
+// The terminal tests' probe, served as a page of its own, shows the code of
+// each key: the page gives the keys the terminal and piped hosts give.
+const PROBE_KEYS = [
+  [{ press: 'Enter' }, '13'], [{ press: 'Backspace' }, '8'], [{ press: 'Escape' }, '27'], [{ press: 'Tab' }, '9'],
+  [{ press: 'ArrowUp' }, '0 72'], [{ press: 'ArrowDown' }, '0 80'], [{ press: 'ArrowLeft' }, '0 75'],
+  [{ press: 'ArrowRight' }, '0 77'], [{ press: 'Home' }, '0 71'], [{ press: 'End' }, '0 79'],
+  [{ press: 'PageUp' }, '0 73'], [{ press: 'PageDown' }, '0 81'], [{ press: 'Insert' }, '0 82'],
+  [{ press: 'Delete' }, '0 83'],
+  ...Array.from({ length: 10 }, (_, i) => [{ press: `F${i + 1}` }, `0 ${59 + i}`]),
+  [{ ctrl: 'a' }, '1'], [{ ctrl: 'd' }, '4'], [{ ctrl: 'f' }, '6'], [{ ctrl: 's' }, '19'],
+  [{ text: 'A' }, '65'], [{ text: ' ' }, '32'], [{ text: 'ő' }, '139'], [{ text: 'Ű' }, '235'],
+  [{ text: 'é' }, '130'], [{ text: '€' }, null], [{ text: '╬' }, '206'],
+];
+
+async function probeKeys(browser, server) {
+  const bin = join(site, '..', 'wasm', 'bin');
+  const page = await browser.newPage();
+  page.on('console', message => { if (message.type() === 'error') consoleErrors.push(`probe: ${message.text()}`); });
+  await page.setRequestInterception(true);
+  page.on('request', async request => {
+    const path = new URL(request.url()).pathname;
+    if (path === '/probe.html') {
+      const html = readFileSync(join(site, 'weekdays.html'), 'utf8').replaceAll('weekdays', 'web_probe');
+      return request.respond({ contentType: 'text/html', body: html });
+    }
+    if (path.startsWith('/web_probe.')) {
+      return request.respond({ contentType: path.endsWith('.wasm') ? 'application/wasm' : 'text/javascript',
+                               body: readFileSync(join(bin, path.slice(1))) });
+    }
+    request.continue();
+  });
+  await page.goto(server.url + 'probe.html');
+  await settled(page, 0);
+  let count = 0, taken = 0;
+  for (const [key, code] of PROBE_KEYS) {
+    await send(page, key);
+    const shown = await settled(page, ++taken);
+    if (code === null) {
+      check(`probe: ${JSON.stringify(key)} is no key`, shown.rows[1].trim() === `${count}: ${PROBE_KEYS[count - 1][1]}`,
+            `  row 2: ${shown.rows[1]}`);
+      continue;
+    }
+    ++count;
+    check(`probe: ${JSON.stringify(key)} gives ${code}`, shown.rows[1].trim() === `${count}: ${code}`, `  row 2: ${shown.rows[1]}`);
+  }
+  await page.close();
+}
+
+// A module that does not load or run ends the page as a crash, with no exit status.
+async function crash(browser, server) {
+  const page = await browser.newPage();
+  await page.setRequestInterception(true);
+  page.on('request', request => request.url().endsWith('/heapdemo.wasm')
+    ? request.respond({ contentType: 'application/wasm', body: Buffer.from('not a module') })
+    : request.continue());
+  await page.goto(server.url + 'heapdemo.html');
+  const shown = await settled(page, 0);
+  const banner = await page.$eval('#end', end => ({ hidden: end.hidden, text: end.textContent }));
+  check('a broken module: ended without an exit status', shown.state === 'ended' && shown.exit === undefined,
+        `  ${shown.state} ${shown.exit}`);
+  check('a broken module: the banner says it crashed', !banner.hidden && banner.text.includes('crashed'), `  ${banner.text}`);
+  await page.close();
+}
+
 // ---------------------------------------------------------------------------
 
 const started = Date.now();
@@ -309,7 +384,9 @@ const browser = await launchChromium();
 try {
   const runs = recordedRuns();
   const jobs = [...runs.map(run => () => recordedRun(browser, server, run)),
-                () => knownColours(browser, server), () => filelistInPage(browser, server)];
+                () => knownColours(browser, server), () => filelistInPage(browser, server),
+                () => pastedLine(browser, server), () => crash(browser, server),
+                () => probeKeys(browser, server)];
   const workers = Array.from({ length: 4 }, async () => {
     for (let job; (job = jobs.shift());) {
       try {
