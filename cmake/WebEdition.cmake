@@ -21,11 +21,12 @@ target_link_options(console INTERFACE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_exit
   -sEXPORTED_RUNTIME_METHODS=ccall
+  -sASYNCIFY_STACK_SIZE=16384
 )
 
 # Lists every glyph of code page 852, for the font subset the site ships.
 # A plain node program, so it takes the code page unit alone.
-add_executable(web_glyphs ${CMAKE_SOURCE_DIR}/web/glyphs.cc codepage.cc)
+add_executable(web_glyphs ${CMAKE_SOURCE_DIR}/web/tools/glyphs.cc codepage.cc)
 target_include_directories(web_glyphs PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_options(web_glyphs PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)
 

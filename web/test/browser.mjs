@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-export { serveFolder } from '../serve.mjs';
+export { serveFolder } from '../tools/serve.mjs';
 
 // Debian's chromium, or the one the CHROMIUM setting names.
 export function chromiumPath() {
