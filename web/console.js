@@ -6,6 +6,7 @@ const page = document.body;
 const program = page.dataset.program;
 const screen = document.getElementById('screen');
 const rows = Array.from(screen.children);
+const display = document.getElementById('display');
 const cursor = document.getElementById('cursor');
 const keyboard = document.getElementById('keyboard');
 const palette = document.getElementById('palette');
@@ -53,8 +54,8 @@ const consolePage = {
   },
   showRow(row, markup) { rows[row - 1].innerHTML = markup; },
   showCursor(x, y, visible, colour) {
-    cursor.style.setProperty('--x', x - 1);
-    cursor.style.setProperty('--y', y - 1);
+    display.style.setProperty('--x', x - 1);
+    display.style.setProperty('--y', y - 1);
     cursor.className = 'f' + colour;
     cursor.hidden = !visible;
   },
@@ -175,9 +176,10 @@ document.addEventListener('keydown', event => {
   keyboard.focus();
   onKeyDown(event);
 });
-document.getElementById('display').addEventListener('pointerdown', event => {
-  event.preventDefault();
-  keyboard.focus();
+// A click on the screen gives it the keys (and a touch screen its keyboard),
+// unless it selected text to copy.
+display.addEventListener('click', () => {
+  if (!String(getSelection())) keyboard.focus();
 });
 
 for (const button of document.querySelectorAll('#touch-keys button')) {
