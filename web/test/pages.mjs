@@ -326,9 +326,10 @@ const PROBE_KEYS = [
   [{ text: 'é' }, '130'], [{ text: '€' }, null], [{ text: '╬' }, '206'],
 ];
 
-async function probeKeys(browser, server) {
+async function openProbe(browser, server, viewport) {
   const bin = join(site, '..', 'wasm', 'bin');
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   page.on('console', message => { if (message.type() === 'error') consoleErrors.push(`probe: ${message.text()}`); });
   await page.setRequestInterception(true);
   page.on('request', async request => {
@@ -345,6 +346,11 @@ async function probeKeys(browser, server) {
   });
   await page.goto(server.url + 'probe.html');
   await settled(page, 0);
+  return page;
+}
+
+async function probeKeys(browser, server) {
+  const page = await openProbe(browser, server);
   let count = 0, taken = 0;
   for (const [key, code] of PROBE_KEYS) {
     await send(page, key);
@@ -356,6 +362,31 @@ async function probeKeys(browser, server) {
     }
     ++count;
     check(`probe: ${JSON.stringify(key)} gives ${code}`, shown.rows[1].trim() === `${count}: ${code}`, `  row 2: ${shown.rows[1]}`);
+  }
+
+  // An input method composes a character before it commits it: one key, at the end.
+  const session = await page.createCDPSession();
+  await session.send('Input.imeSetComposition', { text: 'o', selectionStart: 1, selectionEnd: 1 });
+  await session.send('Input.imeSetComposition', { text: 'ő', selectionStart: 1, selectionEnd: 1 });
+  await session.send('Input.insertText', { text: 'ű' });
+  let shown = await settled(page, ++taken);
+  check('probe: a composed character is one key', shown.rows[1].trim() === `${++count}: 251` && shown.keys === taken,
+        `  row 2: ${shown.rows[1]}, ${shown.keys} keys taken`);
+
+  await page.close();
+}
+
+// On a touch screen the row of keys under the screen gives the same keys.
+async function touchKeys(browser, server) {
+  const page = await openProbe(browser, server, { width: 800, height: 600, hasTouch: true, isMobile: true });
+  check('probe: the touch keys show on a touch screen',
+        await page.$eval('#touch-keys', keys => getComputedStyle(keys).display !== 'none'));
+  let count = 0;
+  for (const [name, code] of [['Escape', '27'], ['F1', '0 59'], ['ArrowLeft', '0 75'], ['ArrowUp', '0 72'],
+                              ['ArrowDown', '0 80'], ['ArrowRight', '0 77'], ['Backspace', '8'], ['Enter', '13']]) {
+    await page.tap(`#touch-keys [data-key=${name}]`);
+    const shown = await settled(page, ++count);
+    check(`probe: the touch key ${name} gives ${code}`, shown.rows[1].trim() === `${count}: ${code}`, `  row 2: ${shown.rows[1]}`);
   }
   await page.close();
 }
@@ -386,7 +417,7 @@ try {
   const jobs = [...runs.map(run => () => recordedRun(browser, server, run)),
                 () => knownColours(browser, server), () => filelistInPage(browser, server),
                 () => pastedLine(browser, server), () => crash(browser, server),
-                () => probeKeys(browser, server)];
+                () => probeKeys(browser, server), () => touchKeys(browser, server)];
   const workers = Array.from({ length: 4 }, async () => {
     for (let job; (job = jobs.shift());) {
       try {
