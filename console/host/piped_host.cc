@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::uint8_t kEnter = 13, kEscape = 27;
+constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEscape = 27, kDelete = 127;
 
 Key Extended(std::uint8_t scan) { return Key{0, scan}; }
 
@@ -101,6 +101,12 @@ std::optional<Key> PipedKeyDecoder::Next() {
       continue;
     }
     if (*lead == kEscape) return EscapeSequence();
+    if (*lead == kDelete) {
+      // Terminals send DEL for the Backspace key, and a key script recorded
+      // from one must replay the same.
+      Drop(1);
+      return Key{kBackspace};
+    }
     if (*lead < 0x80) {
       Drop(1);
       return Key{*lead};

@@ -10,8 +10,8 @@
 #include "host.h"
 
 /// Turns a byte stream into key presses: UTF-8 characters become their code page
-/// 852 byte, LF, CR and CR LF are Enter, and the terminal sequences of the
-/// cursor and function keys become extended keys.
+/// 852 byte, LF, CR and CR LF are Enter, DEL is Backspace, and the terminal
+/// sequences of the cursor and function keys become extended keys.
 class PipedKeyDecoder {
  public:
   /// Reads from stream, which stays the caller's.
