@@ -33,11 +33,23 @@ Key NextKeyOrEnd() {
   return *key;
 }
 
-// Erases the last typed character from the line and from the screen.
+// Erases the last typed character from the line and its echo from the screen.
+// Each character of the line took one cell after the previous one, so stepping
+// back one cell, over the start of a row too, finds its echo; at the window's
+// top-left corner the echo has scrolled out of the window and nothing is left
+// to blank.
 void EraseOne(std::string& line) {
   if (line.empty()) return;
   line.pop_back();
-  PutBytes("\b \b");
+  if (console.cursor_x > console.window_left) {
+    --console.cursor_x;
+  } else if (console.cursor_y > console.window_top) {
+    console.cursor_x = console.window_right;
+    --console.cursor_y;
+  } else {
+    return;
+  }
+  CellAt(console.cursor_x, console.cursor_y) = {' ', console.attribute};
 }
 
 void Retype(std::string& line, std::size_t up_to) {
