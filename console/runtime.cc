@@ -15,16 +15,39 @@ namespace {
 
 int pending_io_error = 0;
 bool io_checks_enabled = true;
-bool finished = false;
 StopHook stop_hook = nullptr;
+
+enum class Ending { kRunning, kFinishing, kFinished };
+Ending ending = Ending::kRunning;
+// What a stop will write on standard error once the console is finished.
+std::string stop_message;
 
 // Shows the final screen and restores the terminal; once, whichever way the
 // program ends.
 void FinishConsole() {
-  if (finished) return;
-  finished = true;
+  if (ending != Ending::kRunning) return;
+  ending = Ending::kFinishing;
   if (ConsoleHost* host = TheConsole().host) host->Finish(TheConsole());
   std::fflush(stdout);
+  ending = Ending::kFinished;
+}
+
+// Ends the process: the final screen first, so that the message stands below
+// it on a restored terminal. A stop met while the console finishes (the final
+// screen could not be written) ends the process on the spot, with the message
+// of the stop that was finishing first: the host must not be asked again, and
+// exit may already be running.
+[[noreturn]] void EndProgram(int status, const std::string& message) {
+  if (stop_hook) stop_hook(status);
+  if (ending == Ending::kFinishing) {
+    std::fprintf(stderr, "%s%s\n", stop_message.c_str(), message.c_str());
+    std::fflush(stderr);
+    std::_Exit(status);
+  }
+  stop_message = message + "\n";
+  FinishConsole();
+  std::fputs(stop_message.c_str(), stderr);
+  std::exit(status);
 }
 
 }  // namespace
@@ -32,7 +55,7 @@ void FinishConsole() {
 void SetUpConsole() {
   static std::unique_ptr<ConsoleHost> host = MakeHost();
   AttachConsole(*host);
-  finished = false;
+  ending = Ending::kRunning;
   std::atexit(FinishConsole);
 }
 
@@ -54,18 +77,12 @@ void RunError(int code, SourceLocation where) {
     PutBytes(message);
     PutBytes("\r\n");
   }
-  if (stop_hook) stop_hook(code);
-  FinishConsole();
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::exit(code);
+  EndProgram(code, message);
 }
 
 void EndOfInput() {
-  if (stop_hook) stop_hook(1);
-  FinishConsole();
-  std::fprintf(stderr, "%s: standard input ended while the program waited for a key\n",
-               program_invocation_short_name);
-  std::exit(1);
+  EndProgram(1, std::string(program_invocation_short_name) +
+                    ": standard input ended while the program waited for a key");
 }
 
 void SetStopHookForTesting(StopHook hook) { stop_hook = hook; }

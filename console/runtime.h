@@ -20,6 +20,10 @@ void SetUpConsole();
 /// error, exit status 1.
 [[noreturn]] void EndOfInput();
 
+/// The run time's input/output error codes for a read and a write that failed.
+constexpr int kReadError = 100;
+constexpr int kWriteError = 101;
+
 /// Makes an input/output error pending, unless one is pending already.
 void SetIoError(int code);
 

@@ -24,6 +24,38 @@ SourceLocation PlaceInAnOverloadedRoutine(int, const char*) { return SourceLocat
 SourceLocation PlaceInAnOverloadedRoutine(double) { return SourceLocation::current(); }
 }  // namespace
 
+namespace {
+
+// A host whose output is broken: showing the final screen fails.
+class BrokenOutputHost : public ScriptedHost {
+ public:
+  void Finish(const Console&) override {
+    std::fputs("finishing\n", stderr);
+    RunError(kWriteError);
+  }
+};
+
+}  // namespace
+
+TEST(RunErrorDeathTest, AFailedFinalScreenEndsTheProgramOnceWithTheWriteError) {
+  BrokenOutputHost host;
+  AttachConsole(host);
+  EXPECT_EXIT(FailInARoutine(), testing::ExitedWithCode(kWriteError),
+              "^finishing\nRuntime error 201 at FailInARoutine\nRuntime error 101 at Finish\n$");
+  EXPECT_EXIT(EndOfInput(), testing::ExitedWithCode(kWriteError),
+              "^finishing\n.*standard input ended.*\nRuntime error 101 at Finish\n$");
+}
+
+TEST(RunErrorDeathTest, AProgramWhoseFinalScreenCannotBeWrittenEndsWithTheWriteError) {
+  EXPECT_EXIT(
+      {
+        if (std::freopen("/dev/full", "w", stdout) == nullptr) std::abort();
+        SetUpConsole();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(kWriteError), "^Runtime error 101 at Present\n$");
+}
+
 TEST(RunError, MessageNamesTheRoutineWithoutItsSignature) {
   EXPECT_EQ(LocationText(PlaceInAnOverloadedRoutine(1, "")), "PlaceInAnOverloadedRoutine");
   EXPECT_EQ(LocationText(PlaceInAnOverloadedRoutine(1.0)), "PlaceInAnOverloadedRoutine");

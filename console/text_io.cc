@@ -47,7 +47,7 @@ bool Refill(TextFile& file) {
   std::size_t got = std::fread(file.buffer.data(), 1, kReadChunk, file.stream);
   file.buffer.resize(got);
   if (got == 0) {
-    if (std::ferror(file.stream)) SetIoError(100);
+    if (std::ferror(file.stream)) SetIoError(kReadError);
     file.physical_end = true;
     return false;
   }
@@ -147,7 +147,7 @@ void CloseText(TextFile& file, SourceLocation where) {
   if (!file.is_open) {
     SetIoError(103);
   } else if (file.stream && std::fclose(file.stream) != 0) {
-    SetIoError(100);
+    SetIoError(kReadError);
   }
   file = TextFile{};
   CheckIo(where);

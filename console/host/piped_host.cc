@@ -4,6 +4,9 @@
 #include <thread>
 
 #include "codepage.h"
+#include "runtime.h"
+
+extern "C" char* program_invocation_short_name;
 
 namespace {
 
@@ -83,7 +86,9 @@ std::optional<Key> PipedKeyDecoder::EscapeSequence() {
 }
 
 std::optional<Key> PipedKeyDecoder::Next() {
-  for (;;) {
+  for (std::size_t without_key = 0;; ) {
+    if (without_key >= kMaxBytesWithoutKey) gave_no_keys_ = true;
+    if (gave_no_keys_) return std::nullopt;
     std::optional<unsigned char> lead = Peek(0);
     if (!lead) return std::nullopt;
     if (*lead == '\n') {
@@ -98,6 +103,7 @@ std::optional<Key> PipedKeyDecoder::Next() {
     if (*lead == 0) {
       // Code 0 announces a function or cursor key, so a NUL byte is no key at all.
       Drop(1);
+      ++without_key;
       continue;
     }
     if (*lead == kEscape) return EscapeSequence();
@@ -134,6 +140,7 @@ std::optional<Key> PipedKeyDecoder::Next() {
     }
     Drop(length);
     if (std::optional<std::uint8_t> byte = ByteForCharacter(character)) return Key{*byte};
+    without_key += length;
   }
 }
 
@@ -153,12 +160,25 @@ std::string FrameText(const ScreenBuffer& screen) {
 }
 
 void PipedHost::Present(const Console& console) {
+  if (output_failed_) return;
   std::string frame = FrameText(console.screen);
-  std::fwrite(frame.data(), 1, frame.size(), output_);
-  std::fflush(output_);
+  bool written = std::fwrite(frame.data(), 1, frame.size(), output_) == frame.size();
+  if (std::fflush(output_) != 0 || !written) {
+    output_failed_ = true;
+    RunError(kWriteError);
+  }
 }
 
-std::optional<Key> PipedHost::NextKey(const Console&) { return keys_.Next(); }
+std::optional<Key> PipedHost::NextKey(const Console&) {
+  std::optional<Key> key = keys_.Next();
+  if (!key && keys_.ReadFailed()) RunError(kReadError);
+  if (!key && keys_.GaveNoKeys() && !told_no_keys_) {
+    told_no_keys_ = true;
+    std::fprintf(stderr, "%s: standard input made no key in %zu bytes in a row; it counts as ended\n",
+                 program_invocation_short_name, PipedKeyDecoder::kMaxBytesWithoutKey);
+  }
+  return key;
+}
 
 void PipedHost::Sleep(const Console&, int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

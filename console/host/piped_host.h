@@ -17,8 +17,20 @@ class PipedKeyDecoder {
   /// Reads from stream, which stays the caller's.
   explicit PipedKeyDecoder(std::FILE* stream) : stream_(stream) {}
 
-  /// The next key, or nothing when the bytes have run out.
+  /// The next key, or nothing when the bytes have run out, reading them failed,
+  /// or they have gone on too long without making a key.
   std::optional<Key> Next();
+
+  /// True once reading the stream has failed.
+  bool ReadFailed() const { return std::ferror(stream_) != 0; }
+
+  /// True once so many bytes in a row have made no key (NUL, characters the
+  /// code page lacks) that the stream counts as giving no more keys.
+  bool GaveNoKeys() const { return gave_no_keys_; }
+
+  /// How many bytes in a row may make no key before the stream counts as
+  /// giving no more keys.
+  static constexpr std::size_t kMaxBytesWithoutKey = 64 * 1024;
 
  private:
   std::optional<unsigned char> Peek(std::size_t ahead);
@@ -27,13 +39,16 @@ class PipedKeyDecoder {
 
   std::FILE* stream_;
   std::deque<unsigned char> lookahead_;
+  bool gave_no_keys_ = false;
 };
 
 /// The screen as one frame: 25 lines, each the row's 80 glyphs in UTF-8 without
 /// trailing blanks, then a line holding a form feed.
 std::string FrameText(const ScreenBuffer& screen);
 
-/// Serves the console over plain standard input and output.
+/// Serves the console over plain standard input and output. A read from input
+/// that fails stops the program with the read error, a write to output that
+/// fails with the write error; nothing is written after a failed write.
 class PipedHost : public ConsoleHost {
  public:
   PipedHost(std::FILE* input, std::FILE* output) : keys_(input), output_(output) {}
@@ -45,6 +60,10 @@ class PipedHost : public ConsoleHost {
   void Finish(const Console& console) override;
 
  private:
+  void WriteFrame(const Console& console);
+
   PipedKeyDecoder keys_;
   std::FILE* output_;
+  bool output_failed_ = false;
+  bool told_no_keys_ = false;
 };
