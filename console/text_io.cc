@@ -36,16 +36,28 @@ int OpenErrorCode(int error, const std::string& path) {
 // Refills an exhausted buffer: the keyboard with the next typed line, a file
 // with its next chunk. False at the physical end.
 bool Refill(TextFile& file) {
-  file.buffer.clear();
   file.position = 0;
   if (file.is_keyboard) {
     file.buffer = ReadTypedLine() + "\r\n";
     return true;
   }
-  if (file.physical_end || file.stream == nullptr) return false;
-  file.buffer.resize(kReadChunk);
-  std::size_t got = std::fread(file.buffer.data(), 1, kReadChunk, file.stream);
-  file.buffer.resize(got);
+  if (file.physical_end || file.stream == nullptr) {
+    file.buffer.clear();
+    return false;
+  }
+  // Growing the buffer to a whole chunk would fill it with zeros first, most
+  // of the work for a small file: the first chunk goes through scratch space
+  // and costs only the bytes it holds, and a buffer a whole chunk filled is
+  // read into again in place.
+  std::size_t got;
+  if (file.buffer.size() == kReadChunk) {
+    got = std::fread(file.buffer.data(), 1, kReadChunk, file.stream);
+    file.buffer.resize(got);
+  } else {
+    static char scratch[kReadChunk];
+    got = std::fread(scratch, 1, kReadChunk, file.stream);
+    file.buffer.assign(scratch, got);
+  }
   if (got == 0) {
     if (std::ferror(file.stream)) SetIoError(kReadError);
     file.physical_end = true;
