@@ -1,52 +1,29 @@
 #include "runtime.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "heap.h"
 #include "random.h"
 #include "scripted_host.h"
+#include "text_io.h"
 
-namespace {
-
-void FailInARoutine() { RunError(201); }
-
-}  // namespace
-
-TEST(RunErrorDeathTest, WritesTheCodeAndTheFailingRoutineAndExitsWithTheCode) {
+TEST(AttachConsole, StartsWithoutTypedAheadInputOrPendingErrors) {
   ScriptedHost host;
   AttachConsole(host);
-  EXPECT_EXIT(FailInARoutine(), testing::ExitedWithCode(201),
-              "^Runtime error 201 at FailInARoutine\n$");
+  host.Type("1 2\r");
+  EXPECT_EQ(ReadInteger(KeyboardInput()), 1);
+  SetIoError(106);
+  ScriptedHost next;
+  next.Type("3\r");
+  AttachConsole(next);
+  EXPECT_FALSE(IoErrorPending());
+  EXPECT_EQ(ReadInteger(KeyboardInput()), 3);
 }
 
-namespace {
-SourceLocation PlaceInAnOverloadedRoutine(int, const char*) { return SourceLocation::current(); }
-SourceLocation PlaceInAnOverloadedRoutine(double) { return SourceLocation::current(); }
-}  // namespace
-
-namespace {
-
-// A host whose output is broken: showing the final screen fails.
-class BrokenOutputHost : public ScriptedHost {
- public:
-  void Finish(const Console&) override {
-    std::fputs("finishing\n", stderr);
-    RunError(kWriteError);
-  }
-};
-
-}  // namespace
-
-TEST(RunErrorDeathTest, AFailedFinalScreenEndsTheProgramOnceWithTheWriteError) {
-  BrokenOutputHost host;
-  AttachConsole(host);
-  EXPECT_EXIT(FailInARoutine(), testing::ExitedWithCode(kWriteError),
-              "^finishing\nRuntime error 201 at FailInARoutine\nRuntime error 101 at Finish\n$");
-  EXPECT_EXIT(EndOfInput(), testing::ExitedWithCode(kWriteError),
-              "^finishing\n.*standard input ended.*\nRuntime error 101 at Finish\n$");
-}
-
-TEST(RunErrorDeathTest, AProgramWhoseFinalScreenCannotBeWrittenEndsWithTheWriteError) {
+TEST(SetUpConsoleDeathTest, AProgramWhoseFinalScreenCannotBeWrittenEndsWithTheWriteError) {
   EXPECT_EXIT(
       {
         if (std::freopen("/dev/full", "w", stdout) == nullptr) std::abort();
@@ -54,34 +31,6 @@ TEST(RunErrorDeathTest, AProgramWhoseFinalScreenCannotBeWrittenEndsWithTheWriteE
         std::exit(0);
       },
       testing::ExitedWithCode(kWriteError), "^Runtime error 101 at Present\n$");
-}
-
-TEST(RunError, MessageNamesTheRoutineWithoutItsSignature) {
-  EXPECT_EQ(LocationText(PlaceInAnOverloadedRoutine(1, "")), "PlaceInAnOverloadedRoutine");
-  EXPECT_EQ(LocationText(PlaceInAnOverloadedRoutine(1.0)), "PlaceInAnOverloadedRoutine");
-}
-
-TEST(IoErrors, TheFirstPendingErrorStaysUntilTaken) {
-  SetIoError(2);
-  SetIoError(106);
-  EXPECT_TRUE(IoErrorPending());
-  EXPECT_EQ(IoResult(), 2);
-  EXPECT_FALSE(IoErrorPending());
-  EXPECT_EQ(IoResult(), 0);
-}
-
-TEST(IoErrorsDeathTest, CheckingStopsUnlessSuspended) {
-  ScriptedHost host;
-  AttachConsole(host);
-  {
-    IoChecksSuspended off;
-    SetIoError(5);
-    CheckIo();
-    EXPECT_EQ(IoResult(), 5);
-  }
-  SetIoError(100);
-  EXPECT_EXIT(CheckIo(), testing::ExitedWithCode(100), "Runtime error 100");
-  IoResult();
 }
 
 TEST(Random, FollowsTheLinearCongruentialGenerator) {

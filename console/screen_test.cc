@@ -7,14 +7,12 @@
 
 #include "codepage.h"
 #include "scripted_host.h"
-#include "runtime.h"
-#include "text_io.h"
 
 namespace {
 
 class ScreenTest : public testing::Test {
  protected:
-  void SetUp() override { AttachConsole(host); }
+  void SetUp() override { StartConsole(host); }
   ScriptedHost host;
 };
 
@@ -27,17 +25,6 @@ TEST_F(ScreenTest, StartsBlankLightGreyWithTheWholeScreenAsWindow) {
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(CursorRow(), 1);
   EXPECT_EQ(&CellAt(3, 2), &ScreenMemory()[82]);
-}
-
-TEST_F(ScreenTest, AttachingStartsWithoutTypedAheadInputOrPendingErrors) {
-  host.Type("1 2\r");
-  EXPECT_EQ(ReadInteger(KeyboardInput()), 1);
-  SetIoError(106);
-  ScriptedHost next;
-  next.Type("3\r");
-  AttachConsole(next);
-  EXPECT_FALSE(IoErrorPending());
-  EXPECT_EQ(ReadInteger(KeyboardInput()), 3);
 }
 
 TEST_F(ScreenTest, SetWindowIgnoresRectanglesOffTheScreenOrInsideOut) {
@@ -156,7 +143,7 @@ TEST_F(ScreenTest, LineEditorKeys) {
       {"code page letters", "", "\x82\x94\r", "\x82\x94"},
   };
   for (const Case& c : cases) {
-    AttachConsole(host);
+    StartConsole(host);
     host.Type(c.previous).Type(c.keys);
     if (!c.previous.empty()) ReadTypedLine();
     EXPECT_EQ(ReadTypedLine(), c.line) << c.name;
@@ -216,7 +203,7 @@ TEST_F(ScreenTest, LineEditorErasesItsEchoAcrossRowsAndScrolledWindows) {
       {"a window one column wide", 5, 5, 5, 7, "", "abcd\b\bx\r", "abx", {"x", "", ""}, 3},
   };
   for (const Case& c : cases) {
-    AttachConsole(host);
+    StartConsole(host);
     for (ScreenCell& cell : ScreenMemory()) cell = {'.', 0x07};
     SetWindow(c.left, c.top, c.right, c.bottom);
     ClearWindow();
@@ -254,10 +241,10 @@ TEST_F(ScreenTest, EndOfKeysEndsAPartlyTypedLine) {
 
 TEST(ScreenDeathTest, EndOfKeysWithNothingTypedEndsTheProgram) {
   ScriptedHost host;
-  AttachConsole(host);
+  StartConsole(host);
   host.Type("ab\b\b");
   EXPECT_EXIT(ReadTypedLine(), testing::ExitedWithCode(1), "standard input ended");
   ScriptedHost no_keys;
-  AttachConsole(no_keys);
+  StartConsole(no_keys);
   EXPECT_EXIT(WaitKey(), testing::ExitedWithCode(1), "standard input ended");
 }

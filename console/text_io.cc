@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "codepage.h"
-#include "runtime.h"
+#include "run_error.h"
 #include "screen.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // and where the screen is shown.
 #pragma once
 
-#include <memory>
 #include <optional>
 
 #include "screen.h"
 
 /// Where the console's keys come from and where its screen goes. Abstract so that
 /// tests can script the keys and read the screen in-process.
+/// A host whose write fails calls RunError(kWriteError) (101) and writes no more; safe even inside Present and Finish.
 class ConsoleHost {
  public:
   virtual ~ConsoleHost() = default;
@@ -30,7 +30,3 @@ class ConsoleHost {
   /// the program ends, whichever way it ends.
   virtual void Finish(const Console& console) = 0;
 };
-
-/// The host that fits this process: the terminal host when standard input and
-/// output are terminals it can drive, otherwise the piped host.
-std::unique_ptr<ConsoleHost> MakeHost();

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "codepage.h"
-#include "runtime.h"
+#include "run_error.h"
 
 extern "C" char* program_invocation_short_name;
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime.h"
+#include "run_error.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ TEST(PipedHost, WritesAFrameForEachWaitAndOneAtTheEnd) {
   std::string keys = "x";
   std::FILE* in = fmemopen(keys.data(), keys.size(), "rb");
   PipedHost host(in, out);
-  AttachConsole(host);
+  StartConsole(host);
   PutBytes("hi");
   EXPECT_EQ(WaitKey(), 'x');
   PutBytes("!");
@@ -154,7 +154,7 @@ TEST(PipedHost, AFailedWriteStopsWithTheWriteErrorAndNothingIsWrittenAfterIt) {
   std::FILE* out = fopencookie(&writes, "w", cookie_io_functions_t{nullptr, RefusingOutput::Write, nullptr, nullptr});
   std::FILE* in = std::fopen("/dev/null", "rb");
   PipedHost host(in, out);
-  AttachConsole(host);
+  StartConsole(host);
   EXPECT_EQ(StopStatus([&] { host.Present(TheConsole()); }), kWriteError);
   int after_failure = writes;
   EXPECT_GT(after_failure, 0);
@@ -173,7 +173,7 @@ TEST(PipedHost, AFailedReadStopsWithTheReadError) {
   std::FILE* directory = std::fopen("/", "rb");
   ASSERT_NE(directory, nullptr);
   PipedHost host(directory, stdout);
-  AttachConsole(host);
+  StartConsole(host);
   EXPECT_EQ(StopStatus([&] { host.NextKey(TheConsole()); }), kReadError);
   TheConsole().host = nullptr;
   std::fclose(directory);
@@ -183,7 +183,7 @@ TEST(PipedHostDeathTest, OutputThatCannotBeWrittenStopsTheProgram) {
   // Each statement runs in a child of its own: the output it breaks is its own.
   auto present_to = [](std::FILE* out) {
     PipedHost host(stdin, out);
-    AttachConsole(host);
+    StartConsole(host);
     host.Present(TheConsole());
     std::exit(0);
   };
