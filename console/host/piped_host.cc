@@ -86,7 +86,7 @@ std::optional<Key> PipedKeyDecoder::EscapeSequence() {
 }
 
 std::optional<Key> PipedKeyDecoder::Next() {
-  for (std::size_t without_key = 0;; ) {
+  for (std::size_t without_key = 0;;) {
     if (without_key >= kMaxBytesWithoutKey) gave_no_keys_ = true;
     if (gave_no_keys_) return std::nullopt;
     std::optional<unsigned char> lead = Peek(0);

@@ -60,8 +60,6 @@ class PipedHost : public ConsoleHost {
   void Finish(const Console& console) override;
 
  private:
-  void WriteFrame(const Console& console);
-
   PipedKeyDecoder keys_;
   std::FILE* output_;
   bool output_failed_ = false;
