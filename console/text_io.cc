@@ -38,6 +38,7 @@ int OpenErrorCode(int error, const std::string& path) {
 bool Refill(TextFile& file) {
   file.position = 0;
   if (file.is_keyboard) {
+    file.buffer.clear();
     file.buffer = ReadTypedLine() + "\r\n";
     return true;
   }
