@@ -50,7 +50,7 @@ constexpr std::string_view kPageScript = R"js(
     document.getElementById('first').disabled = document.getElementById('previous').disabled = current === 0;
     document.getElementById('next').disabled = document.getElementById('last').disabled = current === frames.length - 1;
     document.getElementById('all').textContent = all ? 'One frame at a time' : 'All frames';
-    history.replaceState(null, '', '#frame-' + (current + 1));
+    history.replaceState(null, '', '#' + (current + 1));
   }
   frames.forEach((frame, k) => frame.addEventListener('beforematch', () => show(k)));
   end.addEventListener('beforematch', () => show(frames.length - 1));
@@ -68,7 +68,7 @@ constexpr std::string_view kPageScript = R"js(
     else return;
     event.preventDefault();
   });
-  const asked = /^#frame-(\d+)$/.exec(location.hash);
+  const asked = /^#(\d+)$/.exec(location.hash);
   show(asked ? Number(asked[1]) - 1 : 0);
 })();
 )js";

@@ -88,13 +88,13 @@ TEST(FrameRecords, ARecordCutShortOrGarbledEndsTheList) {
 TEST(RecordingHost, RecordsEveryFrameThePipedHostWouldWriteWithColoursAndCursor) {
   std::vector<FrameRecord> frames = DecodeFrameRecords(RecordDialogue("Éva\nq"));
   ASSERT_EQ(frames.size(), 3u);
-  EXPECT_EQ(FrameText(frames[0].screen).substr(0, 6), "Név:\n\n");
+  EXPECT_TRUE(FrameText(frames[0].screen).starts_with("Név:\n\n"));
   EXPECT_EQ(frames[0].cursor_x, 6);
   EXPECT_EQ(frames[0].cursor_y, 1);
   EXPECT_TRUE(frames[0].cursor_shown);
   EXPECT_EQ(frames[0].screen[0].attribute, 0x0E);
 
-  EXPECT_EQ(FrameText(frames[1].screen).substr(0, 20), "Név: Éva\n!\n\n");
+  EXPECT_TRUE(FrameText(frames[1].screen).starts_with("Név: Éva\n!\n\n"));
   EXPECT_EQ(frames[1].screen[80].attribute, 0x84);
   EXPECT_EQ(frames[1].cursor_x, 2);
   EXPECT_EQ(frames[1].cursor_y, 2);
