@@ -23,7 +23,7 @@ h1{font-size:17px;font-weight:600;margin:0 0 8px}
 body{background:#fff;color:#000;padding:0}
 .controls{display:none}
 .frame,.frame[hidden],.end,.end[hidden]{display:block!important;content-visibility:visible!important}
-.frame{break-after:page;break-inside:avoid}
+.frame{break-inside:avoid}.frame~.frame{break-before:page}
 .screen{font-size:13px;line-height:15px;print-color-adjust:exact;-webkit-print-color-adjust:exact}
 .row,.row span{height:15px}
 .blink,.row span.cursor{animation:none}
@@ -45,7 +45,7 @@ constexpr std::string_view kPageScript = R"js(
     if (frames.length === 0) return;
     current = Math.max(0, Math.min(frames.length - 1, index));
     frames.forEach((frame, k) => all || k === current ? frame.removeAttribute('hidden') : hide(frame));
-    all || current === frames.length - 1 ? end.removeAttribute('hidden') : hide(end);
+    end.hidden = !all && current !== frames.length - 1;
     position.textContent = (current + 1) + ' / ' + frames.length;
     document.getElementById('first').disabled = document.getElementById('previous').disabled = current === 0;
     document.getElementById('next').disabled = document.getElementById('last').disabled = current === frames.length - 1;
@@ -53,7 +53,6 @@ constexpr std::string_view kPageScript = R"js(
     history.replaceState(null, '', '#' + (current + 1));
   }
   frames.forEach((frame, k) => frame.addEventListener('beforematch', () => show(k)));
-  end.addEventListener('beforematch', () => show(frames.length - 1));
   document.getElementById('first').onclick = () => show(0);
   document.getElementById('previous').onclick = () => show(current - 1);
   document.getElementById('next').onclick = () => show(current + 1);
