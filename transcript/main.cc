@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   std::string folder = argc == 4 ? argv[3] : "";
   if (argc == 4 && !PrepareSvgFolder(folder, error)) return Fail(kCannotWriteStatus, error);
 
+  if (isatty(STDIN_FILENO))
+    std::fprintf(stderr, "transcript: the keys come from the terminal, unseen; Ctrl-D ends them\n");
   std::optional<ChildRun> run = RunChild(RecordingProgram(name), error);
   if (!run) return Fail(kCannotRunStatus, error);
   Transcript transcript{name, DecodeFrameRecords(run->recording), run->end};
