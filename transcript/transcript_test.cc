@@ -1,9 +1,14 @@
 #include "transcript.h"
 
+#include <unistd.h>
+
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "child_run.h"
 #include "html_page.h"
 #include "svg_files.h"
 #include "svg_frame.h"
@@ -104,4 +109,32 @@ TEST(TranscriptPicture, FilesAreNumberedWithAtLeastThreeDigits) {
   EXPECT_EQ(SvgFileName("heapdemo", 0, 5), "heapdemo-001.svg");
   EXPECT_EQ(SvgFileName("heapdemo", 41, 999), "heapdemo-042.svg");
   EXPECT_EQ(SvgFileName("heapdemo", 41, 1000), "heapdemo-0042.svg");
+}
+
+TEST(ChildRun, CollectsOutputMessagesAndHowTheChildEnded) {
+  struct Case {
+    const char* script;
+    std::string recording, messages;
+    int status, signal;
+  } cases[] = {
+      {"printf 'frame'; printf 'oops\\n' >&2; exit 3", "frame", "oops\n", 3, 0},
+      {"head -c 200000 /dev/zero", std::string(200000, '\0'), "", 0, 0},
+      {"kill -TERM $$", "", "", 0, SIGTERM},
+  };
+  std::filesystem::path script = std::filesystem::path(testing::TempDir()) / ("child_run_test_" + std::to_string(getpid()) + ".sh");
+  for (const Case& c : cases) {
+    std::ofstream(script) << "#!/bin/sh\n" << c.script << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::string error;
+    std::optional<ChildRun> run = RunChild(script.string(), error);
+    ASSERT_TRUE(run) << error;
+    EXPECT_EQ(run->recording, c.recording) << c.script;
+    EXPECT_EQ(run->end.messages, c.messages) << c.script;
+    EXPECT_EQ(run->end.status, c.status) << c.script;
+    EXPECT_EQ(run->end.signal, c.signal) << c.script;
+  }
+  std::filesystem::remove(script);
+  std::string error;
+  EXPECT_FALSE(RunChild("/nonexistent/recording", error));
+  EXPECT_EQ(error, "cannot run /nonexistent/recording: No such file or directory");
 }
