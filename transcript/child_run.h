@@ -8,7 +8,9 @@
 
 /// What a recording program wrote on standard output, and how it ended.
 struct ChildRun {
+  /// Its standard output: the frame records.
   std::string recording;
+  /// How it ended and what it said on standard error.
   ProgramEnd end;
 };
 

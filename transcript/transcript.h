@@ -9,15 +9,21 @@
 
 /// How the program's process ended.
 struct ProgramEnd {
-  int status = 0;        // the exit status, when it exited
-  int signal = 0;        // the signal that stopped it, or 0 when it exited
-  std::string messages;  // what it wrote on standard error
+  /// The exit status, when it exited.
+  int status = 0;
+  /// The signal that stopped it, or 0 when it exited.
+  int signal = 0;
+  /// What it wrote on standard error.
+  std::string messages;
 };
 
 /// A run of one program as the transcript pages show it.
 struct Transcript {
+  /// The program's name.
   std::string program;
+  /// Every frame it showed, in order.
   std::vector<FrameRecord> frames;
+  /// How it ended.
   ProgramEnd end;
 };
 

@@ -12,9 +12,13 @@
 
 /// One screen as the program showed it: at a wait for a key or a line, or at the end.
 struct FrameRecord {
+  /// The cells as they stood.
   ScreenBuffer screen;
+  /// The cursor's screen column and row (1-based).
   int cursor_x = 1, cursor_y = 1;
+  /// Whether the cursor was shown: while the program waits, not on its final screen.
   bool cursor_shown = false;
+  /// Whether this is the final screen, shown as the program ended.
   bool final = false;
 };
 
@@ -30,6 +34,7 @@ std::vector<FrameRecord> DecodeFrameRecords(std::string_view recording);
 /// instead of as text.
 class RecordingHost : public ConsoleHost {
  public:
+  /// Reads keys from input and writes the records to output; both stay the caller's.
   RecordingHost(std::FILE* input, std::FILE* output) : keys_(input), output_(output) {}
 
   void Present(const Console& console) override;
