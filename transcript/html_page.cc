@@ -59,7 +59,7 @@ constexpr std::string_view kPageScript = R"js(
   document.getElementById('last').onclick = () => show(frames.length - 1);
   document.getElementById('all').onclick = () => { all = !all; show(current); };
   document.addEventListener('keydown', event => {
-    if (event.altKey || event.ctrlKey || event.metaKey || event.target.closest('input,textarea')) return;
+    if (event.altKey || event.ctrlKey || event.metaKey || event.defaultPrevented) return;
     const step = {ArrowLeft: -1, ArrowUp: -1, PageUp: -1, ArrowRight: 1, ArrowDown: 1, PageDown: 1}[event.key];
     if (step !== undefined) show(current + step);
     else if (event.key === 'Home') show(0);

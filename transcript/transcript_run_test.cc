@@ -419,3 +419,42 @@ TEST(ReadmeScreens, AreTheCheckedInPicturesOfEachProgramsKeyScript) {
         << "docs/screens/" << program << ".svg is stale: run transcript/update-readme-screens";
   }
 }
+
+TEST(TranscriptPage, StepsThroughTheFramesWithKeysAndButtonsInABrowser) {
+  if (std::system("command -v chromium > /dev/null") != 0) GTEST_SKIP() << "no chromium to load the page in";
+  fs::path scratch = Scratch("browser");
+  std::string page = RunTool(SourceRoot() / "windemo", SourceRoot() / "windemo/testdata/five_keys.keys", "windemo",
+                             scratch).output;
+  // Presses keys and buttons in order and notes after each the frame shown,
+  // the position the page shows and whether the end is hidden.
+  std::string steps = R"js(
+    const notes = [];
+    const note = () => notes.push([...document.querySelectorAll('.frame')].findIndex(f => !f.hidden) + 1 + ' ' +
+        document.getElementById('position').textContent + ' ' + (document.querySelector('.end').hidden ? '-' : 'end'));
+    const press = key => document.activeElement.dispatchEvent(
+        new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
+    note();
+    for (const key of ['ArrowRight', 'PageDown', 'End', 'ArrowRight', 'ArrowLeft', 'Home', 'ArrowLeft']) {
+      press(key);
+      note();
+    }
+    document.getElementById('next').click();
+    note();
+    document.getElementById('all').click();
+    notes.push([...document.querySelectorAll('.frame')].filter(f => !f.hidden).length + ' shown ' + location.hash);
+    document.body.dataset.notes = notes.join(', ');
+  )js";
+  std::size_t body_end = page.rfind("</body>");
+  ASSERT_NE(body_end, std::string::npos);
+  page.insert(body_end, "<script>" + steps + "</script>");
+  std::ofstream(scratch / "page.html") << page;
+  std::string command = "chromium --headless --no-sandbox --disable-gpu --user-data-dir=" +
+                        Quoted(scratch / "profile") + " --dump-dom " + Quoted("file://" + (scratch / "page.html").string()) +
+                        " 2>/dev/null > " + Quoted(scratch / "dom.html");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::smatch notes;
+  std::string dom = Slurp(scratch / "dom.html");
+  ASSERT_TRUE(std::regex_search(dom, notes, std::regex("data-notes=\"([^\"]*)\"")));
+  EXPECT_EQ(notes[1], "1 1 / 8 -, 2 2 / 8 -, 3 3 / 8 -, 8 8 / 8 end, 8 8 / 8 end, 7 7 / 8 -, 1 1 / 8 -, "
+                      "1 1 / 8 -, 2 2 / 8 -, 8 shown #2");
+}
