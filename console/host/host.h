@@ -2,6 +2,7 @@
 // and where the screen is shown.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "screen.h"
@@ -30,3 +31,9 @@ class ConsoleHost {
   /// the program ends, whichever way it ends.
   virtual void Finish(const Console& console) = 0;
 };
+
+/// The host that fits this process: the terminal host when standard input and
+/// output are terminals it can drive, otherwise the piped host. Defined in a
+/// file of its own, above the hosts, so that the recording builds of the
+/// programs can link theirs in its place.
+std::unique_ptr<ConsoleHost> MakeHost();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "codepage.h"
+#include "runtime.h"
 #include "screen.h"
 #include "text_io.h"
 
