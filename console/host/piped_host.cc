@@ -159,26 +159,29 @@ std::string FrameText(const ScreenBuffer& screen) {
   return frame;
 }
 
-void PipedHost::Present(const Console& console) {
-  if (output_failed_) return;
-  std::string frame = FrameText(console.screen);
-  bool written = std::fwrite(frame.data(), 1, frame.size(), output_) == frame.size();
-  if (std::fflush(output_) != 0 || !written) {
-    output_failed_ = true;
-    RunError(kWriteError);
-  }
-}
-
-std::optional<Key> PipedHost::NextKey(const Console&) {
-  std::optional<Key> key = keys_.Next();
-  if (!key && keys_.ReadFailed()) RunError(kReadError);
-  if (!key && keys_.GaveNoKeys() && !told_no_keys_) {
-    told_no_keys_ = true;
+std::optional<Key> NextPipedKey(PipedKeyDecoder& keys, bool& told_no_keys, SourceLocation where) {
+  std::optional<Key> key = keys.Next();
+  if (!key && keys.ReadFailed()) RunError(kReadError, where);
+  if (!key && keys.GaveNoKeys() && !told_no_keys) {
+    told_no_keys = true;
     std::fprintf(stderr, "%s: standard input made no key in %zu bytes in a row; it counts as ended\n",
                  program_invocation_short_name, PipedKeyDecoder::kMaxBytesWithoutKey);
   }
   return key;
 }
+
+void WriteOrStop(std::FILE* output, std::string_view bytes, bool& failed, SourceLocation where) {
+  if (failed) return;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), output) == bytes.size();
+  if (std::fflush(output) != 0 || !written) {
+    failed = true;
+    RunError(kWriteError, where);
+  }
+}
+
+void PipedHost::Present(const Console& console) { WriteOrStop(output_, FrameText(console.screen), output_failed_); }
+
+std::optional<Key> PipedHost::NextKey(const Console&) { return NextPipedKey(keys_, told_no_keys_); }
 
 void PipedHost::Sleep(const Console&, int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

@@ -6,8 +6,10 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host.h"
+#include "source_location.h"
 
 /// Turns a byte stream into key presses: UTF-8 characters become their code page
 /// 852 byte, LF, CR and CR LF are Enter, DEL is Backspace, and the terminal
@@ -45,6 +47,19 @@ class PipedKeyDecoder {
 /// The screen as one frame: 25 lines, each the row's 80 glyphs in UTF-8 without
 /// trailing blanks, then a line holding a form feed.
 std::string FrameText(const ScreenBuffer& screen);
+
+/// The next key for a host that reads its keys as piped mode does: a failed
+/// read stops the program with the read error, and a run of bytes that makes no
+/// key is said once on standard error (told remembers it) and ends the keys.
+/// A stop names the routine that asked for the key.
+std::optional<Key> NextPipedKey(PipedKeyDecoder& keys, bool& told_no_keys,
+                                SourceLocation where = SourceLocation::current());
+
+/// Writes bytes to output whole and flushed, or stops the program with the write
+/// error, naming the routine that wrote; once a write has failed (failed
+/// remembers it), writes nothing more.
+void WriteOrStop(std::FILE* output, std::string_view bytes, bool& failed,
+                 SourceLocation where = SourceLocation::current());
 
 /// Serves the console over plain standard input and output. A read from input
 /// that fails stops the program with the read error, a write to output that

@@ -69,14 +69,12 @@ void RecordingHost::Record(const Console& console, bool final) {
   // The terminal host shows the cursor while the program waits and hides it
   // on the final screen; the recording keeps the same.
   FrameRecord record{console.screen, console.cursor_x, console.cursor_y, !final, final};
-  std::string bytes = EncodeFrameRecord(record);
-  std::fwrite(bytes.data(), 1, bytes.size(), output_);
-  std::fflush(output_);
+  WriteOrStop(output_, EncodeFrameRecord(record), output_failed_);
 }
 
 void RecordingHost::Present(const Console& console) { Record(console, false); }
 
-std::optional<Key> RecordingHost::NextKey(const Console&) { return keys_.Next(); }
+std::optional<Key> RecordingHost::NextKey(const Console&) { return NextPipedKey(keys_, told_no_keys_); }
 
 void RecordingHost::Sleep(const Console&, int) {}
 

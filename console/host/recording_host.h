@@ -30,8 +30,8 @@ std::string EncodeFrameRecord(const FrameRecord& record);
 /// ends the list, so a program that died while writing loses only that record.
 std::vector<FrameRecord> DecodeFrameRecords(std::string_view recording);
 
-/// Serves the console like the piped host, but writes each frame as a record
-/// instead of as text.
+/// Serves the console like the piped host, failed reads and writes included,
+/// but writes each frame as a record instead of as text.
 class RecordingHost : public ConsoleHost {
  public:
   /// Reads keys from input and writes the records to output; both stay the caller's.
@@ -49,4 +49,6 @@ class RecordingHost : public ConsoleHost {
 
   PipedKeyDecoder keys_;
   std::FILE* output_;
+  bool output_failed_ = false;
+  bool told_no_keys_ = false;
 };

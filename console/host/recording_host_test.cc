@@ -105,3 +105,22 @@ TEST(RecordingHost, RecordsEveryFrameThePipedHostWouldWriteWithColoursAndCursor)
   EXPECT_FALSE(frames[2].cursor_shown);
   EXPECT_TRUE(SameScreen(frames[2].screen, frames[1].screen));
 }
+
+TEST(RecordingHostDeathTest, FailedReadsAndWritesStopAsInPipedMode) {
+  EXPECT_EXIT(
+      {
+        RecordingHost host(stdin, std::fopen("/dev/full", "w"));
+        StartConsole(host);
+        host.Present(TheConsole());
+        std::exit(0);
+      },
+      testing::ExitedWithCode(kWriteError), "^Runtime error 101 at Record\n");
+  EXPECT_EXIT(
+      {
+        RecordingHost host(std::fopen("/", "rb"), std::fopen("/dev/null", "w"));
+        StartConsole(host);
+        host.NextKey(TheConsole());
+        std::exit(0);
+      },
+      testing::ExitedWithCode(kReadError), "^Runtime error 100 at NextKey\n");
+}
