@@ -235,18 +235,17 @@ async function addFiles(files) {
   showFiles();
 }
 
-if (filePicker) {
-  filePicker.addEventListener('change', async () => {
-    await addFiles(filePicker.files);
-    filePicker.value = '';
-    keyboard.focus();
-  });
-  document.addEventListener('dragover', event => event.preventDefault());
-  document.addEventListener('drop', event => {
-    event.preventDefault();
-    addFiles(event.dataTransfer.files);
-  });
-}
+filePicker?.addEventListener('change', async () => {
+  await addFiles(filePicker.files);
+  filePicker.value = '';
+  keyboard.focus();
+});
+// A file dropped on a page without a directory would replace the page.
+document.addEventListener('dragover', event => event.preventDefault());
+document.addEventListener('drop', event => {
+  event.preventDefault();
+  if (fileList) addFiles(event.dataTransfer.files);
+});
 
 // ---------------------------------------------------------------------------
 // A run: the module is made afresh each time, main is called so that both its
