@@ -166,6 +166,12 @@ function onKeyDown(event) {
 }
 
 keyboard.addEventListener('keydown', onKeyDown);
+// Some touch keyboards send no keydown for their Backspace, only this.
+keyboard.addEventListener('beforeinput', event => {
+  if (event.inputType !== 'deleteContentBackward' || event.isComposing) return;
+  event.preventDefault();
+  deliver(CONTROL_KEYS.Backspace);
+});
 keyboard.addEventListener('input', event => { if (!event.isComposing) takeTypedText(); });
 keyboard.addEventListener('compositionend', takeTypedText);
 
@@ -293,7 +299,8 @@ async function start() {
       stdin: () => null,
     });
   } catch (error) {
-    end(undefined, `it could not be loaded (${error.message ?? error})`);
+    const served = location.protocol === 'file:' ? '; the pages work only from a web server' : '';
+    end(undefined, `it could not be loaded (${error.message ?? error}${served})`);
     return;
   }
   const module = thisRun.module;
