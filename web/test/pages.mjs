@@ -373,6 +373,12 @@ async function probeKeys(browser, server) {
   check('probe: a composed character is one key', shown.rows[1].trim() === `${++count}: 251` && shown.keys === taken,
         `  row 2: ${shown.rows[1]}, ${shown.keys} keys taken`);
 
+  // A touch keyboard's Backspace may come as nothing but this input event.
+  await page.$eval('#keyboard', keyboard => keyboard.dispatchEvent(
+    new InputEvent('beforeinput', { inputType: 'deleteContentBackward', cancelable: true, bubbles: true })));
+  shown = await settled(page, ++taken);
+  check('probe: a deleting input event is Backspace', shown.rows[1].trim() === `${++count}: 8`, `  row 2: ${shown.rows[1]}`);
+
   await page.close();
 }
 
