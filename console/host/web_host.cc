@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "codepage.h"
 #include "screen_markup.h"
+#include "web_keys.h"
 
 // The page's half of the host lives in Module.consolePage (web/console.js);
 // these are the only calls between the two.
@@ -29,19 +29,8 @@ EM_JS(void, web_finished, (), { Module.consolePage.finished(); });
 
 namespace {
 
-// What the page hands over for a key: a Unicode character, a function or cursor
-// key's scan code above all characters, or one of these.
-constexpr int kNoKey = -2, kBreak = -1, kExtendedBase = 0x110000;
-
 // Ctrl-C ends the program as on a terminal, with the shell's status for it.
 constexpr int kBreakExitStatus = 130;
-
-std::optional<Key> KeyFromPage(int value) {
-  if (value == kBreak) std::exit(kBreakExitStatus);
-  if (value >= kExtendedBase) return Key{0, static_cast<std::uint8_t>(value - kExtendedBase)};
-  if (std::optional<std::uint8_t> byte = ByteForCharacter(static_cast<char32_t>(value))) return Key{*byte};
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -76,8 +65,10 @@ std::optional<Key> WebHost::NextKey(const Console& console) {
   for (;;) {
     Show(console, true);
     int value = web_take_key();
-    if (value == kNoKey) value = web_wait_key();
-    if (std::optional<Key> key = KeyFromPage(value)) return key;
+    if (value == kPageNoKey) value = web_wait_key();
+    PageKey key = KeyFromPage(value);
+    if (key.kind == PageKey::Kind::kBreak) std::exit(kBreakExitStatus);
+    if (key.kind == PageKey::Kind::kKey) return key.key;
   }
 }
 
@@ -87,7 +78,7 @@ void WebHost::Beep() {
 
 void WebHost::Sleep(const Console& console, int milliseconds) {
   Show(console, false);
-  if (milliseconds > 0 && web_sleep(milliseconds) == kBreak) std::exit(kBreakExitStatus);
+  if (milliseconds > 0 && web_sleep(milliseconds) == kPageBreak) std::exit(kBreakExitStatus);
 }
 
 void WebHost::Finish(const Console& console) {
