@@ -1,6 +1,7 @@
 #include "fuzz_support.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "codepage.h"
 #include "heap.h"
 #include "runtime.h"
 #include "screen.h"
@@ -252,4 +254,53 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
     std::perror(path.c_str());
     std::abort();
   }
+}
+
+std::optional<std::string> MarkupText(std::string_view markup) {
+  static constexpr std::string_view kEntities[][2] = {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}};
+  std::string text;
+  for (std::size_t at = 0; at < markup.size();) {
+    char c = markup[at];
+    if (c == '<') {
+      std::size_t end = markup.find_first_of("<>", at + 1);
+      if (end == std::string_view::npos || markup[end] != '>') return std::nullopt;
+      at = end + 1;
+    } else if (c == '&') {
+      std::size_t before = text.size();
+      for (const auto& entity : kEntities)
+        if (markup.substr(at).starts_with(entity[0])) {
+          text += entity[1];
+          at += entity[0].size();
+          break;
+        }
+      if (text.size() == before) return std::nullopt;
+    } else if (c == '>') {
+      return std::nullopt;
+    } else {
+      text += c;
+      ++at;
+    }
+  }
+  return text;
+}
+
+bool HasNoControlByte(std::string_view text, std::string_view allowed) {
+  for (char c : text) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if ((byte < 32 || byte == 127) && allowed.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+std::string RowGlyphs(const ScreenBuffer& screen, int y) {
+  // The code page asked once for every byte rather than for every cell.
+  static const std::array<std::string, 256> glyphs = [] {
+    std::array<std::string, 256> table;
+    for (std::size_t byte = 0; byte < table.size(); ++byte) AppendUtf8(table[byte], GlyphOf(static_cast<std::uint8_t>(byte)));
+    return table;
+  }();
+  std::string row;
+  for (int x = 0; x < kScreenColumns; ++x)
+    row += glyphs[screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x)].character];
+  return row;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host.h"
+#include "screen.h"
 #include "text_io.h"
 
 /// Thrown in place of a run-time error stop or the end of the keys, which are
@@ -140,3 +141,16 @@ void WriteScratchFile(std::string_view bytes);
 
 /// Creates or replaces the file at path with bytes.
 void WriteFileBytes(const std::string& path, std::string_view bytes);
+
+/// The text content of HTML or SVG markup: tags removed and the entities
+/// "&amp;", "&lt;", "&gt;" and "&quot;" unescaped; nothing when a '&' starts
+/// no such entity, a '>' stands outside a tag or a tag is left open, so that
+/// text that was not escaped shows.
+std::optional<std::string> MarkupText(std::string_view markup);
+
+/// True when text holds no control byte (below 32, or 127) other than those in allowed.
+bool HasNoControlByte(std::string_view text, std::string_view allowed = {});
+
+/// The glyphs of row y (1-25) of a screen in UTF-8, all 80 cells, as FrameText
+/// shows them before it trims trailing blanks.
+std::string RowGlyphs(const ScreenBuffer& screen, int y);

@@ -1,0 +1,17 @@
+// The frame records a recording holds, decoded from any bytes: whatever the
+// decoder takes must encode back to the bytes it took, so that a record is
+// read only as the recording host wrote it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "recording_host.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view recording(reinterpret_cast<const char*>(data), size);
+  std::string encoded;
+  for (const FrameRecord& record : DecodeFrameRecords(recording)) encoded += EncodeFrameRecord(record);
+  FUZZ_CHECK(recording.starts_with(encoded));
+  return 0;
+}

@@ -1,0 +1,140 @@
+// The web page's key values mapped by KeyFromPage into a console reading lines
+// and single keys in a window chosen by the input, shown to a page as the web
+// host shows it: each row that changed, as RowMarkup, before every key.
+// Input: four bytes for the window, two for a cursor move, one of flags saying
+// before which lines a single WaitKey takes a key, then the page's values.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "codepage.h"
+#include "fuzz_support.h"
+#include "screen.h"
+#include "screen_markup.h"
+#include "web_keys.h"
+
+namespace {
+
+// One page value from the front of bytes: below 0x80 that character; 0x80-0xBF
+// with the next byte a character below U+4000 (every glyph of the code page
+// lies there); 0xC0-0xDF with the next byte a function or cursor key;
+// 0xE0-0xEF Ctrl-C; 0xF0-0xFE "no key yet"; 0xFF with the next four bytes any
+// value at all. Nothing once the bytes are used up.
+std::optional<int> TakePageValue(std::string_view& bytes) {
+  if (bytes.empty()) return std::nullopt;
+  auto lead = static_cast<std::uint8_t>(bytes[0]);
+  auto byte = [&](std::size_t i) { return i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0u; };
+  std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xFF ? 1 : 5;
+  int value = lead < 0x80   ? lead
+            : lead < 0xC0   ? static_cast<int>(((lead & 0x3Fu) << 8) | byte(1))
+            : lead < 0xE0   ? kPageExtendedBase + static_cast<int>(byte(1))
+            : lead < 0xF0   ? kPageBreak
+            : lead < 0xFF   ? kPageNoKey
+                            : static_cast<int>(byte(1) | byte(2) << 8 | byte(3) << 16 | std::uint32_t{byte(4)} << 24);
+  bytes.remove_prefix(std::min(length, bytes.size()));
+  return value;
+}
+
+// The page's side of the web host: keys from page values, the screen shown as
+// markup whose every row is checked as the page would get it.
+class PageHost : public ConsoleHost {
+ public:
+  explicit PageHost(std::string_view values) : values_(values) {}
+
+  void Present(const Console& console) override { Show(console); }
+  std::optional<Key> NextKey(const Console& console) override {
+    for (;;) {
+      Show(console);
+      std::optional<int> value = TakePageValue(values_);
+      // Once the values are used up, Enter ends the line being read.
+      if (!value) return Key{13};
+      PageKey key = KeyFromPage(*value);
+      CheckMapping(*value, key);
+      if (key.kind == PageKey::Kind::kBreak) throw ProgramStopped{130};
+      if (key.kind == PageKey::Kind::kKey) return key.key;
+    }
+  }
+  void Beep() override {}
+  void Sleep(const Console& console, int) override { Show(console); }
+  void Finish(const Console& console) override { Show(console); }
+
+  bool Exhausted() const { return values_.empty(); }
+
+ private:
+  static void CheckMapping(int value, const PageKey& key) {
+    FUZZ_CHECK((key.kind == PageKey::Kind::kBreak) == (value == kPageBreak));
+    if (key.kind == PageKey::Kind::kKey) {
+      if (value >= kPageExtendedBase) {
+        FUZZ_CHECK(key.key.code == 0 && key.key.scan == value - kPageExtendedBase);
+      } else {
+        FUZZ_CHECK(value >= 0 && key.key.scan == 0);
+        FUZZ_CHECK(value < 128 ? key.key.code == value : key.key.code >= 128 && GlyphOf(key.key.code) == static_cast<char32_t>(value));
+      }
+    } else if (key.kind == PageKey::Kind::kNoKey && value >= 128 && value < kPageExtendedBase) {
+      for (int byte = 128; byte < 256; ++byte) FUZZ_CHECK(GlyphOf(static_cast<std::uint8_t>(byte)) != static_cast<char32_t>(value));
+    }
+  }
+
+  // As the web host does: only the rows that changed since the last showing.
+  void Show(const Console& console) {
+    CheckConsoleGeometry(console);
+    for (int row = 1; row <= kScreenRows; ++row) {
+      auto begin = static_cast<std::size_t>((row - 1) * kScreenColumns);
+      bool same = shown_valid_;
+      for (std::size_t i = begin; same && i < begin + kScreenColumns; ++i)
+        same = shown_[i].character == console.screen[i].character && shown_[i].attribute == console.screen[i].attribute;
+      if (same) continue;
+      std::string markup = RowMarkup(console.screen, row);
+      FUZZ_CHECK(HasNoControlByte(markup));
+      std::optional<std::string> text = MarkupText(markup);
+      FUZZ_CHECK(text && *text == RowGlyphs(console.screen, row));
+    }
+    shown_ = console.screen;
+    shown_valid_ = true;
+  }
+
+  std::string_view values_;
+  ScreenBuffer shown_{};
+  bool shown_valid_ = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 7) return -1;
+  int left = 1 + data[0] % kScreenColumns, top = 1 + data[1] % kScreenRows;
+  int right = left + data[2] % (kScreenColumns + 1 - left), bottom = top + data[3] % (kScreenRows + 1 - top);
+  std::uint8_t waits = data[6];
+
+  PageHost host(std::string_view(reinterpret_cast<const char*>(data) + 7, size - 7));
+  FreshConsole fresh(host);
+  // A screen no echo could produce, so that a cell written outside the window shows.
+  for (ScreenCell& cell : ScreenMemory()) cell = {0xB0, 0x1E};
+  SetWindow(left, top, right, bottom);
+  MoveCursor(data[4] - 128, data[5] - 128);
+
+  try {
+    for (int line_number = 0; !host.Exhausted() || line_number == 0; ++line_number) {
+      if ((waits >> (line_number % 8)) & 1) WaitKey();
+      std::string line = ReadTypedLine();
+      FUZZ_CHECK(line.size() <= kMaxTypedLine);
+      FUZZ_CHECK(TheConsole().cursor_x == left);
+    }
+  } catch (const ProgramStopped& stop) {
+    // Only Ctrl-C stops the program.
+    FUZZ_CHECK(stop.status == 130);
+  }
+  host.Finish(TheConsole());
+  const Console& console = TheConsole();
+  FUZZ_CHECK(console.window_left == left && console.window_top == top && console.window_right == right &&
+             console.window_bottom == bottom);
+  for (int y = 1; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x)
+      if (x < left || x > right || y < top || y > bottom) {
+        ScreenCell cell = console.screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1)];
+        FUZZ_CHECK(cell.character == 0xB0 && cell.attribute == 0x1E);
+      }
+  return 0;
+}
