@@ -7,10 +7,13 @@ namespace {
 
 constexpr std::string_view kRecordTag = "frame ";
 
-// Parses "N " or "N\n" at the front of text, moving past it.
+// Parses a number at the front of text, moving past it. Only the form the
+// encoder writes counts ("7", never "07" or "-0"), so that a record is read
+// back only from the bytes that encode it.
 bool TakeNumber(std::string_view& text, int& number) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end == text.data()) return false;
+  if (std::string_view(text.data(), static_cast<std::size_t>(end - text.data())) != std::to_string(number)) return false;
   text.remove_prefix(static_cast<std::size_t>(end - text.data()));
   return true;
 }
