@@ -1,6 +1,5 @@
 #include "svg_frame.h"
 
-#include "codepage.h"
 #include "screen_markup.h"
 
 namespace {
