@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,9 +16,12 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <string_view>
 #include <langinfo.h>
 
 #include "codepage.h"
+#include "runtime.h"
+#include "terminal_output.h"
 
 // ncurses last: its headers define many short macros. NCURSES_NOMACROS keeps
 // names such as erase and clear free for the standard library.
@@ -101,6 +105,41 @@ std::optional<Key> FunctionKey(wint_t code) {
 
 constexpr wint_t kCtrlC = 3, kCtrlZ = 26, kDelete = 127;
 
+bool IsBlankByte(std::uint8_t byte) { return byte == ' ' || byte == 0 || byte == 255; }
+
+// A cell that shows nothing on a black background.
+bool IsEmptyCell(ScreenCell cell) { return IsBlankByte(cell.character) && (cell.attribute & 0xF0) == 0; }
+
+const std::string kRowEnd = "\r\n";
+
+// The final screen's text, piece by piece; it allocates nothing itself, so that
+// a signal handler can use it too.
+template <typename Append>
+void DumpScreen(const ScreenBuffer& screen, const std::string* glyph_text, const std::string* attribute_switch,
+                const std::string& reset, Append&& append) {
+  auto cell = [&](int x, int y) { return screen[static_cast<std::size_t>(y * kScreenColumns + x)]; };
+  auto row_end = [&](int y) {
+    int end = kScreenColumns;
+    while (end > 0 && IsEmptyCell(cell(end - 1, y))) --end;
+    return end;
+  };
+  int last_row = kScreenRows - 1;
+  while (last_row >= 0 && row_end(last_row) == 0) --last_row;
+  for (int y = 0; y <= last_row; ++y) {
+    int current = -1;
+    for (int x = 0, end = row_end(y); x < end; ++x) {
+      ScreenCell here = cell(x, y);
+      if (here.attribute != current) {
+        append(attribute_switch[here.attribute]);
+        current = here.attribute;
+      }
+      append(glyph_text[here.character]);
+    }
+    append(reset);
+    append(kRowEnd);
+  }
+}
+
 // ------------------------------------------------------------------------
 // Signals. The handlers only set flags and wake the wait, except for the
 // signals that end the program: those restore the terminal from data
@@ -113,22 +152,34 @@ struct EmergencyExit {
   int terminal_fd = -1;
   termios modes{};
   std::string leave;
-  std::array<std::string, 2> screens;
+  // What the terminal shows, twice: the handler reads the copy current_screen
+  // names while the other one is being written.
+  std::array<ScreenBuffer, 2> screens{};
   volatile sig_atomic_t current_screen = -1;
+  const std::string* glyphs = nullptr;
+  const std::string* switches = nullptr;
+  const std::string* reset = nullptr;
 };
 EmergencyExit emergency;
 
-void WriteAll(int fd, const char* data, std::size_t size) {
+// False when the terminal would take no more.
+bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t written = write(fd, data, size);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written < 0 && errno == EAGAIN) {
+      pollfd wait{fd, POLLOUT, 0};
+      poll(&wait, 1, -1);
+      continue;
+    }
+    if (written <= 0) return false;
     data += written;
     size -= static_cast<std::size_t>(written);
   }
+  return true;
 }
 
-void WriteAll(int fd, const std::string& text) { WriteAll(fd, text.data(), text.size()); }
+bool WriteAll(int fd, const std::string& text) { return WriteAll(fd, text.data(), text.size()); }
 
 void Wake() {
   int saved_errno = errno;
@@ -143,12 +194,30 @@ void OnResize(int) { resize_pending = 1; Wake(); }
 void OnStop(int) { stop_pending = 1; Wake(); }
 void OnResume(int) { resume_pending = 1; Wake(); }
 
+// Whether this process's group is the one the terminal serves now: only then may
+// it change the terminal's modes or screen, and a job in the background that
+// tried would be stopped for it.
+bool OwnsTerminal(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
 void OnTerminatingSignal(int signal_number) {
-  if (emergency.terminal_fd >= 0) {
+  if (emergency.terminal_fd >= 0 && OwnsTerminal(emergency.terminal_fd)) {
     tcsetattr(emergency.terminal_fd, TCSANOW, &emergency.modes);
     WriteAll(emergency.terminal_fd, emergency.leave);
     int shown = emergency.current_screen;
-    if (shown >= 0) WriteAll(emergency.terminal_fd, emergency.screens[static_cast<std::size_t>(shown)]);
+    if (shown >= 0 && emergency.glyphs != nullptr) {
+      static char text[16384];
+      std::size_t used = 0;
+      DumpScreen(emergency.screens[static_cast<std::size_t>(shown)], emergency.glyphs, emergency.switches,
+                 *emergency.reset, [&used](const std::string& piece) {
+                   if (used + piece.size() > sizeof text) {
+                     WriteAll(emergency.terminal_fd, text, used);
+                     used = 0;
+                   }
+                   std::memcpy(text + used, piece.data(), piece.size());
+                   used += piece.size();
+                 });
+      WriteAll(emergency.terminal_fd, text, used);
+    }
   }
   _exit(128 + signal_number);
 }
@@ -178,14 +247,13 @@ std::string Parameterised(const char* name, int value) {
   return result ? std::string(result) : std::string();
 }
 
-bool IsBlankByte(std::uint8_t byte) { return byte == ' ' || byte == 0 || byte == 255; }
-
-// A cell that shows nothing on a black background.
-bool IsEmptyCell(ScreenCell cell) { return IsBlankByte(cell.character) && (cell.attribute & 0xF0) == 0; }
-
 enum class ColourDepth { kSixteen, kEight, kNone };
 
 constexpr int kNoticeAttribute = 0x07;
+
+bool SameCells(const ScreenCell* a, const ScreenCell* b, std::size_t count) {
+  return std::memcmp(a, b, count * sizeof(ScreenCell)) == 0;
+}
 
 }  // namespace
 
@@ -198,39 +266,30 @@ char PlainStandIn(std::uint8_t byte) {
 
 std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_text,
                            const std::string* attribute_switch, const std::string& reset) {
-  auto cell = [&](int x, int y) { return screen[static_cast<std::size_t>(y * kScreenColumns + x)]; };
-  int last_row = kScreenRows - 1;
-  auto row_end = [&](int y) {
-    int end = kScreenColumns;
-    while (end > 0 && IsEmptyCell(cell(end - 1, y))) --end;
-    return end;
-  };
-  while (last_row >= 0 && row_end(last_row) == 0) --last_row;
   std::string text;
-  for (int y = 0; y <= last_row; ++y) {
-    int current = -1;
-    for (int x = 0, end = row_end(y); x < end; ++x) {
-      ScreenCell here = cell(x, y);
-      if (here.attribute != current) {
-        text += attribute_switch[here.attribute];
-        current = here.attribute;
-      }
-      text += glyph_text[here.character];
-    }
-    text += reset;
-    text += "\r\n";
-  }
+  DumpScreen(screen, glyph_text, attribute_switch, reset, [&text](const std::string& piece) { text += piece; });
   return text;
 }
 
 // ------------------------------------------------------------------------
 // The terminal's state as this host keeps it.
+//
+// ncurses draws into a memory file rather than onto the terminal: everything
+// it sends for one update is collected there, tidied and sent with a single
+// write, so that the terminal never shows half an update. ncurses cannot set
+// the terminal's modes through the memory file; the host does that itself.
 
 struct TerminalHost::Terminal {
   SCREEN* screen = nullptr;
   int input_fd = -1, output_fd = -1;
-  termios shell_modes{};
+  std::FILE* curses_output = nullptr;
+  int collected_fd = -1;
+  termios shell_modes{}, program_modes{};
   bool finished = false;
+  bool output_failed = false;
+  // Given back to the shell (suspended, or continued in the background).
+  bool away = false;
+  std::unique_ptr<TerminalOutputFilter> filter;
   ColourDepth depth = ColourDepth::kNone;
   int first_pair = 1;
   bool has_alternate_screen = false;
@@ -244,8 +303,13 @@ struct TerminalHost::Terminal {
   std::array<std::string, 256> dump_attribute;
   std::string dump_reset;
 
+  // What the terminal shows, as far as this host has sent it.
   ScreenBuffer shown{};
   bool shown_valid = false;
+  int shown_cursor_x = 0, shown_cursor_y = 0;
+  bool cursor_shown = false;
+  bool notice_shown = false;
+  bool unsent_output = false;
   bool too_small = false;
   bool cursor_wanted = false;
   std::deque<Key> typed;
@@ -254,6 +318,8 @@ struct TerminalHost::Terminal {
   void Draw(int x, int y, ScreenCell cell);
   void DrawNotice();
   void Update(const Console& console, bool show_cursor);
+  bool Send();
+  void Discard();
   void PrepareEmergencyScreen();
   void MeasureSize();
   void HandleSignals(const Console& console);
@@ -316,33 +382,67 @@ void TerminalHost::Terminal::DrawNotice() {
 void TerminalHost::Terminal::Update(const Console& console, bool show_cursor) {
   HandleSignals(console);
   cursor_wanted = show_cursor;
+  if (away || output_failed || finished) return;
   if (too_small) {
+    if (notice_shown && !unsent_output) return;
     DrawNotice();
+    notice_shown = true;
+    shown_valid = false;
+    Send();
     return;
   }
+  bool cursor_same = shown_valid && cursor_shown == show_cursor && shown_cursor_x == console.cursor_x &&
+                     shown_cursor_y == console.cursor_y;
+  if (cursor_same && !unsent_output && SameCells(console.screen.data(), shown.data(), console.screen.size())) return;
   bool changed = !shown_valid;
-  for (int y = 0; y < kScreenRows; ++y)
+  for (int y = 0; y < kScreenRows; ++y) {
+    auto row = static_cast<std::size_t>(y * kScreenColumns);
+    if (shown_valid && SameCells(&console.screen[row], &shown[row], kScreenColumns)) continue;
     for (int x = 0; x < kScreenColumns; ++x) {
-      auto index = static_cast<std::size_t>(y * kScreenColumns + x);
+      std::size_t index = row + static_cast<std::size_t>(x);
       ScreenCell cell = console.screen[index];
-      if (shown_valid && shown[index].character == cell.character && shown[index].attribute == cell.attribute)
-        continue;
+      if (shown_valid && SameCells(&shown[index], &cell, 1)) continue;
       Draw(x, y, cell);
       shown[index] = cell;
       changed = true;
     }
+  }
   shown_valid = true;
   if (changed) PrepareEmergencyScreen();
   move(console.cursor_y - 1, console.cursor_x - 1);
   curs_set(show_cursor ? 1 : 0);
   refresh();
+  shown_cursor_x = console.cursor_x;
+  shown_cursor_y = console.cursor_y;
+  cursor_shown = show_cursor;
+  Send();
+}
+
+bool TerminalHost::Terminal::Send() {
+  unsent_output = false;
+  off_t size = lseek(collected_fd, 0, SEEK_CUR);
+  if (size <= 0) return true;
+  std::string collected(static_cast<std::size_t>(size), '\0');
+  ssize_t got = pread(collected_fd, collected.data(), collected.size(), 0);
+  Discard();
+  if (got <= 0) return true;
+  collected.resize(static_cast<std::size_t>(got));
+  if (output_failed) return false;
+  if (WriteAll(output_fd, filter->Filter(collected))) return true;
+  // The program cannot show its screen any more; it stops as after any failed
+  // write, and the stop's own updates find the output failed and send nothing.
+  output_failed = true;
+  RunError(101);
+}
+
+void TerminalHost::Terminal::Discard() {
+  if (ftruncate(collected_fd, 0) == 0) lseek(collected_fd, 0, SEEK_SET);
 }
 
 void TerminalHost::Terminal::PrepareEmergencyScreen() {
-  // Written into the copy the signal handler is not reading, then switched to.
+  if (!has_alternate_screen) return;
   int next = emergency.current_screen == 0 ? 1 : 0;
-  emergency.screens[static_cast<std::size_t>(next)] =
-      has_alternate_screen ? ScreenDumpText(shown, dump_glyph.data(), dump_attribute.data(), dump_reset) : "";
+  emergency.screens[static_cast<std::size_t>(next)] = shown;
   emergency.current_screen = next;
 }
 
@@ -355,6 +455,7 @@ void TerminalHost::Terminal::MeasureSize() {
 }
 
 void TerminalHost::Terminal::HandleSignals(const Console& console) {
+  if (finished) return;
   if (stop_pending) {
     stop_pending = 0;
     Suspend(console);
@@ -363,22 +464,37 @@ void TerminalHost::Terminal::HandleSignals(const Console& console) {
     bool resumed = resume_pending;
     resize_pending = 0;
     resume_pending = 0;
-    if (resumed) reset_prog_mode();
+    if (resumed || away) {
+      // Continued in the background, the program waits to be brought back.
+      if (!OwnsTerminal(input_fd)) {
+        away = true;
+        return;
+      }
+      away = false;
+      filter->Forget();
+      tcsetattr(input_fd, TCSADRAIN, &program_modes);
+    }
     MeasureSize();
     clearok(curscr, TRUE);
     erase();
     shown_valid = false;
+    notice_shown = false;
     Update(console, cursor_wanted);
   }
 }
 
 void TerminalHost::Terminal::Suspend(const Console& console) {
-  endwin();
+  if (!away && OwnsTerminal(input_fd)) {
+    endwin();
+    Send();
+    tcsetattr(input_fd, TCSADRAIN, &shell_modes);
+  }
+  away = true;
   struct sigaction default_action {}, own_action{};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
   sigaction(SIGTSTP, &default_action, &own_action);
-  // The whole job stops here; a shell's fg continues it.
+  // The whole job stops here; a shell's fg or bg continues it.
   kill(0, SIGTSTP);
   sigaction(SIGTSTP, &own_action, nullptr);
   resume_pending = 1;
@@ -409,22 +525,24 @@ void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
 bool TerminalHost::Terminal::Pump(const Console& console, int timeout_ms) {
   HandleSignals(console);
   std::size_t before = typed.size();
-  ReadAvailableKeys(console);
+  // In the background the terminal's keys belong to the shell.
+  if (!away) ReadAvailableKeys(console);
   if (typed.size() != before) return true;
-  pollfd waits[2] = {{input_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-  int ready = poll(waits, 2, timeout_ms);
+  pollfd waits[2] = {{wake_pipe[0], POLLIN, 0}, {input_fd, POLLIN, 0}};
+  int ready = poll(waits, away ? 1 : 2, timeout_ms);
   if (ready > 0) {
-    if (waits[1].revents & POLLIN) {
+    if (waits[0].revents & POLLIN) {
       char drain[64];
       while (read(wake_pipe[0], drain, sizeof drain) > 0) {
       }
     }
-    if (waits[0].revents & POLLIN) {
+    if (away) {
+    } else if (waits[1].revents & POLLIN) {
       int pending = 0;
       // Readable with nothing to read is the end of the input.
       if (ioctl(input_fd, FIONREAD, &pending) == 0 && pending == 0) return false;
       ReadAvailableKeys(console);
-    } else if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    } else if (waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       return false;
     }
   }
@@ -455,7 +573,13 @@ void TerminalHost::Terminal::Leave() {
   finished = true;
   emergency.terminal_fd = -1;
   if (!isendwin()) endwin();
-  tcsetattr(input_fd, TCSADRAIN, &shell_modes);
+  bool owner = OwnsTerminal(input_fd);
+  if (owner && !away && !output_failed)
+    Send();
+  else
+    Discard();
+  if (owner) tcsetattr(input_fd, TCSADRAIN, &shell_modes);
+  away = away || !owner;
   RestoreSignals();
 }
 
@@ -493,12 +617,23 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
     why_not = "no pipe for signals";
     return nullptr;
   }
+  terminal->collected_fd = memfd_create("terminal-update", MFD_CLOEXEC);
+  int curses_fd = terminal->collected_fd < 0 ? -1 : fcntl(terminal->output_fd, F_DUPFD_CLOEXEC, 0);
+  terminal->curses_output = curses_fd < 0 ? nullptr : fdopen(curses_fd, "w");
+  if (terminal->curses_output == nullptr) {
+    if (curses_fd >= 0) close(curses_fd);
+    if (terminal->collected_fd >= 0) close(terminal->collected_fd);
+    why_not = "no memory file for the screen updates";
+    return nullptr;
+  }
   // Handlers first: ncurses then leaves these signals to us.
   terminal->InstallSignals();
   use_tioctl(TRUE);
-  terminal->screen = newterm(type, output, input);
+  terminal->screen = newterm(type, terminal->curses_output, input);
   if (terminal->screen == nullptr) {
     terminal->RestoreSignals();
+    std::fclose(terminal->curses_output);
+    close(terminal->collected_fd);
     why_not = "ncurses cannot start on the terminal \"" + std::string(type) + "\"";
     return nullptr;
   }
@@ -506,21 +641,30 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   raw();
   noecho();
   nonl();
+  tcgetattr(terminal->input_fd, &terminal->program_modes);
+  // From here on ncurses writes into the memory file.
+  dup2(terminal->collected_fd, curses_fd);
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   set_escdelay(25);
+  // Keys typed meanwhile must not cut an update short.
+  typeahead(-1);
+  // Without a magic cookie glitch the terminal keeps the last update's colours
+  // until the next one, which then switches only what differs.
+  if (magic_cookie_glitch < 0) magic_cookie_glitch = 0;
 
   if (has_colors() && start_color() == OK) {
-    // Every pair names both its colours; the terminal's own defaults then serve
-    // for the reset ncurses sends after each update, which keeps that short.
+    // Every pair names both its colours; the terminal's own defaults serve
+    // only for the blank screen ncurses starts from.
     use_default_colors();
     if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8)
       terminal->depth = ColourDepth::kSixteen;
     else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8)
       terminal->depth = ColourDepth::kEight;
   }
+  terminal->filter = std::make_unique<TerminalOutputFilter>(terminal->depth != ColourDepth::kNone);
   int foregrounds = terminal->depth == ColourDepth::kSixteen ? 16 : 8;
   int combinations = terminal->depth == ColourDepth::kNone ? 0 : foregrounds * 8;
   terminal->first_pair = COLOR_PAIRS > combinations ? 1 : 0;
@@ -584,6 +728,9 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   }
   emergency.leave = Capability("rmkx") + reset + Capability("cnorm") + Capability("rmcup") + terminal->after_program;
   emergency.current_screen = -1;
+  emergency.glyphs = terminal->dump_glyph.data();
+  emergency.switches = terminal->dump_attribute.data();
+  emergency.reset = &terminal->dump_reset;
   emergency.terminal_fd = terminal->input_fd;
 
   terminal->MeasureSize();
@@ -596,6 +743,8 @@ TerminalHost::TerminalHost(std::unique_ptr<Terminal> terminal) : terminal_(std::
 TerminalHost::~TerminalHost() {
   terminal_->Leave();
   if (terminal_->screen != nullptr) delscreen(terminal_->screen);
+  std::fclose(terminal_->curses_output);
+  close(terminal_->collected_fd);
 }
 
 void TerminalHost::Present(const Console& console) { terminal_->Update(console, true); }
@@ -616,7 +765,10 @@ std::optional<Key> TerminalHost::NextKey(const Console& console) {
 }
 
 void TerminalHost::Beep() {
-  if (!terminal_->finished) beep();
+  if (terminal_->finished) return;
+  // The bell goes out with the next update.
+  beep();
+  terminal_->unsent_output = true;
 }
 
 void TerminalHost::Sleep(const Console& console, int milliseconds) {
@@ -644,5 +796,6 @@ void TerminalHost::Finish(const Console& console) {
                                  : std::string();
   terminal.Leave();
   if (!terminal.has_alternate_screen) final_screen = terminal.after_program;
-  WriteAll(terminal.output_fd, final_screen);
+  // Neither a job in the background nor a terminal that failed gets it.
+  if (!terminal.away && !terminal.output_failed) WriteAll(terminal.output_fd, final_screen);
 }
