@@ -139,11 +139,13 @@ std::string PenSwitch(const TerminalPen& from, const TerminalPen& to, bool ansi_
   if (!to.foreground.empty()) reset.push_back(to.foreground);
   if (!to.background.empty()) reset.push_back(to.background);
   std::string by_reset = reset.size() == 1 ? std::string("\x1b[m") : Switch(reset);
-  if (!from.known || !ansi_switches || from.others != to.others) return by_reset;
+  unsigned off = from.attributes & ~to.attributes;
+  bool to_default = (!from.foreground.empty() && to.foreground.empty()) ||
+                    (!from.background.empty() && to.background.empty());
+  if (!from.known || from.others != to.others || (!ansi_switches && (off != 0 || to_default))) return by_reset;
 
   std::vector<std::string> changes;
   unsigned on = from.attributes;
-  unsigned off = from.attributes & ~to.attributes;
   if (off & kFaintAndBold) {
     changes.push_back("22");
     on &= ~kFaintAndBold;
