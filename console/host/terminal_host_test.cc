@@ -5,6 +5,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,32 @@ PtyOptions ProbeMode(const std::string& mode) {
   PtyOptions options;
   options.arguments = {mode};
   return options;
+}
+
+// How many writes the program sent to the terminal before the first key and
+// after each key in turn (until it read the next one), given the keys' sizes in
+// bytes; and how many it sent while a key was only partly read.
+struct WritesPerKey {
+  std::vector<int> after_key;
+  int inside_a_key = 0;
+};
+
+WritesPerKey CountWritesPerKey(const PtySession& session, const std::vector<std::size_t>& key_sizes) {
+  WritesPerKey counted;
+  counted.after_key.assign(key_sizes.size() + 1, 0);
+  std::size_t keys_read = 0, bytes_into_key = 0;
+  for (const PtyTerminalCall& call : session.TerminalCalls()) {
+    if (!call.write) {
+      bytes_into_key += call.bytes;
+      while (keys_read < key_sizes.size() && bytes_into_key >= key_sizes[keys_read])
+        bytes_into_key -= key_sizes[keys_read++];
+    } else if (bytes_into_key != 0) {
+      ++counted.inside_a_key;
+    } else {
+      ++counted.after_key[keys_read];
+    }
+  }
+  return counted;
 }
 
 // ---------------------------------------------------------------------------
@@ -154,6 +181,56 @@ TEST(TerminalHost, SendsOnlyTheChangedCellsForAnEcho) {
   EXPECT_EQ(TextOutsideCommands(echo), "k") << "echo sent as: " << echo;
   for (std::string_view erase : {"\x1b[J", "\x1b[K", "\x1b[2J"})
     EXPECT_EQ(echo.find(erase), std::string::npos) << "echo sent as: " << echo;
+}
+
+TEST(TerminalHost, SendsEachUpdateInOneWrite) {
+  PtyOptions options;
+  options.note_terminal_calls = true;
+  PtySession session(WEEKDAYS_PROGRAM, options);
+  ASSERT_TRUE(session.WaitForText(kPromptRow)) << session.ScreenText();
+  struct Step {
+    std::string key;
+    std::string row_after;  // row 3 once the key is answered
+  };
+  const Step steps[] = {{"k", "k"}, {"e", "ke"}, {"d", "ked"}, {"x", "kedx"}, {"\x7f", "ked"}, {"d", "kedd"}};
+  std::vector<std::size_t> key_sizes;
+  for (const Step& step : steps) {
+    session.Send(step.key);
+    key_sizes.push_back(step.key.size());
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Row(3) == kPrompt + step.row_after; })) << session.ScreenText();
+  }
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
+  session.Send(" ");
+  key_sizes.insert(key_sizes.end(), {1, 1});
+  ASSERT_EQ(session.WaitForExit().status, 0);
+  WritesPerKey writes = CountWritesPerKey(session, key_sizes);
+  // The first frame, each echo and the answer; what follows the last key is the
+  // program's end, which gives the terminal back.
+  for (std::size_t update = 0; update + 1 < writes.after_key.size(); ++update)
+    EXPECT_EQ(writes.after_key[update], 1) << "update " << update;
+  EXPECT_EQ(writes.inside_a_key, 0);
+}
+
+TEST(TerminalHost, SendsNothingForAKeyThatChangesNothing) {
+  PtyOptions options = ProbeMode("keys");
+  options.note_terminal_calls = true;
+  PtySession session(PROBE_PROGRAM, options);
+  ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+  session.Send("a");
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2) == "1: 97"; })) << session.ScreenText();
+  // No key of the code page: the program goes on waiting.
+  session.Send("€");
+  session.Send("b");
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2) == "2: 98"; })) << session.ScreenText();
+  session.Send("q");
+  ASSERT_EQ(session.WaitForExit().status, 0);
+  WritesPerKey writes = CountWritesPerKey(session, {1, std::string("€").size(), 1, 1});
+  EXPECT_EQ(writes.after_key[0], 1);
+  EXPECT_EQ(writes.after_key[1], 1);
+  EXPECT_EQ(writes.after_key[2], 0);
+  EXPECT_EQ(writes.after_key[3], 1);
+  EXPECT_EQ(writes.inside_a_key, 0);
 }
 
 // ---------------------------------------------------------------------------

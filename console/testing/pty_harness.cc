@@ -102,6 +102,19 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
   std::vector<std::string> arguments = {program};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
   std::vector<std::string> environment = ChildEnvironment(options);
+  int log_pipe[2] = {-1, -1};
+  if (options.note_terminal_calls) {
+    if (pipe(log_pipe) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    call_log_ = log_pipe[0];
+    fcntl(call_log_, F_SETFD, FD_CLOEXEC);
+    fcntl(call_log_, F_SETFL, fcntl(call_log_, F_GETFL) | O_NONBLOCK);
+    environment.push_back("LD_PRELOAD=" TERMINAL_WRITE_LOG_LIBRARY);
+    environment.push_back("TERMINAL_WRITE_LOG_FD=" + std::to_string(log_pipe[1]));
+    // A sanitized program then does not find its run time first; it works all the same.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
+                          "verify_asan_link_order=0");
+  }
   std::vector<char*> argv, envp;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -123,6 +136,7 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (log_pipe[1] >= 0) close(log_pipe[1]);
 }
 
 PtySession::~PtySession() {
@@ -133,6 +147,7 @@ PtySession::~PtySession() {
   if (vterm_ != nullptr) vterm_free(vterm_);
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
+  if (call_log_ >= 0) close(call_log_);
 }
 
 void PtySession::Send(std::string_view bytes) {
@@ -185,6 +200,7 @@ bool PtySession::Pump(int timeout_ms) {
       received = true;
     }
   }
+  ReadCallLog();
   if (!ended_ && child_ > 0) {
     int status = 0;
     if (waitpid(child_, &status, WNOHANG) == child_) {
@@ -194,6 +210,15 @@ bool PtySession::Pump(int timeout_ms) {
     }
   }
   return received;
+}
+
+void PtySession::ReadCallLog() {
+  if (call_log_ < 0) return;
+  char buffer[4096];
+  ssize_t count = 0;
+  while ((count = read(call_log_, buffer, sizeof buffer)) > 0) call_log_text_.append(buffer, static_cast<std::size_t>(count));
+  for (std::size_t end; (end = call_log_text_.find('\n')) != std::string::npos; call_log_text_.erase(0, end + 1))
+    calls_.push_back({call_log_text_[0] == 'w', std::strtoul(call_log_text_.c_str() + 2, nullptr, 10)});
 }
 
 bool PtySession::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

@@ -27,6 +27,17 @@ struct PtyOptions {
   bool alternate_screen = true;
   /// Arguments after the program's name.
   std::vector<std::string> arguments;
+  /// Whether the program's reads from and writes to the terminal are noted, one
+  /// by one (see PtySession::TerminalCalls).
+  bool note_terminal_calls = false;
+};
+
+/// One read from or write to the terminal by the program.
+struct PtyTerminalCall {
+  /// True for a write, false for a read that brought bytes.
+  bool write = true;
+  /// The bytes read or written.
+  std::size_t bytes = 0;
 };
 
 /// One rendered character cell.
@@ -119,6 +130,10 @@ class PtySession {
   /// Every byte the program has sent to the terminal.
   const std::string& Output() const { return output_; }
 
+  /// The program's reads and writes on the terminal so far, in order, when the
+  /// options asked for them to be noted.
+  const std::vector<PtyTerminalCall>& TerminalCalls() const { return calls_; }
+
   /// The terminal's current line discipline settings.
   termios Modes() const;
 
@@ -127,10 +142,14 @@ class PtySession {
 
  private:
   bool Pump(int timeout_ms);
+  void ReadCallLog();
   void Render(const char* bytes, std::size_t size);
   friend struct PtyCallbacks;
 
   int master_ = -1, slave_ = -1;
+  int call_log_ = -1;
+  std::string call_log_text_;
+  std::vector<PtyTerminalCall> calls_;
   pid_t child_ = -1;
   bool ended_ = false;
   PtyExit exit_;
