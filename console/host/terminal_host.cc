@@ -514,6 +514,8 @@ void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
     if (code == kCtrlC) std::exit(kBreakExitStatus);
     if (code == kCtrlZ) {
       Suspend(console);
+      // Continued in the background, the keys are the shell's.
+      if (away) return;
       continue;
     }
     if (code == kDelete) code = 8;

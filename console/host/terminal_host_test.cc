@@ -496,6 +496,55 @@ TEST(TerminalHost, StopsWithCtrlZAndComesBackRedrawnWithFg) {
   EXPECT_EQ(shell.WaitForExit().status, 0);
 }
 
+TEST(TerminalHost, EndsOnASignalWhileStoppedOrInTheBackgroundWithoutTouchingTheTerminal) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no job-control shell";
+  struct SignalCase {
+    bool in_background;  // continued with bg after Ctrl-Z, else left stopped
+    std::string name;
+    int signal_number;
+    std::string and_then;  // sent after the signal
+  };
+  // A stopped process takes no signal but SIGKILL until it is continued; the
+  // shell continues it after SIGTERM and SIGHUP of its own accord.
+  const SignalCase cases[] = {{false, "TERM", SIGTERM, ":"},         {false, "HUP", SIGHUP, ":"},
+                              {false, "INT", SIGINT, "kill -CONT %1"}, {true, "TERM", SIGTERM, ":"},
+                              {true, "HUP", SIGHUP, ":"},            {true, "INT", SIGINT, ":"}};
+  for (const SignalCase& signal_case : cases) {
+    SCOPED_TRACE(std::string(signal_case.in_background ? "in the background" : "stopped") + ", SIG" +
+                 signal_case.name);
+    PtyOptions options;
+    options.arguments = {"--norc", "--noprofile", "-i"};
+    PtySession shell("/bin/bash", options);
+    shell.Send("unset HISTFILE; PS1='$ '\r");
+    ASSERT_TRUE(shell.WaitForText("$ ")) << shell.ScreenText();
+    shell.Send(std::string(WEEKDAYS_PROGRAM) + "\r");
+    ASSERT_TRUE(shell.WaitForText(kPromptRow)) << shell.ScreenText();
+    shell.Send("\x1a");
+    ASSERT_TRUE(shell.WaitUntil([&] { return !shell.OnAlternateScreen(); })) << shell.ScreenText();
+    ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+    if (signal_case.in_background) {
+      shell.Send("bg\r");
+      ASSERT_TRUE(shell.WaitForText("weekdays &")) << shell.ScreenText();
+    }
+    ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) << shell.ScreenText();
+    termios shell_modes = shell.Modes();
+    // The shell may take a continued job for stopped still when asked to wait
+    // for it; it is waited for once it has gone.
+    shell.Send("pid=$(jobs -p %1); kill -" + signal_case.name + " %1; " + signal_case.and_then +
+               "; while [ -e /proc/$pid ]; do :; done; wait $pid; echo status=$?\r");
+    std::string status = "status=" + std::to_string(128 + signal_case.signal_number);
+    ASSERT_TRUE(shell.WaitForText(status)) << shell.ScreenText();
+    ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) << shell.ScreenText();
+    EXPECT_EQ(shell.ScreenText().find("tty output"), std::string::npos) << shell.ScreenText();
+    // Neither the program's screen nor its modes came back.
+    EXPECT_FALSE(shell.OnAlternateScreen());
+    EXPECT_EQ(shell.ScreenText().find("Hetek napjai"), std::string::npos) << shell.ScreenText();
+    EXPECT_TRUE(SameModes(shell.Modes(), shell_modes));
+    shell.Send("exit\r");
+    EXPECT_EQ(shell.WaitForExit().status, 0);
+  }
+}
+
 TEST(TerminalHost, FallsBackToTextFramesOnATerminalItCannotDrive) {
   struct TermCase {
     std::string term;
