@@ -1,6 +1,8 @@
 #include "terminal_host.h"
 
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "codepage.h"
 #include "pty_harness.h"
+#include "screen.h"
 
 namespace {
 
@@ -590,6 +593,30 @@ TEST(TerminalHost, BreaksOffWithCtrlCDuringAPause) {
   session.Send("\x03");
   EXPECT_EQ(session.WaitForExit().status, kBreakExitStatus);
   EXPECT_TRUE(SameModes(session.Modes(), session.InitialModes()));
+}
+
+TEST(TerminalHostDeathTest, StopsWithAWriteErrorWhenTheTerminalTakesNoMore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto present_after_the_terminal_closed = [] {
+    int master = -1, slave = -1;
+    winsize size{};
+    size.ws_row = kScreenRows;
+    size.ws_col = kScreenColumns;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) _exit(2);
+    setenv("TERM", "xterm-256color", 1);
+    std::string why_not;
+    std::unique_ptr<TerminalHost> host =
+        TerminalHost::Open(fdopen(dup(slave), "r"), fdopen(dup(slave), "w"), why_not);
+    if (!host) _exit(3);
+    Console console;
+    console.screen.fill({' ', 0x07});
+    host->Present(console);
+    close(master);
+    console.screen[0] = {'A', 0x1E};
+    host->Present(console);
+    _exit(0);
+  };
+  EXPECT_EXIT(present_after_the_terminal_closed(), testing::ExitedWithCode(101), "Runtime error 101");
 }
 
 // ---------------------------------------------------------------------------
