@@ -30,6 +30,10 @@ struct PtyCallbacks {
     }
     return 1;
   }
+  static int ReplayTermProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<TerminalReplay*>(user)->cursor_visible_ = value->boolean != 0;
+    return 1;
+  }
   static int Bell(void* user) {
     ++static_cast<PtySession*>(user)->bells_;
     return 1;
@@ -49,6 +53,27 @@ namespace {
 
 const VTermScreenCallbacks kScreenCallbacks = {
     nullptr, nullptr, nullptr, PtyCallbacks::TermProp, PtyCallbacks::Bell, nullptr, nullptr, nullptr};
+const VTermScreenCallbacks kReplayCallbacks = {
+    nullptr, nullptr, nullptr, PtyCallbacks::ReplayTermProp, nullptr, nullptr, nullptr, nullptr};
+
+int PaletteIndex(const VTermColor& colour, bool is_default) {
+  if (is_default) return -1;
+  return VTERM_COLOR_IS_INDEXED(&colour) ? static_cast<int>(colour.indexed.idx) : -2;
+}
+
+PtyCell CellOf(VTermScreen* screen, int row, int column) {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+  PtyCell result;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(result.glyph, cell.chars[i]);
+  if (result.glyph.empty()) result.glyph = " ";
+  result.foreground = PaletteIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  result.background = PaletteIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  result.bold = cell.attrs.bold != 0;
+  result.blink = cell.attrs.blink != 0;
+  result.reverse = cell.attrs.reverse != 0;
+  return result;
+}
 
 // The environment the program gets: the caller's, without anything that would
 // change its terminal or locale behind the test's back, plus the test's own.
@@ -277,23 +302,7 @@ std::string PtySession::ScreenText() const {
   return text;
 }
 
-PtyCell PtySession::CellAt(int x, int y) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &cell);
-  PtyCell result;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(result.glyph, cell.chars[i]);
-  if (result.glyph.empty()) result.glyph = " ";
-  auto index = [](const VTermColor& colour, bool is_default) {
-    if (is_default) return -1;
-    return VTERM_COLOR_IS_INDEXED(&colour) ? static_cast<int>(colour.indexed.idx) : -2;
-  };
-  result.foreground = index(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
-  result.background = index(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
-  result.bold = cell.attrs.bold != 0;
-  result.blink = cell.attrs.blink != 0;
-  result.reverse = cell.attrs.reverse != 0;
-  return result;
-}
+PtyCell PtySession::CellAt(int x, int y) const { return CellOf(screen_, y - 1, x - 1); }
 
 int PtySession::CursorColumn() const {
   VTermPos position{};
@@ -317,4 +326,42 @@ bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
          cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+TerminalReplay::TerminalReplay(int rows, int columns) {
+  vterm_ = vterm_new(rows, columns);
+  vterm_set_utf8(vterm_, 1);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &kReplayCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+TerminalReplay::~TerminalReplay() { vterm_free(vterm_); }
+
+void TerminalReplay::Feed(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+
+TerminalSnapshot TerminalReplay::Snapshot() const {
+  TerminalSnapshot snapshot;
+  vterm_get_size(vterm_, &snapshot.rows, &snapshot.columns);
+  for (int row = 0; row < snapshot.rows; ++row)
+    for (int column = 0; column < snapshot.columns; ++column) snapshot.cells.push_back(CellOf(screen_, row, column));
+  VTermState* state = vterm_obtain_state(vterm_);
+  VTermPos position{};
+  vterm_state_get_cursorpos(state, &position);
+  snapshot.cursor_row = position.row;
+  snapshot.cursor_column = position.col;
+  snapshot.cursor_visible = cursor_visible_;
+  VTermValue value{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+  snapshot.pen.foreground = PaletteIndex(value.color, VTERM_COLOR_IS_DEFAULT_FG(&value.color));
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+  snapshot.pen.background = PaletteIndex(value.color, VTERM_COLOR_IS_DEFAULT_BG(&value.color));
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &value);
+  snapshot.pen.bold = value.boolean != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &value);
+  snapshot.pen.blink = value.boolean != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &value);
+  snapshot.pen.reverse = value.boolean != 0;
+  return snapshot;
 }

@@ -49,6 +49,43 @@ struct PtyCell {
   bool bold = false, blink = false, reverse = false;
 };
 
+/// What an emulated terminal shows at one moment.
+struct TerminalSnapshot {
+  int rows = 0, columns = 0;
+  /// Row after row.
+  std::vector<PtyCell> cells;
+  /// The cursor, 0-based.
+  int cursor_row = 0, cursor_column = 0;
+  bool cursor_visible = true;
+  /// The attributes that text written now would get (its glyph unused).
+  PtyCell pen;
+
+  /// The cell at row, column (0-based).
+  const PtyCell& At(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
+};
+
+/// A terminal emulator that is fed by hand, to replay a program's writes one by
+/// one and see what each did.
+class TerminalReplay {
+ public:
+  TerminalReplay(int rows, int columns);
+  ~TerminalReplay();
+  TerminalReplay(const TerminalReplay&) = delete;
+  TerminalReplay& operator=(const TerminalReplay&) = delete;
+
+  /// Renders bytes as the terminal would.
+  void Feed(std::string_view bytes);
+
+  /// What the terminal shows now.
+  TerminalSnapshot Snapshot() const;
+
+ private:
+  friend struct PtyCallbacks;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool cursor_visible_ = true;
+};
+
 /// A key of the emulated terminal's keyboard that sends a sequence.
 enum class PtyKey {
   kEnter, kTab, kBackspace, kEscape, kUp, kDown, kLeft, kRight,
