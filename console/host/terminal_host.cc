@@ -249,7 +249,8 @@ std::string Parameterised(const char* name, int value) {
 
 enum class ColourDepth { kSixteen, kEight, kNone };
 
-constexpr int kNoticeAttribute = 0x07;
+// Light grey on black, the console's plain attribute; also that of the notice.
+constexpr std::uint8_t kNoticeAttribute = 0x07;
 
 bool SameCells(const ScreenCell* a, const ScreenCell* b, std::size_t count) {
   return std::memcmp(a, b, count * sizeof(ScreenCell)) == 0;
@@ -315,6 +316,13 @@ struct TerminalHost::Terminal {
   std::deque<Key> typed;
   std::array<struct sigaction, kHandledSignalCount> previous_actions{};
 
+  // How ncurses is to show an attribute byte.
+  struct Look {
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    bool hidden = false;
+  };
+  Look LookOf(std::uint8_t attribute) const;
   void Draw(int x, int y, ScreenCell cell);
   void DrawNotice();
   void Update(const Console& console, bool show_cursor);
@@ -331,9 +339,10 @@ struct TerminalHost::Terminal {
   void Leave();
 };
 
-void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
-  int foreground = cell.attribute & 0x0F, background = (cell.attribute >> 4) & 0x07;
-  attr_t attributes = (cell.attribute & 0x80) ? A_BLINK : A_NORMAL;
+TerminalHost::Terminal::Look TerminalHost::Terminal::LookOf(std::uint8_t attribute) const {
+  int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
+  Look look;
+  look.attributes = (attribute & 0x80) ? A_BLINK : A_NORMAL;
   int combination = 0;
   switch (depth) {
     case ColourDepth::kSixteen:
@@ -341,25 +350,30 @@ void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
       break;
     case ColourDepth::kEight:
       combination = background * 8 + (foreground & 7);
-      if (foreground >= 8) attributes |= A_BOLD;
+      if (foreground >= 8) look.attributes |= A_BOLD;
       break;
     case ColourDepth::kNone:
-      if (foreground >= 8) attributes |= A_BOLD;
-      if (background != 0) attributes |= A_REVERSE;
+      if (foreground >= 8) look.attributes |= A_BOLD;
+      if (background != 0) look.attributes |= A_REVERSE;
       break;
   }
-  auto pair = static_cast<short>(combination + first_pair);
+  look.pair = static_cast<short>(combination + first_pair);
   // With one pair too few, black on black shares the terminal's own pair 0;
   // its text cannot be seen either way, so a blank is drawn.
-  bool hidden = depth != ColourDepth::kNone && pair == 0 && foreground == 0;
-  wchar_t glyph = hidden ? L' ' : wide[cell.character];
+  look.hidden = depth != ColourDepth::kNone && look.pair == 0 && foreground == 0;
+  return look;
+}
+
+void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
+  Look look = LookOf(cell.attribute);
+  wchar_t glyph = look.hidden ? L' ' : wide[cell.character];
   if (glyph != 0) {
     wchar_t text[2] = {glyph, 0};
     cchar_t character;
-    setcchar(&character, text, attributes, pair, nullptr);
+    setcchar(&character, text, look.attributes, look.pair, nullptr);
     mvadd_wch(y, x, &character);
   } else {
-    mvaddch(y, x, narrow[cell.character] | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+    mvaddch(y, x, narrow[cell.character] | look.attributes | static_cast<chtype>(COLOR_PAIR(look.pair)));
   }
 }
 
@@ -735,6 +749,15 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   emergency.reset = &terminal->dump_reset;
   emergency.terminal_fd = terminal->input_fd;
 
+  if (terminal->depth != ColourDepth::kNone) {
+    // Blanks are light grey on black as on the console's plain screen, so that
+    // clearing and scrolling leave them so and ncurses need not draw them.
+    Terminal::Look plain = terminal->LookOf(kNoticeAttribute);
+    wchar_t text[2] = {L' ', 0};
+    cchar_t blank;
+    setcchar(&blank, text, plain.attributes, plain.pair, nullptr);
+    wbkgrndset(stdscr, &blank);
+  }
   terminal->MeasureSize();
   erase();
   return std::unique_ptr<TerminalHost>(new TerminalHost(std::move(terminal)));

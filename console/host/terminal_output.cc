@@ -165,6 +165,7 @@ std::string PenSwitch(const TerminalPen& from, const TerminalPen& to, bool ansi_
 void TerminalOutputFilter::Forget() {
   sent_ = TerminalPen{};
   ascii_selected_ = false;
+  steady_cursor_ = false;
 }
 
 void TerminalOutputFilter::SwitchPen(std::string& out) {
@@ -195,6 +196,12 @@ std::string TerminalOutputFilter::Filter(std::string_view bytes) {
       bool ascii = sequence[2] == 'B';
       if (!(ascii && ascii_selected_)) out += sequence;
       ascii_selected_ = ascii;
+      continue;
+    }
+    // The cursor's steadiness is set with every showing of it; once is enough.
+    if (sequence == "\x1b[?12l") {
+      if (!steady_cursor_) out += sequence;
+      steady_cursor_ = true;
       continue;
     }
     if (!LeavesPenAlone(sequence)) SwitchPen(out);

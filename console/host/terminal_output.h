@@ -27,7 +27,7 @@ struct TerminalPen {
 /// Rewrites the bytes of successive updates so that the terminal keeps its pen
 /// from one update to the next and each change of pen is one switch, the
 /// shortest from the pen the terminal has; choices of the ASCII character set
-/// it already uses are left out. Bytes that depend on the pen (text, erasing,
+/// it already uses, and of the steady cursor it already has, are left out. Bytes that depend on the pen (text, erasing,
 /// scrolling) always find it as the original bytes would have set it.
 class TerminalOutputFilter {
  public:
@@ -48,6 +48,7 @@ class TerminalOutputFilter {
   TerminalPen sent_;
   TerminalPen wanted_{true, {}, {}, 0, {}};
   bool ascii_selected_ = false;
+  bool steady_cursor_ = false;
 };
 
 /// The shortest switch from one pen to another; empty when they are alike.

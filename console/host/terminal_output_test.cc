@@ -61,6 +61,15 @@ TEST(TerminalOutputFilter, ChoosesTheCharacterSetOnlyWhenItChanges) {
   EXPECT_EQ(filter.Filter("\x1b(Ba\x1b(0q\x1b(Bb\x1b(Bc"), "\x1b(B\x1b[ma\x1b(0q\x1b(Bbc");
 }
 
+TEST(TerminalOutputFilter, SetsTheCursorSteadyOnlyOnceUntilTheTerminalWasAway) {
+  TerminalOutputFilter filter(true);
+  EXPECT_EQ(filter.Filter("\x1b[?12l\x1b[?25h"), "\x1b[?12l\x1b[?25h");
+  EXPECT_EQ(filter.Filter("\x1b[?25l"), "\x1b[?25l");
+  EXPECT_EQ(filter.Filter("\x1b[?12l\x1b[?25h"), "\x1b[?25h");
+  filter.Forget();
+  EXPECT_EQ(filter.Filter("\x1b[?12l\x1b[?25h"), "\x1b[?12l\x1b[?25h");
+}
+
 TEST(PenSwitch, GivesTheShortestSwitchBetweenTwoPens) {
   struct SwitchCase {
     std::string from, to;  // switch parameters from a reset

@@ -10,6 +10,7 @@
 #include <vterm.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -133,6 +134,8 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
     call_log_ = log_pipe[0];
     fcntl(call_log_, F_SETFD, FD_CLOEXEC);
     fcntl(call_log_, F_SETFL, fcntl(call_log_, F_GETFL) | O_NONBLOCK);
+    // Room for a whole screen or two, should the test not read for a while.
+    fcntl(call_log_, F_SETPIPE_SZ, 1 << 20);
     environment.push_back("LD_PRELOAD=" TERMINAL_WRITE_LOG_LIBRARY);
     environment.push_back("TERMINAL_WRITE_LOG_FD=" + std::to_string(log_pipe[1]));
     // A sanitized program then does not find its run time first; it works all the same.
@@ -158,6 +161,7 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
     dup2(slave_, 0);
     dup2(slave_, 1);
     dup2(slave_, 2);
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -239,11 +243,19 @@ bool PtySession::Pump(int timeout_ms) {
 
 void PtySession::ReadCallLog() {
   if (call_log_ < 0) return;
-  char buffer[4096];
+  char buffer[65536];
   ssize_t count = 0;
   while ((count = read(call_log_, buffer, sizeof buffer)) > 0) call_log_text_.append(buffer, static_cast<std::size_t>(count));
-  for (std::size_t end; (end = call_log_text_.find('\n')) != std::string::npos; call_log_text_.erase(0, end + 1))
-    calls_.push_back({call_log_text_[0] == 'w', std::strtoul(call_log_text_.c_str() + 2, nullptr, 10)});
+  std::size_t at = 0;
+  while (call_log_text_.size() - at >= 5) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, call_log_text_.data() + at + 1, sizeof size);
+    bool write = call_log_text_[at] == 'w';
+    if (write && call_log_text_.size() - at - 5 < size) break;
+    calls_.push_back({write, size, write ? call_log_text_.substr(at + 5, size) : std::string()});
+    at += 5 + (write ? size : 0);
+  }
+  call_log_text_.erase(0, at);
 }
 
 bool PtySession::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

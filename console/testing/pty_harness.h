@@ -30,6 +30,8 @@ struct PtyOptions {
   /// Whether the program's reads from and writes to the terminal are noted, one
   /// by one (see PtySession::TerminalCalls).
   bool note_terminal_calls = false;
+  /// The program's working directory; empty for the test's own.
+  std::string directory;
 };
 
 /// One read from or write to the terminal by the program.
@@ -38,6 +40,8 @@ struct PtyTerminalCall {
   bool write = true;
   /// The bytes read or written.
   std::size_t bytes = 0;
+  /// What was written.
+  std::string data;
 };
 
 /// One rendered character cell.
