@@ -363,12 +363,9 @@ void BM_KeyToEcho(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
       typed = !typed;
+      // Both are seen by where the cursor goes, which shows once the echo is drawn.
       double program = time([&] { weekdays.Send(typed ? "k" : "\x7f"); },
-                            [&] {
-                              return weekdays.WaitUntil([&] {
-                                return weekdays.Row(3) == (typed ? prompt + "k" : prompt.substr(0, prompt.size() - 1));
-                              });
-                            });
+                            [&] { return weekdays.WaitUntil([&] { return weekdays.CursorColumn() == (typed ? 36 : 35); }); });
       double raw_cat = time([&] { cat.Send(typed ? "k" : "\b"); },
                             [&] { return cat.WaitUntil([&] { return cat.CursorColumn() == (typed ? 2 : 1); }); });
       if (program < 0 || raw_cat < 0) {

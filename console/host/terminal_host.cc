@@ -285,6 +285,7 @@ struct TerminalHost::Terminal {
   int input_fd = -1, output_fd = -1;
   std::FILE* curses_output = nullptr;
   int collected_fd = -1;
+  off_t collected_offset = 0;
   termios shell_modes{}, program_modes{};
   bool finished = false;
   bool output_failed = false;
@@ -311,6 +312,8 @@ struct TerminalHost::Terminal {
   bool cursor_shown = false;
   bool notice_shown = false;
   bool unsent_output = false;
+  // Whether ncurses may hold keys it has read but not given out.
+  bool keys_held = false;
   bool too_small = false;
   bool cursor_wanted = false;
   std::deque<Key> typed;
@@ -327,6 +330,7 @@ struct TerminalHost::Terminal {
   void DrawNotice();
   void Update(const Console& console, bool show_cursor);
   bool Send();
+  std::string TakeCollected();
   void Discard();
   void PrepareEmergencyScreen();
   void MeasureSize();
@@ -432,15 +436,23 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor) {
   Send();
 }
 
+// What ncurses has written since the last call.
+std::string TerminalHost::Terminal::TakeCollected() {
+  std::string collected;
+  char buffer[65536];
+  for (ssize_t got; (got = pread(collected_fd, buffer, sizeof buffer, collected_offset)) > 0;) {
+    collected.append(buffer, static_cast<std::size_t>(got));
+    collected_offset += got;
+  }
+  // ncurses appends; now and then the file starts afresh.
+  if (collected_offset > (1 << 20) && ftruncate(collected_fd, 0) == 0) collected_offset = 0;
+  return collected;
+}
+
 bool TerminalHost::Terminal::Send() {
   unsent_output = false;
-  off_t size = lseek(collected_fd, 0, SEEK_CUR);
-  if (size <= 0) return true;
-  std::string collected(static_cast<std::size_t>(size), '\0');
-  ssize_t got = pread(collected_fd, collected.data(), collected.size(), 0);
-  Discard();
-  if (got <= 0) return true;
-  collected.resize(static_cast<std::size_t>(got));
+  std::string collected = TakeCollected();
+  if (collected.empty()) return true;
   if (output_failed) return false;
   if (WriteAll(output_fd, filter->Filter(collected))) return true;
   // The program cannot show its screen any more; it stops as after any failed
@@ -449,9 +461,7 @@ bool TerminalHost::Terminal::Send() {
   RunError(101);
 }
 
-void TerminalHost::Terminal::Discard() {
-  if (ftruncate(collected_fd, 0) == 0) lseek(collected_fd, 0, SEEK_SET);
-}
+void TerminalHost::Terminal::Discard() { TakeCollected(); }
 
 void TerminalHost::Terminal::PrepareEmergencyScreen() {
   if (!has_alternate_screen) return;
@@ -517,10 +527,14 @@ void TerminalHost::Terminal::Suspend(const Console& console) {
 
 void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
   nodelay(stdscr, TRUE);
+  keys_held = true;
   for (;;) {
     wint_t code = 0;
     int kind = wget_wch(stdscr, &code);
-    if (kind == ERR) return;
+    if (kind == ERR) {
+      keys_held = false;
+      return;
+    }
     if (kind == KEY_CODE_YES) {
       if (std::optional<Key> key = FunctionKey(code)) typed.push_back(*key);
       continue;
@@ -541,8 +555,9 @@ void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
 bool TerminalHost::Terminal::Pump(const Console& console, int timeout_ms) {
   HandleSignals(console);
   std::size_t before = typed.size();
-  // In the background the terminal's keys belong to the shell.
-  if (!away) ReadAvailableKeys(console);
+  // In the background the terminal's keys belong to the shell. ncurses holds
+  // none back once it has said it has none.
+  if (!away && keys_held) ReadAvailableKeys(console);
   if (typed.size() != before) return true;
   pollfd waits[2] = {{wake_pipe[0], POLLIN, 0}, {input_fd, POLLIN, 0}};
   int ready = poll(waits, away ? 1 : 2, timeout_ms);
@@ -634,6 +649,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
     return nullptr;
   }
   terminal->collected_fd = memfd_create("terminal-update", MFD_CLOEXEC);
+  if (terminal->collected_fd >= 0) fcntl(terminal->collected_fd, F_SETFL, O_APPEND);
   int curses_fd = terminal->collected_fd < 0 ? -1 : fcntl(terminal->output_fd, F_DUPFD_CLOEXEC, 0);
   terminal->curses_output = curses_fd < 0 ? nullptr : fdopen(curses_fd, "w");
   if (terminal->curses_output == nullptr) {
@@ -714,22 +730,28 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   int colours = tigetnum("colors");
   std::string reset = Capability("sgr0");
   terminal->dump_reset = reset;
+  std::array<std::string, 16> foreground_switch;
+  std::array<std::string, 8> background_switch;
+  std::string bold = Capability("bold"), reverse = Capability("rev"), blink = Capability("blink");
+  for (int colour = 0; colour < 16 && colours >= 8; ++colour) {
+    int terminal_colour = kTerminalColour[colour & 7] + (colours >= 16 ? (colour & 8) : 0);
+    foreground_switch[static_cast<std::size_t>(colour)] =
+        (colours < 16 && colour >= 8 ? bold : std::string()) + Parameterised("setaf", terminal_colour);
+    if (colour < 8) background_switch[static_cast<std::size_t>(colour)] = Parameterised("setab", kTerminalColour[colour]);
+  }
   for (int attribute = 0; attribute < 256; ++attribute) {
     std::string& text = terminal->dump_attribute[static_cast<std::size_t>(attribute)];
     text = reset;
     if (attribute == 0x07) continue;
-    int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
-    if (colours >= 16) {
-      text += Parameterised("setaf", kTerminalColour[foreground & 7] + (foreground & 8));
-    } else if (colours >= 8) {
-      if (foreground >= 8) text += Capability("bold");
-      text += Parameterised("setaf", kTerminalColour[foreground & 7]);
+    auto foreground = static_cast<std::size_t>(attribute & 0x0F), background = static_cast<std::size_t>((attribute >> 4) & 0x07);
+    if (colours >= 8) {
+      text += foreground_switch[foreground];
+      text += background_switch[background];
     } else {
-      if (foreground >= 8) text += Capability("bold");
-      if (background != 0) text += Capability("rev");
+      if (foreground >= 8) text += bold;
+      if (background != 0) text += reverse;
     }
-    if (colours >= 8) text += Parameterised("setab", kTerminalColour[background]);
-    if (attribute & 0x80) text += Capability("blink");
+    if (attribute & 0x80) text += blink;
   }
 
   std::string enter_alternate = Capability("smcup");
