@@ -138,6 +138,8 @@ struct ProgramRun {
   std::vector<Update> updates;
   // Writes after each key (element 0: before the first), until the next key.
   std::vector<int> writes_after_key;
+  // Writes after the last key read: the program's end.
+  std::size_t end_writes = 0;
   bool ok = false;
 };
 
@@ -204,16 +206,23 @@ ProgramRun RunScript(const std::string& program, const std::string& keys_file, c
   std::vector<std::size_t> key_ends;
   for (const std::string& key : keys) key_ends.push_back((key_ends.empty() ? 0 : key_ends.back()) + key.size());
   run.writes_after_key.assign(keys.size() + 1, 0);
-  for (const PtyTerminalCall& call : session.TerminalCalls()) {
+  // What follows the last key the program read is its end, which gives the
+  // terminal back and is no update.
+  std::size_t last_read = 0;
+  for (std::size_t i = 0; i < session.TerminalCalls().size(); ++i)
+    if (!session.TerminalCalls()[i].write) last_read = i;
+  run.end_writes = 0;
+  for (std::size_t i = last_read + 1; i < session.TerminalCalls().size(); ++i) ++run.end_writes;
+  for (std::size_t i = 0; i < session.TerminalCalls().size(); ++i) {
+    const PtyTerminalCall& call = session.TerminalCalls()[i];
     if (!call.write) {
       read_total += call.bytes;
       while (keys_read < key_ends.size() && read_total >= key_ends[keys_read]) ++keys_read;
       bytes_into_key = keys_read < key_ends.size() ? read_total - (keys_read ? key_ends[keys_read - 1] : 0) : 0;
       continue;
     }
+    if (i > last_read) continue;
     ++run.writes_after_key[keys_read];
-    // What follows the last key is the program's end, which gives the terminal back.
-    if (keys_read == keys.size()) continue;
     TerminalSnapshot before = replay.Snapshot();
     replay.Feed(call.data);
     TerminalSnapshot after = replay.Snapshot();
@@ -310,8 +319,7 @@ void BM_WholeRun(benchmark::State& state, const std::string& name) {
     if (i > 0 && update.sent > update.perfect + 8)
       worst = std::max(worst, static_cast<double>(update.sent) / static_cast<double>(std::max<std::size_t>(update.perfect, 1)));
   }
-  // The last key ends the program; what it sends then gives the terminal back.
-  int most_writes = *std::max_element(run->writes_after_key.begin(), run->writes_after_key.end() - 1);
+  int most_writes = *std::max_element(run->writes_after_key.begin(), run->writes_after_key.end());
   state.counters["updates"] = static_cast<double>(run->updates.size());
   state.counters["sent"] = static_cast<double>(sent);
   state.counters["perfect"] = static_cast<double>(perfect);
@@ -454,6 +462,25 @@ BENCHMARK(BM_StartToFirstFrame)->Arg(100)->Iterations(1)->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The updates one looks at first: which program, after how many keys.
+  struct NamedUpdate {
+    const char* name;
+    const char* program;
+    std::size_t after_keys;
+  };
+  const NamedUpdate named[] = {
+      {"BM_Update/echo_of_a_key/weekdays", "weekdays", 1},
+      {"BM_Update/next_matrix_page/sparsematrix", "sparsematrix", 1},
+      {"BM_Update/element_added/sparsematrix", "sparsematrix", 4},
+      {"BM_Update/answer_of_6_lines/weekdays", "weekdays", 5},
+      {"BM_Update/scroll_and_prompt/specmatrix", "specmatrix", 19},
+      {"BM_Update/three_windows/windemo", "windemo", 1},
+      {"BM_Update/page/filelist", "filelist", 20},
+      {"BM_Update/clear_and_first_screen/weekdays", "weekdays", 0},
+  };
+  for (const NamedUpdate& update : named)
+    benchmark::RegisterBenchmark(update.name, BM_Update, std::string(update.program), update.after_keys)
+        ->Iterations(1);
   for (const auto& [name, script] : Scripts())
     benchmark::RegisterBenchmark(("BM_WholeRun/" + name).c_str(), BM_WholeRun, name)->Iterations(1);
   benchmark::Initialize(&argc, argv);

@@ -309,7 +309,8 @@ struct TerminalHost::Terminal {
   ScreenBuffer shown{};
   bool shown_valid = false;
   int shown_cursor_x = 0, shown_cursor_y = 0;
-  bool cursor_shown = false;
+  // A terminal shows its cursor until told otherwise.
+  bool cursor_shown = true;
   bool notice_shown = false;
   bool unsent_output = false;
   // Whether ncurses may hold keys it has read but not given out.
@@ -328,7 +329,9 @@ struct TerminalHost::Terminal {
   Look LookOf(std::uint8_t attribute) const;
   void Draw(int x, int y, ScreenCell cell);
   void DrawNotice();
-  void Update(const Console& console, bool show_cursor);
+  // Brings the terminal up to date; with hide_only_with_news the cursor is
+  // hidden only along with something else to show.
+  void Update(const Console& console, bool show_cursor, bool hide_only_with_news = false);
   bool Send();
   std::string TakeCollected();
   void Discard();
@@ -394,10 +397,11 @@ void TerminalHost::Terminal::DrawNotice() {
     ++y;
   }
   curs_set(0);
+  cursor_shown = false;
   refresh();
 }
 
-void TerminalHost::Terminal::Update(const Console& console, bool show_cursor) {
+void TerminalHost::Terminal::Update(const Console& console, bool show_cursor, bool hide_only_with_news) {
   HandleSignals(console);
   cursor_wanted = show_cursor;
   if (away || output_failed || finished) return;
@@ -409,8 +413,8 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor) {
     Send();
     return;
   }
-  bool cursor_same = shown_valid && cursor_shown == show_cursor && shown_cursor_x == console.cursor_x &&
-                     shown_cursor_y == console.cursor_y;
+  bool cursor_same = shown_valid && (cursor_shown == show_cursor || (hide_only_with_news && !show_cursor)) &&
+                     shown_cursor_x == console.cursor_x && shown_cursor_y == console.cursor_y;
   if (cursor_same && !unsent_output && SameCells(console.screen.data(), shown.data(), console.screen.size())) return;
   bool changed = !shown_valid;
   for (int y = 0; y < kScreenRows; ++y) {
@@ -428,7 +432,7 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor) {
   shown_valid = true;
   if (changed) PrepareEmergencyScreen();
   move(console.cursor_y - 1, console.cursor_x - 1);
-  curs_set(show_cursor ? 1 : 0);
+  if (cursor_shown != show_cursor) curs_set(show_cursor ? 1 : 0);
   refresh();
   shown_cursor_x = console.cursor_x;
   shown_cursor_y = console.cursor_y;
@@ -510,6 +514,7 @@ void TerminalHost::Terminal::HandleSignals(const Console& console) {
 void TerminalHost::Terminal::Suspend(const Console& console) {
   if (!away && OwnsTerminal(input_fd)) {
     endwin();
+    cursor_shown = true;
     Send();
     tcsetattr(input_fd, TCSADRAIN, &shell_modes);
   }
@@ -677,7 +682,6 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   // From here on ncurses writes into the memory file.
   dup2(terminal->collected_fd, curses_fd);
   keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   set_escdelay(25);
@@ -820,7 +824,8 @@ void TerminalHost::Beep() {
 
 void TerminalHost::Sleep(const Console& console, int milliseconds) {
   Terminal& terminal = *terminal_;
-  terminal.Update(console, false);
+  // A pause that shows nothing new leaves the screen and its cursor alone.
+  terminal.Update(console, false, true);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -89,6 +89,17 @@ bool LeavesPenAlone(std::string_view sequence) {
   return std::string_view("ABCDEFGHdf`").find(final) != std::string_view::npos;
 }
 
+// Sequences that erase, insert, delete or scroll: the blanks they make take
+// the pen's background.
+bool MakesBlanks(std::string_view sequence) {
+  if (sequence == "\x1bM" || sequence == "\x1b" "D") return true;
+  if (sequence.size() < 3 || sequence[1] != '[') return false;
+  std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  if (!std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; }))
+    return false;
+  return std::string_view("JKXSTLMP@").find(sequence.back()) != std::string_view::npos;
+}
+
 // Sequences after which the terminal's pen is no longer what was sent: a
 // restored cursor brings back the pen saved with it, a reset resets it.
 bool UnsettlesPen(std::string_view sequence) {
@@ -168,8 +179,14 @@ void TerminalOutputFilter::Forget() {
   steady_cursor_ = false;
 }
 
-void TerminalOutputFilter::SwitchPen(std::string& out) {
+void TerminalOutputFilter::SwitchPen(std::string& out, bool background_only) {
   if (!wanted_.known || sent_ == wanted_) return;
+  // Blanks show their background only; without reverse video that is all an
+  // erase or scroll takes from the pen.
+  constexpr unsigned kReverse = 1u << 7;
+  if (background_only && sent_.known && sent_.background == wanted_.background &&
+      !((sent_.attributes | wanted_.attributes) & kReverse))
+    return;
   out += PenSwitch(sent_, wanted_, ansi_switches_);
   sent_ = wanted_;
 }
@@ -180,8 +197,9 @@ std::string TerminalOutputFilter::Filter(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
     char byte = bytes[at];
     if (byte != '\x1b') {
-      // Returns and backspaces only move; the bell rings alike in any colour.
-      if (byte != '\r' && byte != '\b' && byte != '\a') SwitchPen(out);
+      // Returns and backspaces only move; the bell rings alike in any colour; a
+      // line feed may scroll in a blank line.
+      if (byte != '\r' && byte != '\b' && byte != '\a') SwitchPen(out, byte == '\n');
       out += byte;
       ++at;
       continue;
@@ -204,7 +222,7 @@ std::string TerminalOutputFilter::Filter(std::string_view bytes) {
       steady_cursor_ = true;
       continue;
     }
-    if (!LeavesPenAlone(sequence)) SwitchPen(out);
+    if (!LeavesPenAlone(sequence)) SwitchPen(out, MakesBlanks(sequence));
     out += sequence;
     if (UnsettlesPen(sequence)) sent_ = TerminalPen{};
   }

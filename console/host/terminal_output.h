@@ -42,7 +42,7 @@ class TerminalOutputFilter {
   void Forget();
 
  private:
-  void SwitchPen(std::string& out);
+  void SwitchPen(std::string& out, bool background_only = false);
 
   bool ansi_switches_;
   TerminalPen sent_;

@@ -31,6 +31,8 @@ TEST(TerminalOutputFilter, KeepsThePenFromOneUpdateToTheNext) {
       {"\x1b[5m\x1b[93m\x1b[44mY\x1b(B\x1b[m\x1b[93m\x1b[44mZ\x1b[39;49m\x1b(B\x1b[m", "\x1b[5mY\x1b[25mZ"},
       // Erasing needs the pen ncurses chose for it, here the plain one.
       {"\x1b[3;1H\x1b[K", "\x1b[3;1H\x1b[m\x1b[K"},
+      // Scrolling in a blank line takes only the background, which is the same.
+      {"\x1b[25;1H\x1b[97m\n\x1b[93mW", "\x1b[25;1H\n\x1b[93mW"},
       // A bell and cursor moves need no pen; nothing is left to send at the end.
       {"\a\x1b[2;2H\x1b[?25l\x1b[37m\x1b[40m", "\a\x1b[2;2H\x1b[?25l"},
   };
