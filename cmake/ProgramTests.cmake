@@ -1,7 +1,56 @@
 # Helpers shared by the program folders.
 
-# add_unit_test(NAME SOURCES... LIBS...): a GoogleTest executable registered with CTest.
+# Building the programs needs none of the test-only packages: without GoogleTest
+# the unit tests are left out, without libvterm the terminal tests, without MPFR
+# the 6-byte real's reference test; the piped runs need nothing beyond CMake.
+option(BUILD_TESTING "Build the tests" ON)
+if(BUILD_TESTING)
+  find_package(GTest QUIET)
+  find_package(benchmark QUIET)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(MPFR QUIET IMPORTED_TARGET mpfr)
+    pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)
+  endif()
+endif()
+if(GTest_FOUND)
+  include(GoogleTest)
+endif()
+
+# Whether the unit tests, the terminal tests and the real's reference test are built.
+set(UNIT_TESTS ${GTest_FOUND})
+if(UNIT_TESTS AND VTERM_FOUND)
+  set(TERMINAL_TESTS TRUE)
+else()
+  set(TERMINAL_TESTS FALSE)
+endif()
+if(UNIT_TESTS AND MPFR_FOUND)
+  set(REAL_REFERENCE_TESTS TRUE)
+else()
+  set(REAL_REFERENCE_TESTS FALSE)
+endif()
+if(BUILD_TESTING)
+  set(missing)
+  foreach(package_found GTest_FOUND VTERM_FOUND MPFR_FOUND benchmark_FOUND)
+    if(NOT ${package_found})
+      string(REPLACE "_FOUND" "" package ${package_found})
+      list(APPEND missing ${package})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing ", " missing)
+    message(STATUS "Not found: ${missing}; what needs them is left out (./run test installs them)")
+  endif()
+endif()
+# ./run test configures again while this is not empty.
+set(TEST_PACKAGES_MISSING "${missing}" CACHE INTERNAL "Test-only packages the configuration did not find")
+
+# add_unit_test(NAME SOURCES... LIBS...): a GoogleTest executable registered with
+# CTest; nothing when GoogleTest is missing.
 function(add_unit_test name)
+  if(NOT UNIT_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
@@ -14,6 +63,9 @@ endfunction()
 # program with KEYS as its standard input and compares what it writes on standard
 # output with the EXPECTED frames file, byte for byte, and its exit status with n.
 function(add_piped_run name program keys expected)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "STATUS;WORKDIR" "" ${ARGN})
   if(NOT DEFINED ARG_STATUS)
     set(ARG_STATUS 0)

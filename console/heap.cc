@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "runtime.h"
+#include "run_error.h"
 
 namespace {
 

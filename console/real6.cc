@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime.h"
+#include "run_error.h"
 
 namespace {
 

@@ -1,55 +1,36 @@
 #include "runtime.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "heap.h"
 #include "random.h"
 #include "scripted_host.h"
+#include "text_io.h"
 
-namespace {
-
-void FailInARoutine() { RunError(201); }
-
-}  // namespace
-
-TEST(RunErrorDeathTest, WritesTheCodeAndTheFailingRoutineAndExitsWithTheCode) {
+TEST(AttachConsole, StartsWithoutTypedAheadInputOrPendingErrors) {
   ScriptedHost host;
   AttachConsole(host);
-  EXPECT_EXIT(FailInARoutine(), testing::ExitedWithCode(201),
-              "^Runtime error 201 at FailInARoutine\n$");
-}
-
-namespace {
-SourceLocation PlaceInAnOverloadedRoutine(int, const char*) { return SourceLocation::current(); }
-SourceLocation PlaceInAnOverloadedRoutine(double) { return SourceLocation::current(); }
-}  // namespace
-
-TEST(RunError, MessageNamesTheRoutineWithoutItsSignature) {
-  EXPECT_EQ(LocationText(PlaceInAnOverloadedRoutine(1, "")), "PlaceInAnOverloadedRoutine");
-  EXPECT_EQ(LocationText(PlaceInAnOverloadedRoutine(1.0)), "PlaceInAnOverloadedRoutine");
-}
-
-TEST(IoErrors, TheFirstPendingErrorStaysUntilTaken) {
-  SetIoError(2);
+  host.Type("1 2\r");
+  EXPECT_EQ(ReadInteger(KeyboardInput()), 1);
   SetIoError(106);
-  EXPECT_TRUE(IoErrorPending());
-  EXPECT_EQ(IoResult(), 2);
+  ScriptedHost next;
+  next.Type("3\r");
+  AttachConsole(next);
   EXPECT_FALSE(IoErrorPending());
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(ReadInteger(KeyboardInput()), 3);
 }
 
-TEST(IoErrorsDeathTest, CheckingStopsUnlessSuspended) {
-  ScriptedHost host;
-  AttachConsole(host);
-  {
-    IoChecksSuspended off;
-    SetIoError(5);
-    CheckIo();
-    EXPECT_EQ(IoResult(), 5);
-  }
-  SetIoError(100);
-  EXPECT_EXIT(CheckIo(), testing::ExitedWithCode(100), "Runtime error 100");
-  IoResult();
+TEST(SetUpConsoleDeathTest, AProgramWhoseFinalScreenCannotBeWrittenEndsWithTheWriteError) {
+  EXPECT_EXIT(
+      {
+        if (std::freopen("/dev/full", "w", stdout) == nullptr) std::abort();
+        SetUpConsole();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(kWriteError), "^Runtime error 101 at Present\n$");
 }
 
 TEST(Random, FollowsTheLinearCongruentialGenerator) {

@@ -1,8 +1,11 @@
 #include "screen.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "host.h"
-#include "runtime.h"
-#include "text_io.h"
+
+extern "C" char* program_invocation_short_name;
 
 namespace {
 
@@ -10,6 +13,12 @@ constexpr std::uint8_t kBackspace = 8, kBell = 7, kLineFeed = 10, kCarriageRetur
 constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kEscape = 27;
 
 Console console;
+
+enum class Ending { kRunning, kFinishing, kFinished };
+Ending ending = Ending::kRunning;
+// What the stop under way writes on standard error once the console is finished.
+std::string stop_message;
+StopHook stop_hook = nullptr;
 
 void ScrollWindowUp() {
   for (int y = console.window_top; y < console.window_bottom; ++y)
@@ -33,11 +42,23 @@ Key NextKeyOrEnd() {
   return *key;
 }
 
-// Erases the last typed character from the line and from the screen.
+// Erases the last typed character from the line and its echo from the screen.
+// Each character of the line took one cell after the previous one, so stepping
+// back one cell, over the start of a row too, finds its echo; at the window's
+// top-left corner the echo has scrolled out of the window and nothing is left
+// to blank.
 void EraseOne(std::string& line) {
   if (line.empty()) return;
   line.pop_back();
-  PutBytes("\b \b");
+  if (console.cursor_x > console.window_left) {
+    --console.cursor_x;
+  } else if (console.cursor_y > console.window_top) {
+    console.cursor_x = console.window_right;
+    --console.cursor_y;
+  } else {
+    return;
+  }
+  CellAt(console.cursor_x, console.cursor_y) = {' ', console.attribute};
 }
 
 void Retype(std::string& line, std::size_t up_to) {
@@ -58,16 +79,12 @@ ScreenCell& CellAt(int x, int y) {
   return console.screen[static_cast<std::size_t>((y - 1) * kScreenColumns + (x - 1))];
 }
 
-void AttachConsole(ConsoleHost& host) {
+void StartConsole(ConsoleHost& host) {
   console = Console{};
   console.screen.fill({' ', 0x07});
   console.host = &host;
   console.attribute = CellAt(console.cursor_x, console.cursor_y).attribute;
-  // Nothing typed for an earlier console, and no error it left, carries over.
-  TextFile& keyboard = KeyboardInput();
-  keyboard.buffer.clear();
-  keyboard.position = 0;
-  IoResult();
+  ending = Ending::kRunning;
 }
 
 void ClearWindow() {
@@ -108,22 +125,6 @@ void SetTextBackground(std::uint8_t colour) {
   console.attribute = static_cast<std::uint8_t>((console.attribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
-std::uint8_t WaitKey() {
-  // Every wait shows the screen, also the one a pending scan code answers at once,
-  // so that a transcript holds one frame for each call.
-  Host().Present(console);
-  if (console.pending_scan) {
-    std::uint8_t scan = *console.pending_scan;
-    console.pending_scan.reset();
-    return scan;
-  }
-  Key key = NextKeyOrEnd();
-  if (key.code == 0) console.pending_scan = key.scan;
-  return key.code;
-}
-
-void Pause(int milliseconds) { Host().Sleep(console, milliseconds); }
-
 void PutByte(std::uint8_t byte) {
   switch (byte) {
     case kCarriageReturn:
@@ -150,6 +151,22 @@ void PutByte(std::uint8_t byte) {
 void PutBytes(std::string_view text) {
   for (char byte : text) PutByte(static_cast<std::uint8_t>(byte));
 }
+
+std::uint8_t WaitKey() {
+  // Every wait shows the screen, also the one a pending scan code answers at once,
+  // so that a transcript holds one frame for each call.
+  Host().Present(console);
+  if (console.pending_scan) {
+    std::uint8_t scan = *console.pending_scan;
+    console.pending_scan.reset();
+    return scan;
+  }
+  Key key = NextKeyOrEnd();
+  if (key.code == 0) console.pending_scan = key.scan;
+  return key.code;
+}
+
+void Pause(int milliseconds) { Host().Sleep(console, milliseconds); }
 
 std::string ReadTypedLine() {
   console.pending_scan.reset();
@@ -190,3 +207,33 @@ std::string ReadTypedLine() {
     }
   }
 }
+
+void FinishConsole() {
+  if (ending != Ending::kRunning) return;
+  ending = Ending::kFinishing;
+  if (console.host) console.host->Finish(console);
+  std::fflush(stdout);
+  ending = Ending::kFinished;
+}
+
+void EndProgram(int status, const std::string& message) {
+  if (stop_hook) stop_hook(status);
+  if (ending != Ending::kRunning) {
+    // The host is finishing or done: it must not be asked again, and exit may
+    // be running already.
+    std::fprintf(stderr, "%s%s\n", stop_message.c_str(), message.c_str());
+    std::fflush(stderr);
+    std::_Exit(status);
+  }
+  stop_message = message + "\n";
+  FinishConsole();
+  std::fputs(stop_message.c_str(), stderr);
+  std::exit(status);
+}
+
+void EndOfInput() {
+  EndProgram(1, std::string(program_invocation_short_name) +
+                    ": standard input ended while the program waited for a key");
+}
+
+void SetStopHookForTesting(StopHook hook) { stop_hook = hook; }

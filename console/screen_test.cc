@@ -1,16 +1,18 @@
 #include "screen.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "codepage.h"
 #include "scripted_host.h"
-#include "runtime.h"
-#include "text_io.h"
 
 namespace {
 
 class ScreenTest : public testing::Test {
  protected:
-  void SetUp() override { AttachConsole(host); }
+  void SetUp() override { StartConsole(host); }
   ScriptedHost host;
 };
 
@@ -23,17 +25,6 @@ TEST_F(ScreenTest, StartsBlankLightGreyWithTheWholeScreenAsWindow) {
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(CursorRow(), 1);
   EXPECT_EQ(&CellAt(3, 2), &ScreenMemory()[82]);
-}
-
-TEST_F(ScreenTest, AttachingStartsWithoutTypedAheadInputOrPendingErrors) {
-  host.Type("1 2\r");
-  EXPECT_EQ(ReadInteger(KeyboardInput()), 1);
-  SetIoError(106);
-  ScriptedHost next;
-  next.Type("3\r");
-  AttachConsole(next);
-  EXPECT_FALSE(IoErrorPending());
-  EXPECT_EQ(ReadInteger(KeyboardInput()), 3);
 }
 
 TEST_F(ScreenTest, SetWindowIgnoresRectanglesOffTheScreenOrInsideOut) {
@@ -152,7 +143,7 @@ TEST_F(ScreenTest, LineEditorKeys) {
       {"code page letters", "", "\x82\x94\r", "\x82\x94"},
   };
   for (const Case& c : cases) {
-    AttachConsole(host);
+    StartConsole(host);
     host.Type(c.previous).Type(c.keys);
     if (!c.previous.empty()) ReadTypedLine();
     EXPECT_EQ(ReadTypedLine(), c.line) << c.name;
@@ -170,6 +161,64 @@ TEST_F(ScreenTest, LineEditorEchoesAndErasesOnTheScreen) {
   host.Type("abc\x1b\r");
   ReadTypedLine();
   EXPECT_EQ(ScreenRow(2), "");
+}
+
+// The screen row y as the erasing tests see it: '.' outside the window, the
+// window's own cells as they are.
+std::string RowAround(int left, int right, std::string inside) {
+  inside.resize(static_cast<std::size_t>(right - left + 1), ' ');
+  std::string row = std::string(static_cast<std::size_t>(left - 1), '.') + inside +
+                    std::string(static_cast<std::size_t>(kScreenColumns - right), '.');
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+TEST_F(ScreenTest, LineEditorErasesItsEchoAcrossRowsAndScrolledWindows) {
+  const std::string weekdays_prompt = "írd ide a hét mai napjának nevét: "_cp;
+  const std::string x47(47, 'x'), erase47(47, '\b'), ctrl_s47(47, '\x13');
+  struct Case {
+    const char* name;
+    int left, top, right, bottom;
+    std::string before, keys, line;
+    std::vector<std::string> rows;  // the window's top rows after the line
+    int row_after;                  // the window row the cursor stands on after the line
+  } cases[] = {
+      {"weekdays: 47 x, 47 Backspace, kedd", 1, 1, 80, 25, "\r\n\r\n" + weekdays_prompt, x47 + erase47 + "kedd\r",
+       "kedd", {"", "", weekdays_prompt + "kedd", ""}, 4},
+      {"Ctrl-S across the row", 1, 1, 80, 25, "\r\n\r\n" + weekdays_prompt, x47 + ctrl_s47 + "kedd\r", "kedd",
+       {"", "", weekdays_prompt + "kedd", ""}, 4},
+      {"Esc across the row", 1, 1, 80, 25, "\r\n\r\n" + weekdays_prompt, x47 + "\x1b" "kedd\r", "kedd",
+       {"", "", weekdays_prompt + "kedd", ""}, 4},
+      {"Ctrl-A across the row", 1, 1, 80, 25, "\r\n\r\n" + weekdays_prompt, x47 + "\x01\r", "",
+       {"", "", weekdays_prompt, ""}, 4},
+      {"one step back over the row start", 1, 1, 80, 25, weekdays_prompt, x47 + "\b\b\r", std::string(45, 'x'),
+       {weekdays_prompt + std::string(45, 'x'), ""}, 2},
+      {"filelist's prompt window", 2, 2, 79, 24, "A listázandó file neve:\r\n"_cp,
+       std::string(100, 'n') + std::string(23, '\b') + "x\r", std::string(77, 'n') + "x",
+       {"A listázandó file neve:"_cp, std::string(77, 'n') + "x", "", ""}, 4},
+      {"echo that scrolled the window", 10, 5, 14, 7, "> ", "abcdefghijklmnopqrst" + std::string(9, '\b') + "Z\r",
+       "abcdefghijkZ", {"ijkZ", "", ""}, 2},
+      {"Esc stops where the scrolled echo left the window", 10, 5, 14, 7, "> ",
+       "abcdefghijklmnopqrst\x1b" "Q\r", "Q", {"Q", "", ""}, 2},
+      {"a window one column wide", 5, 5, 5, 7, "", "abcd\b\bx\r", "abx", {"x", "", ""}, 3},
+  };
+  for (const Case& c : cases) {
+    StartConsole(host);
+    for (ScreenCell& cell : ScreenMemory()) cell = {'.', 0x07};
+    SetWindow(c.left, c.top, c.right, c.bottom);
+    ClearWindow();
+    PutBytes(c.before);
+    host.Type(c.keys);
+    EXPECT_EQ(ReadTypedLine(), c.line) << c.name;
+    EXPECT_EQ(CursorRow(), c.row_after) << c.name;
+    EXPECT_EQ(CursorColumn(), 1) << c.name;
+    for (int y = 1; y <= kScreenRows; ++y) {
+      auto in_window = static_cast<std::size_t>(y - c.top);
+      std::string expected = y < c.top || y > c.bottom ? std::string(kScreenColumns, '.')
+                             : RowAround(c.left, c.right, in_window < c.rows.size() ? c.rows[in_window] : "");
+      EXPECT_EQ(ScreenRow(y), expected) << c.name << ", row " << y;
+    }
+  }
 }
 
 TEST_F(ScreenTest, LineEditorHoldsAtMost126Characters) {
@@ -192,10 +241,10 @@ TEST_F(ScreenTest, EndOfKeysEndsAPartlyTypedLine) {
 
 TEST(ScreenDeathTest, EndOfKeysWithNothingTypedEndsTheProgram) {
   ScriptedHost host;
-  AttachConsole(host);
+  StartConsole(host);
   host.Type("ab\b\b");
   EXPECT_EXIT(ReadTypedLine(), testing::ExitedWithCode(1), "standard input ended");
   ScriptedHost no_keys;
-  AttachConsole(no_keys);
+  StartConsole(no_keys);
   EXPECT_EXIT(WaitKey(), testing::ExitedWithCode(1), "standard input ended");
 }

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "codepage.h"
-#include "runtime.h"
+#include "run_error.h"
 #include "screen.h"
 
 namespace {
@@ -36,18 +36,31 @@ int OpenErrorCode(int error, const std::string& path) {
 // Refills an exhausted buffer: the keyboard with the next typed line, a file
 // with its next chunk. False at the physical end.
 bool Refill(TextFile& file) {
-  file.buffer.clear();
   file.position = 0;
   if (file.is_keyboard) {
+    file.buffer.clear();
     file.buffer = ReadTypedLine() + "\r\n";
     return true;
   }
-  if (file.physical_end || file.stream == nullptr) return false;
-  file.buffer.resize(kReadChunk);
-  std::size_t got = std::fread(file.buffer.data(), 1, kReadChunk, file.stream);
-  file.buffer.resize(got);
+  if (file.physical_end || file.stream == nullptr) {
+    file.buffer.clear();
+    return false;
+  }
+  // Growing the buffer to a whole chunk would fill it with zeros first, most
+  // of the work for a small file: the first chunk goes through scratch space
+  // and costs only the bytes it holds, and a buffer a whole chunk filled is
+  // read into again in place.
+  std::size_t got;
+  if (file.buffer.size() == kReadChunk) {
+    got = std::fread(file.buffer.data(), 1, kReadChunk, file.stream);
+    file.buffer.resize(got);
+  } else {
+    static char scratch[kReadChunk];
+    got = std::fread(scratch, 1, kReadChunk, file.stream);
+    file.buffer.assign(scratch, got);
+  }
   if (got == 0) {
-    if (std::ferror(file.stream)) SetIoError(100);
+    if (std::ferror(file.stream)) SetIoError(kReadError);
     file.physical_end = true;
     return false;
   }
@@ -147,7 +160,7 @@ void CloseText(TextFile& file, SourceLocation where) {
   if (!file.is_open) {
     SetIoError(103);
   } else if (file.stream && std::fclose(file.stream) != 0) {
-    SetIoError(100);
+    SetIoError(kReadError);
   }
   file = TextFile{};
   CheckIo(where);

@@ -8,19 +8,26 @@
 #include <gtest/gtest.h>
 
 #include "codepage.h"
-#include "runtime.h"
+#include "run_error.h"
 #include "scripted_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The console afresh on host, with nothing typed ahead and no error pending.
+void StartAfresh(ScriptedHost& host) {
+  StartConsole(host);
+  KeyboardInput().buffer.clear();
+  KeyboardInput().position = 0;
+  IoResult();
+}
+
 // Each test works in a fresh directory of its own.
 class TextFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    AttachConsole(host);
-    IoResult();
+    StartAfresh(host);
     directory = fs::temp_directory_path() /
                 ("text_io_test_" + std::to_string(getpid()) + "_" +
                  testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -54,7 +61,7 @@ TEST(Output, FieldWidthsPadOnTheLeftOnly) {
   EXPECT_EQ(IntegerText(-42, 5), "  -42");
   EXPECT_EQ(IntegerText(7), "7");
   ScriptedHost host;
-  AttachConsole(host);
+  StartAfresh(host);
   Write("ab", 4);
   WriteInteger(-3, 3);
   WriteChar('x', 2);
@@ -118,7 +125,7 @@ TEST_F(TextFileTest, AnInvalidNumberLeavesError106AndTheRestOfTheLine) {
 TEST(TextFileDeathTest, AnUncheckedErrorStopsTheProgram) {
   ScriptedHost host;
   host.Type("12x\r");
-  AttachConsole(host);
+  StartAfresh(host);
   EXPECT_EXIT(ReadInteger(KeyboardInput()), testing::ExitedWithCode(106), "Runtime error 106 at ");
 }
 

@@ -9,6 +9,7 @@
 
 /// Where the console's keys come from and where its screen goes. Abstract so that
 /// tests can script the keys and read the screen in-process.
+/// A host whose write fails calls RunError(kWriteError) (101) and writes no more; safe even inside Present and Finish.
 class ConsoleHost {
  public:
   virtual ~ConsoleHost() = default;
@@ -32,5 +33,7 @@ class ConsoleHost {
 };
 
 /// The host that fits this process: the terminal host when standard input and
-/// output are terminals it can drive, otherwise the piped host.
+/// output are terminals it can drive, otherwise the piped host. Defined in a
+/// file of its own, above the hosts, so that the recording builds of the
+/// programs can link theirs in its place.
 std::unique_ptr<ConsoleHost> MakeHost();

@@ -4,10 +4,13 @@
 #include <thread>
 
 #include "codepage.h"
+#include "run_error.h"
+
+extern "C" char* program_invocation_short_name;
 
 namespace {
 
-constexpr std::uint8_t kEnter = 13, kEscape = 27;
+constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEscape = 27, kDelete = 127;
 
 Key Extended(std::uint8_t scan) { return Key{0, scan}; }
 
@@ -83,7 +86,9 @@ std::optional<Key> PipedKeyDecoder::EscapeSequence() {
 }
 
 std::optional<Key> PipedKeyDecoder::Next() {
-  for (;;) {
+  for (std::size_t without_key = 0;;) {
+    if (without_key >= kMaxBytesWithoutKey) gave_no_keys_ = true;
+    if (gave_no_keys_) return std::nullopt;
     std::optional<unsigned char> lead = Peek(0);
     if (!lead) return std::nullopt;
     if (*lead == '\n') {
@@ -98,9 +103,16 @@ std::optional<Key> PipedKeyDecoder::Next() {
     if (*lead == 0) {
       // Code 0 announces a function or cursor key, so a NUL byte is no key at all.
       Drop(1);
+      ++without_key;
       continue;
     }
     if (*lead == kEscape) return EscapeSequence();
+    if (*lead == kDelete) {
+      // Terminals send DEL for the Backspace key, and a key script recorded
+      // from one must replay the same.
+      Drop(1);
+      return Key{kBackspace};
+    }
     if (*lead < 0x80) {
       Drop(1);
       return Key{*lead};
@@ -128,6 +140,7 @@ std::optional<Key> PipedKeyDecoder::Next() {
     }
     Drop(length);
     if (std::optional<std::uint8_t> byte = ByteForCharacter(character)) return Key{*byte};
+    without_key += length;
   }
 }
 
@@ -146,13 +159,29 @@ std::string FrameText(const ScreenBuffer& screen) {
   return frame;
 }
 
-void PipedHost::Present(const Console& console) {
-  std::string frame = FrameText(console.screen);
-  std::fwrite(frame.data(), 1, frame.size(), output_);
-  std::fflush(output_);
+std::optional<Key> NextPipedKey(PipedKeyDecoder& keys, bool& told_no_keys, SourceLocation where) {
+  std::optional<Key> key = keys.Next();
+  if (!key && keys.ReadFailed()) RunError(kReadError, where);
+  if (!key && keys.GaveNoKeys() && !told_no_keys) {
+    told_no_keys = true;
+    std::fprintf(stderr, "%s: standard input made no key in %zu bytes in a row; it counts as ended\n",
+                 program_invocation_short_name, PipedKeyDecoder::kMaxBytesWithoutKey);
+  }
+  return key;
 }
 
-std::optional<Key> PipedHost::NextKey(const Console&) { return keys_.Next(); }
+void WriteOrStop(std::FILE* output, std::string_view bytes, bool& failed, SourceLocation where) {
+  if (failed) return;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), output) == bytes.size();
+  if (std::fflush(output) != 0 || !written) {
+    failed = true;
+    RunError(kWriteError, where);
+  }
+}
+
+void PipedHost::Present(const Console& console) { WriteOrStop(output_, FrameText(console.screen), output_failed_); }
+
+std::optional<Key> PipedHost::NextKey(const Console&) { return NextPipedKey(keys_, told_no_keys_); }
 
 void PipedHost::Sleep(const Console&, int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

@@ -1,9 +1,14 @@
 #include "piped_host.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "run_error.h"
 
 namespace {
 
@@ -31,7 +36,8 @@ TEST(PipedKeys, BytesBecomeKeys) {
       {"line ends", "\n\r\r\na", {{13, 0}, {13, 0}, {13, 0}, {'a', 0}}},
       {"CR LF is one Enter", "\r\nb", {{13, 0}, {'b', 0}}},
       {"two CRs", "\r\r", {{13, 0}, {13, 0}}},
-      {"control keys", "\x01\x08\x7f\t", {{1, 0}, {8, 0}, {127, 0}, {9, 0}}},
+      {"control keys", "\x01\x08\t", {{1, 0}, {8, 0}, {9, 0}}},
+      {"DEL is Backspace", "a\x7f\x7f", {{'a', 0}, {8, 0}, {8, 0}}},
       {"NUL is no key", std::string("]\x04\0a\0", 5), {{']', 0}, {4, 0}, {'a', 0}}},
       {"utf-8 letters", "é\xC5\x91Ű", {{0x82, 0}, {0x8B, 0}, {0xEB, 0}}},
       {"box drawing", "═", {{0xCD, 0}}},
@@ -78,14 +84,134 @@ TEST(PipedHost, WritesAFrameForEachWaitAndOneAtTheEnd) {
   std::string keys = "x";
   std::FILE* in = fmemopen(keys.data(), keys.size(), "rb");
   PipedHost host(in, out);
-  AttachConsole(host);
+  StartConsole(host);
   PutBytes("hi");
   EXPECT_EQ(WaitKey(), 'x');
   PutBytes("!");
   host.Finish(TheConsole());
+  TheConsole().host = nullptr;
   std::fclose(out);
   std::fclose(in);
   std::string frames(output);
   std::string blank_rows(24, '\n');
   EXPECT_EQ(frames, "hi\n" + blank_rows + "\f\n" + "hi!\n" + blank_rows + "\f\n");
+}
+
+TEST(PipedKeys, ALongRunOfBytesThatMakeNoKeyEndsTheKeys) {
+  const std::size_t limit = PipedKeyDecoder::kMaxBytesWithoutKey;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Keys keys;
+  } cases[] = {
+      {"NULs just short of the limit", std::string(limit - 1, '\0') + "a", {{'a', 0}}},
+      {"NULs up to the limit", std::string(limit, '\0') + "a", {}},
+      {"a key between two short runs", std::string(limit - 1, '\0') + "b" + std::string(limit - 1, '\0') + "c",
+       {{'b', 0}, {'c', 0}}},
+      {"characters the code page lacks", std::string("x") + [&] {
+         std::string euros;
+         while (euros.size() < limit) euros += "€";
+         return euros;
+       }() + "y", {{'x', 0}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+}
+
+namespace {
+
+struct Stopped {
+  int status;
+};
+[[noreturn]] void ThrowStop(int status) { throw Stopped{status}; }
+
+// The status a run-time error stop inside call would end the program with, or
+// 0 when call returns.
+template <typename Call>
+int StopStatus(Call call) {
+  SetStopHookForTesting(ThrowStop);
+  int status = 0;
+  try {
+    call();
+  } catch (const Stopped& stop) {
+    status = stop.status;
+  }
+  SetStopHookForTesting(nullptr);
+  return status;
+}
+
+// An output that takes nothing and counts how often it is asked to.
+struct RefusingOutput {
+  static ssize_t Write(void* cookie, const char*, std::size_t) {
+    ++*static_cast<int*>(cookie);
+    return -1;
+  }
+};
+
+}  // namespace
+
+TEST(PipedHost, AFailedWriteStopsWithTheWriteErrorAndNothingIsWrittenAfterIt) {
+  int writes = 0;
+  std::FILE* out = fopencookie(&writes, "w", cookie_io_functions_t{nullptr, RefusingOutput::Write, nullptr, nullptr});
+  std::FILE* in = std::fopen("/dev/null", "rb");
+  PipedHost host(in, out);
+  StartConsole(host);
+  EXPECT_EQ(StopStatus([&] { host.Present(TheConsole()); }), kWriteError);
+  int after_failure = writes;
+  EXPECT_GT(after_failure, 0);
+  EXPECT_EQ(StopStatus([&] {
+              host.Present(TheConsole());
+              host.Finish(TheConsole());
+            }),
+            0);
+  EXPECT_EQ(writes, after_failure) << "the broken output is not tried again";
+  TheConsole().host = nullptr;
+  std::fclose(in);
+  std::fclose(out);
+}
+
+TEST(PipedHost, AFailedReadStopsWithTheReadError) {
+  std::FILE* directory = std::fopen("/", "rb");
+  ASSERT_NE(directory, nullptr);
+  PipedHost host(directory, stdout);
+  StartConsole(host);
+  EXPECT_EQ(StopStatus([&] { host.NextKey(TheConsole()); }), kReadError);
+  TheConsole().host = nullptr;
+  std::fclose(directory);
+}
+
+TEST(PipedHostDeathTest, OutputThatCannotBeWrittenStopsTheProgram) {
+  // Each statement runs in a child of its own: the output it breaks is its own.
+  auto present_to = [](std::FILE* out) {
+    PipedHost host(stdin, out);
+    StartConsole(host);
+    host.Present(TheConsole());
+    std::exit(0);
+  };
+  EXPECT_EXIT(present_to(std::fopen("/dev/full", "w")), testing::ExitedWithCode(kWriteError),
+              "^Runtime error 101 at Present\n$");
+  EXPECT_EXIT(
+      {
+        std::FILE* out = fdopen(dup(STDOUT_FILENO), "w");
+        close(fileno(out));
+        present_to(out);
+      },
+      testing::ExitedWithCode(kWriteError), "Runtime error 101");
+  auto closed_pipe = [] {
+    int ends[2];
+    if (pipe(ends) != 0) std::abort();
+    close(ends[0]);
+    return fdopen(ends[1], "w");
+  };
+  EXPECT_EXIT(
+      {
+        std::signal(SIGPIPE, SIG_IGN);
+        present_to(closed_pipe());
+      },
+      testing::ExitedWithCode(kWriteError), "Runtime error 101");
+  EXPECT_EXIT(
+      {
+        std::signal(SIGPIPE, SIG_DFL);
+        present_to(closed_pipe());
+      },
+      testing::KilledBySignal(SIGPIPE), "");
 }

@@ -40,14 +40,20 @@ std::string OpeningTag(std::uint8_t attribute) {
 
 }  // namespace
 
-std::string RowMarkup(const ScreenBuffer& screen, int row) {
+std::string RowMarkupWithCursor(const ScreenBuffer& screen, int row, int cursor_column) {
   std::string html;
   const ScreenCell* cells = &screen[static_cast<std::size_t>((row - 1) * kScreenColumns)];
   for (int x = 0; x < kScreenColumns;) {
     std::uint8_t attribute = cells[x].attribute;
     html += OpeningTag(attribute);
-    for (; x < kScreenColumns && cells[x].attribute == attribute; ++x) AppendEscapedGlyph(html, cells[x].character);
+    for (; x < kScreenColumns && cells[x].attribute == attribute; ++x) {
+      if (x + 1 == cursor_column) html += "<span class=\"cursor\">";
+      AppendEscapedGlyph(html, cells[x].character);
+      if (x + 1 == cursor_column) html += "</span>";
+    }
     html += "</span>";
   }
   return html;
 }
+
+std::string RowMarkup(const ScreenBuffer& screen, int row) { return RowMarkupWithCursor(screen, row, 0); }

@@ -21,3 +21,7 @@ std::string PaletteCss();
 /// "&", "<" and ">" escaped, so its text content is the row as a piped frame
 /// shows it before trailing blanks are trimmed.
 std::string RowMarkup(const ScreenBuffer& screen, int row);
+
+/// RowMarkup with the cell in the given column (1-80) also wrapped in a
+/// <span class="cursor"> inside its run, to show the cursor standing there.
+std::string RowMarkupWithCursor(const ScreenBuffer& screen, int row, int cursor_column);

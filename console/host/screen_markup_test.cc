@@ -44,3 +44,16 @@ TEST(ScreenMarkup, PaletteGivesEveryClassItsColour) {
   EXPECT_EQ(css.find(".b8"), std::string::npos);
   EXPECT_NE(css.find(".blink{"), std::string::npos);
 }
+
+TEST(ScreenMarkup, TheCursorCellIsMarkedInsideItsRunAndTheRestStaysAsItWas) {
+  ScreenBuffer screen = BlankScreen();
+  screen[0] = {'a', 0x1E};
+  screen[1] = {'b', 0x1E};
+  EXPECT_EQ(RowMarkupWithCursor(screen, 1, 2),
+            "<span class=\"f14 b1\">a<span class=\"cursor\">b</span></span>"
+            "<span class=\"f7 b0\">" + Spaces(78) + "</span>");
+  EXPECT_EQ(RowMarkupWithCursor(screen, 1, 80),
+            "<span class=\"f14 b1\">ab</span><span class=\"f7 b0\">" + Spaces(77) +
+                "<span class=\"cursor\"> </span></span>");
+  EXPECT_EQ(RowMarkupWithCursor(screen, 1, 0), RowMarkup(screen, 1));
+}

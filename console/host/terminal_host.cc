@@ -20,7 +20,7 @@
 #include <langinfo.h>
 
 #include "codepage.h"
-#include "runtime.h"
+#include "run_error.h"
 #include "terminal_output.h"
 
 // ncurses last: its headers define many short macros. NCURSES_NOMACROS keeps
@@ -462,7 +462,7 @@ bool TerminalHost::Terminal::Send() {
   // The program cannot show its screen any more; it stops as after any failed
   // write, and the stop's own updates find the output failed and send nothing.
   output_failed = true;
-  RunError(101);
+  RunError(kWriteError);
 }
 
 void TerminalHost::Terminal::Discard() { TakeCollected(); }

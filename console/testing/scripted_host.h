@@ -1,4 +1,6 @@
-// A host for in-process tests: scripted keys in, the screen read back.
+// A host for in-process tests: scripted keys in, the screen read back. Tests
+// start the console on it with AttachConsole (runtime.h), or with StartConsole
+// when they test the console's lowest unit alone.
 #pragma once
 
 #include <deque>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "host.h"
+#include "runtime.h"
 
 /// Hands the console a fixed list of keys and counts what the console asks of it.
 class ScriptedHost : public ConsoleHost {

@@ -1,0 +1,114 @@
+#include "html_page.h"
+
+#include "screen_markup.h"
+
+namespace {
+
+// The page's own rules; the colours come from the console's palette. The cell
+// is sized in the font's character width, so a monospace font keeps the grid.
+constexpr std::string_view kPageCss = R"css(
+body{margin:0;padding:16px;background:#1e1e1e;color:#ddd;font:15px/1.4 system-ui,sans-serif}
+h1{font-size:17px;font-weight:600;margin:0 0 8px}
+.controls{display:flex;flex-wrap:wrap;gap:8px;align-items:center;margin:0 0 10px}
+.controls button{font:inherit;padding:2px 10px}
+.controls output{min-width:6em;text-align:center}
+.number{font-size:14px;font-weight:normal;margin:0 0 4px}
+.screen{display:inline-block;padding:6px;background:#000;font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,Menlo,"Courier New",monospace;font-size:16px;line-height:19px;margin:0 0 18px}
+.row{white-space:pre;height:19px}
+.row span{display:inline-block;height:19px;vertical-align:top}
+.row span.cursor{display:inline;box-shadow:inset 0 -3px currentColor;animation:cursor 1s step-end infinite}
+@keyframes cursor{50%{box-shadow:none}}
+.end{white-space:pre-wrap;margin:0;padding:8px 10px;border-left:4px solid #888;background:#2a2a2a;font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,Menlo,monospace;font-size:14px}
+@media print{
+body{background:#fff;color:#000;padding:0}
+.controls{display:none}
+.frame,.frame[hidden],.end,.end[hidden]{display:block!important;content-visibility:visible!important}
+.frame{break-inside:avoid}.frame~.frame{break-before:page}
+.screen{font-size:13px;line-height:15px;print-color-adjust:exact;-webkit-print-color-adjust:exact}
+.row,.row span{height:15px}
+.blink,.row span.cursor{animation:none}
+.end{background:none;color:#000}
+}
+)css";
+
+// Steps through the frames. Frames not shown are hidden "until found", so the
+// browser's own search still finds their text and brings the frame up.
+constexpr std::string_view kPageScript = R"js(
+(() => {
+  const frames = [...document.querySelectorAll('.frame')];
+  const end = document.querySelector('.end');
+  const position = document.getElementById('position');
+  const buttons = {first: 0, previous: -1, next: 1, last: 0};
+  let current = 0, all = false;
+  const hide = element => element.setAttribute('hidden', 'until-found');
+  function show(index) {
+    if (frames.length === 0) return;
+    current = Math.max(0, Math.min(frames.length - 1, index));
+    frames.forEach((frame, k) => all || k === current ? frame.removeAttribute('hidden') : hide(frame));
+    end.hidden = !all && current !== frames.length - 1;
+    position.textContent = (current + 1) + ' / ' + frames.length;
+    document.getElementById('first').disabled = document.getElementById('previous').disabled = current === 0;
+    document.getElementById('next').disabled = document.getElementById('last').disabled = current === frames.length - 1;
+    document.getElementById('all').textContent = all ? 'One frame at a time' : 'All frames';
+    history.replaceState(null, '', '#' + (current + 1));
+  }
+  frames.forEach((frame, k) => frame.addEventListener('beforematch', () => show(k)));
+  document.getElementById('first').onclick = () => show(0);
+  document.getElementById('previous').onclick = () => show(current - 1);
+  document.getElementById('next').onclick = () => show(current + 1);
+  document.getElementById('last').onclick = () => show(frames.length - 1);
+  document.getElementById('all').onclick = () => { all = !all; show(current); };
+  document.addEventListener('keydown', event => {
+    if (event.altKey || event.ctrlKey || event.metaKey || event.defaultPrevented) return;
+    const step = {ArrowLeft: -1, ArrowUp: -1, PageUp: -1, ArrowRight: 1, ArrowDown: 1, PageDown: 1}[event.key];
+    if (step !== undefined) show(current + step);
+    else if (event.key === 'Home') show(0);
+    else if (event.key === 'End') show(frames.length - 1);
+    else return;
+    event.preventDefault();
+  });
+  const asked = /^#(\d+)$/.exec(location.hash);
+  show(asked ? Number(asked[1]) - 1 : 0);
+})();
+)js";
+
+std::string FrameNumber(std::size_t index, std::size_t count, bool final) {
+  std::string text = "Frame " + std::to_string(index + 1) + " of " + std::to_string(count);
+  return final ? text + ", the final screen" : text;
+}
+
+}  // namespace
+
+std::string HtmlPage(const Transcript& transcript) {
+  std::string program = EscapedText(transcript.program);
+  std::size_t count = transcript.frames.size();
+  std::string page;
+  page.reserve(count * 12000 + 8000);
+  page += "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n<meta charset=\"utf-8\">\n";
+  page += "<meta name=\"viewport\" content=\"width=device-width\">\n";
+  page += "<title>" + program + ": transcript</title>\n<style>" + PaletteCss() + std::string(kPageCss) + "</style>\n";
+  page += "</head>\n<body>\n<h1 lang=\"en\">" + program + ": " + std::to_string(count) +
+          (count == 1 ? " frame" : " frames") + "</h1>\n";
+  page += "<nav class=\"controls\" lang=\"en\">"
+          "<button id=\"first\" title=\"First frame (Home)\">|&lt;</button>"
+          "<button id=\"previous\" title=\"Previous frame (Left arrow)\">&lt; Previous</button>"
+          "<output id=\"position\"></output>"
+          "<button id=\"next\" title=\"Next frame (Right arrow)\">Next &gt;</button>"
+          "<button id=\"last\" title=\"Last frame (End)\">&gt;|</button>"
+          "<button id=\"all\">All frames</button></nav>\n";
+  for (std::size_t index = 0; index < count; ++index) {
+    const FrameRecord& frame = transcript.frames[index];
+    page += "<section class=\"frame\" id=\"frame-" + std::to_string(index + 1) + "\">\n";
+    page += "<h2 class=\"number\" lang=\"en\">" + FrameNumber(index, count, frame.final) + "</h2>\n";
+    page += "<div class=\"screen\">\n";
+    for (int row = 1; row <= kScreenRows; ++row) {
+      int cursor_column = frame.cursor_shown && frame.cursor_y == row ? frame.cursor_x : 0;
+      page += "<div class=\"row\">" + RowMarkupWithCursor(frame.screen, row, cursor_column) + "</div>\n";
+    }
+    page += "</div>\n</section>\n";
+  }
+  if (count == 0) page += "<p lang=\"en\">The program showed no screen.</p>\n";
+  page += "<p class=\"end\" lang=\"en\">" + EscapedText(EndText(transcript.end)) + "</p>\n";
+  page += "<script>" + std::string(kPageScript) + "</script>\n</body>\n</html>\n";
+  return page;
+}

@@ -1,0 +1,93 @@
+#include "svg_frame.h"
+
+#include "codepage.h"
+#include "screen_markup.h"
+
+namespace {
+
+constexpr int kBaseline = 15;
+
+const ScreenCell& Cell(const ScreenBuffer& screen, int column, int row) {
+  return screen[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+}
+
+std::string Number(int value) { return std::to_string(value); }
+
+void AppendBackgrounds(std::string& svg, const ScreenBuffer& screen) {
+  svg += "<rect width=\"100%\" height=\"100%\" fill=\"" + std::string(kColourHex[0]) + "\"/>\n";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns;) {
+      int background = (Cell(screen, column, row).attribute >> 4) & 0x07;
+      int first = column;
+      while (column <= kScreenColumns && ((Cell(screen, column, row).attribute >> 4) & 0x07) == background) ++column;
+      if (background == 0) continue;
+      svg += "<rect x=\"" + Number((first - 1) * kCellWidth) + "\" y=\"" + Number((row - 1) * kCellHeight) +
+             "\" width=\"" + Number((column - first) * kCellWidth) + "\" height=\"" + Number(kCellHeight) +
+             "\" fill=\"" + std::string(kColourHex[static_cast<std::size_t>(background)]) + "\"/>\n";
+    }
+  }
+}
+
+void AppendGlyph(std::string& svg, std::uint8_t byte) {
+  char32_t glyph = GlyphOf(byte);
+  switch (glyph) {
+    case U'&': svg += "&amp;"; break;
+    case U'<': svg += "&lt;"; break;
+    case U'>': svg += "&gt;"; break;
+    default: AppendUtf8(svg, glyph);
+  }
+}
+
+// A row's text: one tspan for each run of cells with one foreground and blink,
+// each character given its cell's x position.
+void AppendRow(std::string& svg, const ScreenBuffer& screen, int row) {
+  svg += "<text y=\"" + Number((row - 1) * kCellHeight + kBaseline) + "\">";
+  for (int column = 1; column <= kScreenColumns;) {
+    std::uint8_t look = Cell(screen, column, row).attribute & 0x8F;
+    int first = column;
+    while (column <= kScreenColumns && (Cell(screen, column, row).attribute & 0x8F) == look) ++column;
+    svg += "<tspan x=\"";
+    for (int x = first; x < column; ++x) {
+      if (x > first) svg += ' ';
+      svg += Number((x - 1) * kCellWidth);
+    }
+    svg += "\" fill=\"" + std::string(kColourHex[look & 0x0F]) + "\"";
+    if (look & 0x80) svg += " class=\"blink\"";
+    svg += '>';
+    for (int x = first; x < column; ++x) AppendGlyph(svg, Cell(screen, x, row).character);
+    svg += "</tspan>";
+  }
+  svg += "</text>\n";
+}
+
+}  // namespace
+
+std::string SvgFrame(const Transcript& transcript, std::size_t index) {
+  const FrameRecord& frame = transcript.frames[index];
+  const int width = kScreenColumns * kCellWidth, height = kScreenRows * kCellHeight;
+  std::string svg;
+  svg.reserve(40000);
+  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
+         "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) + "\">\n";
+  svg += "<title>" + EscapedText(transcript.program) + ", frame " + std::to_string(index + 1) + " of " +
+         std::to_string(transcript.frames.size()) + "</title>\n";
+  if (index + 1 == transcript.frames.size())
+    svg += "<desc class=\"end\">" + EscapedText(EndText(transcript.end)) + "</desc>\n";
+  svg += "<style>text{white-space:pre}.blink{animation:blink 1s step-end infinite}"
+         "@keyframes blink{50%{fill-opacity:0}}</style>\n";
+  AppendBackgrounds(svg, frame.screen);
+  svg += "<g font-family=\"DejaVu Sans Mono, Liberation Mono, Consolas, Menlo, Courier New, monospace\" "
+         "font-size=\"16.6px\" xml:space=\"preserve\">\n";
+  for (int row = 1; row <= kScreenRows; ++row) AppendRow(svg, frame.screen, row);
+  svg += "</g>\n";
+  if (frame.cursor_shown && frame.cursor_x >= 1 && frame.cursor_x <= kScreenColumns && frame.cursor_y >= 1 &&
+      frame.cursor_y <= kScreenRows) {
+    std::uint8_t attribute = Cell(frame.screen, frame.cursor_x, frame.cursor_y).attribute;
+    svg += "<rect class=\"cursor blink\" x=\"" + Number((frame.cursor_x - 1) * kCellWidth) + "\" y=\"" +
+           Number(frame.cursor_y * kCellHeight - 3) + "\" width=\"" + Number(kCellWidth) + "\" height=\"2\" fill=\"" +
+           std::string(kColourHex[attribute & 0x0F]) + "\"/>\n";
+  }
+  svg += "</svg>\n";
+  return svg;
+}

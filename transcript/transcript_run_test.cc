@@ -1,0 +1,460 @@
+// Runs the transcript tool on every program's recorded runs and reads its
+// pages and pictures back as a viewer would.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RecordedRun {
+  const char* program;
+  const char* keys;     // relative to the source root
+  const char* frames;   // the piped frames the same keys give
+  const char* workdir;  // where the run takes place, relative to the source root
+  int status;
+};
+
+const RecordedRun kRuns[] = {
+    {"specmatrix", "specmatrix/testdata/diagonal_hankel.keys", "specmatrix/testdata/diagonal_hankel.frames",
+     "specmatrix", 0},
+    {"specmatrix", "specmatrix/testdata/input_rules.keys", "specmatrix/testdata/input_rules.frames", "specmatrix", 0},
+    {"specmatrix", "specmatrix/testdata/input_ends.keys", "specmatrix/testdata/input_ends.frames", "specmatrix", 1},
+    {"sparsematrix", "sparsematrix/testdata/whole_sequence.keys", "sparsematrix/testdata/whole_sequence.frames",
+     "sparsematrix", 0},
+    {"sparsematrix", "sparsematrix/testdata/keys_run_out.keys", "sparsematrix/testdata/keys_run_out.frames",
+     "sparsematrix", 1},
+    {"windemo", "windemo/testdata/five_keys.keys", "windemo/testdata/five_keys.frames", "windemo", 0},
+    {"filelist", "filelist/testdata/varosok.keys", "filelist/testdata/varosok.frames", "filelist", 0},
+    {"filelist", "filelist/testdata/controls.keys", "filelist/testdata/controls.frames", "filelist", 0},
+    {"cardpack", "cardpack/testdata/whole_deal.keys", "cardpack/testdata/whole_deal.frames", "cardpack", 0},
+    {"weekdays", "weekdays/testdata/kedd.keys", "weekdays/testdata/kedd.frames", "weekdays", 0},
+    {"weekdays", "weekdays/testdata/unknown.keys", "weekdays/testdata/unknown.frames", "weekdays", 0},
+    {"weekdays", "weekdays/testdata/input_ends.keys", "weekdays/testdata/input_ends.frames", "weekdays", 1},
+    {"heapdemo", "heapdemo/testdata/four_keys.keys", "heapdemo/testdata/four_keys.frames", "heapdemo", 0},
+    {"eventsim", "eventsim/testdata/one_key.keys", "eventsim/testdata/sample.frames", "eventsim", 0},
+    {"eventsim", "eventsim/testdata/one_key.keys", "eventsim/testdata/missing_file.frames", "eventsim/testdata", 2},
+};
+
+const char* const kPrograms[] = {"specmatrix", "sparsematrix", "windemo", "filelist",
+                                 "cardpack",   "weekdays",     "heapdemo", "eventsim"};
+
+fs::path SourceRoot() { return fs::path(std::getenv("TEST_DATA_ROOT")); }
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+fs::path ScratchRoot() { return fs::path(testing::TempDir()) / ("transcript_test_" + std::to_string(getpid())); }
+
+// Removes this process's scratch folders once its tests are done.
+class ScratchCleanup : public testing::Environment {
+ public:
+  void TearDown() override { fs::remove_all(ScratchRoot()); }
+};
+testing::Environment* const scratch_cleanup = testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
+// A fresh scratch folder for one test.
+fs::path Scratch(const std::string& name) {
+  fs::path folder = ScratchRoot() / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+struct ToolResult {
+  int status;
+  std::string output;
+  std::string messages;
+};
+
+// Runs the tool in workdir with keys on standard input and arguments after it.
+ToolResult RunTool(const fs::path& workdir, const fs::path& keys, const std::string& arguments,
+                   const fs::path& scratch) {
+  fs::path output = scratch / "stdout", messages = scratch / "stderr";
+  std::string command = "cd " + Quoted(workdir) + " && " + Quoted(TRANSCRIPT_PROGRAM) + " " + arguments + " < " +
+                        Quoted(keys) + " > " + Quoted(output) + " 2> " + Quoted(messages);
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(output), Slurp(messages)};
+}
+
+// ---- Reading the markup back ----
+
+/// One cell as a page or picture shows it.
+struct ShownCell {
+  std::string glyph;  // UTF-8
+  std::string look;   // the page's classes of its run, or the picture's "fill background [blink]"
+  bool cursor = false;
+};
+
+std::string Unescaped(const std::string& entity) {
+  if (entity == "&amp;") return "&";
+  if (entity == "&lt;") return "<";
+  if (entity == "&gt;") return ">";
+  if (entity == "&quot;") return "\"";
+  return "?";
+}
+
+// The cells of markup holding one row: tags open and close runs, every
+// character or entity outside them is one cell.
+std::vector<ShownCell> CellsOf(const std::string& markup, const std::vector<std::string>& tag_looks) {
+  std::vector<ShownCell> cells;
+  std::vector<std::string> open;
+  std::size_t next_look = 0;
+  bool in_cursor = false;
+  for (std::size_t at = 0; at < markup.size();) {
+    if (markup[at] == '<') {
+      std::size_t close = markup.find('>', at);
+      std::string tag = markup.substr(at, close - at + 1);
+      at = close + 1;
+      if (tag == "<span class=\"cursor\">") {
+        in_cursor = true;
+      } else if (tag.starts_with("</")) {
+        if (in_cursor) in_cursor = false;
+        else if (!open.empty()) open.pop_back();
+      } else {
+        open.push_back(next_look < tag_looks.size() ? tag_looks[next_look++] : "");
+      }
+      continue;
+    }
+    std::size_t length = 1;
+    if (markup[at] == '&') {
+      length = markup.find(';', at) - at + 1;
+      cells.push_back({Unescaped(markup.substr(at, length)), open.empty() ? "" : open.back(), in_cursor});
+    } else {
+      auto lead = static_cast<unsigned char>(markup[at]);
+      length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      cells.push_back({markup.substr(at, length), open.empty() ? "" : open.back(), in_cursor});
+    }
+    at += length;
+  }
+  return cells;
+}
+
+std::vector<std::string> Matches(const std::string& text, const std::regex& pattern, int group = 1) {
+  std::vector<std::string> found;
+  for (std::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match)
+    found.push_back((*match)[group].str());
+  return found;
+}
+
+using Screen = std::vector<std::vector<ShownCell>>;  // 25 rows of 80 cells
+
+// The frames of a page, each its rows of cells with their run's classes.
+std::vector<Screen> PageScreens(const std::string& page) {
+  static const std::regex frame("<section class=\"frame\"[^>]*>([\\s\\S]*?)</section>");
+  static const std::regex row("<div class=\"row\">(.*)</div>");
+  static const std::regex span_class("<span class=\"(f[0-9]+ b[0-9]( blink)?)\">");
+  std::vector<Screen> screens;
+  for (const std::string& body : Matches(page, frame)) {
+    Screen screen;
+    for (const std::string& markup : Matches(body, row)) screen.push_back(CellsOf(markup, Matches(markup, span_class)));
+    screens.push_back(screen);
+  }
+  return screens;
+}
+
+// A picture's rows of cells: each glyph's fill (and blink) from its tspan, its
+// background from the last rectangle under it.
+Screen PictureScreen(const std::string& svg) {
+  static const std::regex text("<text[^>]*>(.*?)</text>");
+  static const std::regex tspan("<tspan x=\"[^\"]*\" fill=\"(#[0-9a-f]{6})\"( class=\"blink\")?>");
+  static const std::regex rect("<rect x=\"([0-9]+)\" y=\"([0-9]+)\" width=\"([0-9]+)\" height=\"([0-9]+)\" fill=\"(#[0-9a-f]{6})\"/>");
+  struct Box { int x, y, width, height; std::string fill; };
+  std::vector<Box> boxes;
+  for (std::sregex_iterator match(svg.begin(), svg.end(), rect), end; match != end; ++match)
+    boxes.push_back({std::stoi((*match)[1]), std::stoi((*match)[2]), std::stoi((*match)[3]), std::stoi((*match)[4]),
+                     (*match)[5]});
+  Screen screen;
+  for (const std::string& markup : Matches(svg, text)) {
+    std::vector<std::string> looks;
+    for (std::sregex_iterator match(markup.begin(), markup.end(), tspan), end; match != end; ++match)
+      looks.push_back((*match)[1].str() + ((*match)[2].matched ? " blink" : ""));
+    std::vector<ShownCell> cells = CellsOf(markup, looks);
+    int y = static_cast<int>(screen.size()) * 19 + 9;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+      std::string background = "#000000";
+      int x = static_cast<int>(column) * 10 + 5;
+      for (const Box& box : boxes)
+        if (x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height) background = box.fill;
+      std::string& look = cells[column].look;
+      look = look.substr(0, 7) + " " + background + look.substr(7);
+    }
+    screen.push_back(cells);
+  }
+  return screen;
+}
+
+// A screen as piped mode writes it.
+std::string FrameText(const Screen& screen) {
+  std::string frame;
+  for (const std::vector<ShownCell>& row : screen) {
+    std::string line;
+    for (const ShownCell& cell : row) line += cell.glyph;
+    line.erase(line.find_last_not_of(' ') + 1);
+    frame += line + "\n";
+  }
+  return frame + "\f\n";
+}
+
+std::string RunLabel(const RecordedRun& run) { return std::string(run.program) + " " + run.frames; }
+
+}  // namespace
+
+TEST(TranscriptPage, HoldsEveryPipedFrameOfEveryRecordedRunAndEndsAsTheProgramDid) {
+  for (const RecordedRun& run : kRuns) {
+    SCOPED_TRACE(RunLabel(run));
+    ToolResult result = RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, run.program, Scratch("page"));
+    EXPECT_EQ(result.status, run.status) << result.messages;
+    std::vector<Screen> screens = PageScreens(result.output);
+    std::string text;
+    for (const Screen& screen : screens) {
+      EXPECT_EQ(screen.size(), 25u);
+      for (const std::vector<ShownCell>& row : screen) EXPECT_EQ(row.size(), 80u);
+      text += FrameText(screen);
+    }
+    EXPECT_EQ(text, Slurp(SourceRoot() / run.frames));
+
+    static const std::regex end("<p class=\"end\"[^>]*>([^<]*)</p>\\s*<script>");
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(result.output, said, end));
+    std::string expected = run.status == 0 ? "The program ended normally (exit status 0)."
+                                           : "The program ended with exit status " + std::to_string(run.status) + ".";
+    EXPECT_TRUE(said[1].str().starts_with(expected)) << said[1];
+    std::string messages = result.messages;
+    if (!messages.empty()) messages.pop_back();
+    EXPECT_TRUE(said[1].str().ends_with(messages)) << said[1];
+  }
+}
+
+TEST(TranscriptPictures, AreWellFormedScreensOfTwentyFiveRowsMatchingThePipedFrames) {
+  for (const RecordedRun& run : kRuns) {
+    SCOPED_TRACE(RunLabel(run));
+    fs::path scratch = Scratch("pictures");
+    ToolResult result = RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys,
+                                std::string(run.program) + " --svg " + Quoted(scratch / "svg"), scratch);
+    EXPECT_EQ(result.status, run.status) << result.messages;
+    EXPECT_EQ(result.output, "");
+    std::string text;
+    for (int index = 1;; ++index) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%s-%03d.svg", run.program, index);
+      fs::path picture = scratch / "svg" / name;
+      if (!fs::exists(picture)) break;
+      EXPECT_EQ(std::system(("xmllint --noout " + Quoted(picture)).c_str()), 0) << name;
+      Screen screen = PictureScreen(Slurp(picture));
+      EXPECT_EQ(screen.size(), 25u) << name;
+      for (const std::vector<ShownCell>& row : screen) EXPECT_EQ(row.size(), 80u) << name;
+      text += FrameText(screen);
+    }
+    EXPECT_EQ(text, Slurp(SourceRoot() / run.frames));
+    std::size_t files = static_cast<std::size_t>(std::distance(fs::directory_iterator(scratch / "svg"), {}));
+    EXPECT_EQ(files, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\f'))) << "stray files";
+  }
+}
+
+TEST(TranscriptColours, CellsCarryTheColoursTheProgramsGiveThem) {
+  struct Case {
+    const char* what;
+    std::size_t run;  // index into kRuns
+    std::size_t frame, row, column;  // 0-based frame, 1-based row and column
+    const char* classes;
+    const char* picture;  // fill, background, blink
+  } cases[] = {
+      {"specmatrix title in red", 0, 0, 1, 1, "f4 b0", "#aa0000 #000000"},
+      {"specmatrix text in white", 0, 0, 4, 1, "f15 b0", "#ffffff #000000"},
+      {"sparsematrix in the start-up colours", 3, 0, 1, 1, "f7 b0", "#aaaaaa #000000"},
+      {"windemo credit frame", 5, 0, 1, 1, "f0 b7", "#000000 #aaaaaa"},
+      {"windemo credit title", 5, 0, 1, 26, "f0 b7", "#000000 #aaaaaa"},
+      {"windemo red window frame, blinking", 5, 1, 3, 3, "f0 b7 blink", "#000000 #aaaaaa blink"},
+      {"windemo red window title, blinking", 5, 1, 3, 35, "f4 b7 blink", "#aa0000 #aaaaaa blink"},
+      {"windemo red window interior", 5, 1, 4, 4, "f15 b4", "#ffffff #aa0000"},
+      {"windemo blue window frame", 5, 1, 11, 5, "f0 b6 blink", "#000000 #aa5500 blink"},
+      {"windemo green window frame", 5, 1, 23, 70, "f0 b5", "#000000 #aa00aa"},
+      {"filelist credit frame", 6, 0, 25, 80, "f0 b6 blink", "#000000 #aa5500 blink"},
+      {"filelist list window title", 6, 1, 3, 18, "f3 b7 blink", "#00aaaa #aaaaaa blink"},
+      {"filelist list window text", 6, 1, 4, 4, "f15 b3", "#ffffff #00aaaa"},
+      {"cardpack hand heading in red", 8, 0, 3, 1, "f4 b0", "#aa0000 #000000"},
+      {"cardpack best card label in yellow", 8, 0, 22, 1, "f14 b0", "#ffff55 #000000"},
+      {"cardpack cards in white", 8, 0, 1, 3, "f15 b0", "#ffffff #000000"},
+      {"weekdays title in the start-up colours", 9, 0, 1, 25, "f7 b0", "#aaaaaa #000000"},
+      {"heapdemo title in red", 12, 0, 1, 1, "f4 b0", "#aa0000 #000000"},
+      {"heapdemo list in white", 12, 0, 4, 1, "f15 b0", "#ffffff #000000"},
+      {"eventsim run-time error", 14, 0, 1, 1, "f7 b0", "#aaaaaa #000000"},
+  };
+  std::vector<std::vector<Screen>> pages(std::size(kRuns)), pictures(std::size(kRuns));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RecordedRun& run = kRuns[c.run];
+    if (pages[c.run].empty()) {
+      fs::path scratch = Scratch("colours");
+      pages[c.run] = PageScreens(RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, run.program, scratch).output);
+      RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys,
+              std::string(run.program) + " --svg " + Quoted(scratch / "svg"), scratch);
+      for (std::size_t index = 1; index <= pages[c.run].size(); ++index) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s-%03zu.svg", run.program, index);
+        pictures[c.run].push_back(PictureScreen(Slurp(scratch / "svg" / name)));
+      }
+    }
+    ASSERT_LT(c.frame, pages[c.run].size());
+    EXPECT_EQ(pages[c.run][c.frame][c.row - 1][c.column - 1].look, c.classes);
+    EXPECT_EQ(pictures[c.run][c.frame][c.row - 1][c.column - 1].look, c.picture);
+  }
+}
+
+TEST(TranscriptCursor, StandsWhereTheProgramWaitsAndIsGoneFromTheFinalScreen) {
+  const RecordedRun& run = kRuns[9];  // weekdays kedd: a line, a key, the end
+  fs::path scratch = Scratch("cursor");
+  std::vector<Screen> screens =
+      PageScreens(RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, run.program, scratch).output);
+  RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, std::string(run.program) + " --svg " + Quoted(scratch),
+          scratch);
+  ASSERT_EQ(screens.size(), 3u);
+  auto cursors = [](const Screen& screen) {
+    std::vector<std::pair<std::size_t, std::size_t>> at;
+    for (std::size_t row = 0; row < screen.size(); ++row)
+      for (std::size_t column = 0; column < screen[row].size(); ++column)
+        if (screen[row][column].cursor) at.emplace_back(row + 1, column + 1);
+    return at;
+  };
+  // The prompt "írd ide a hét mai napjának nevét: " ends in column 34 of row 3.
+  using At = std::vector<std::pair<std::size_t, std::size_t>>;
+  EXPECT_EQ(cursors(screens[0]), (At{{3, 35}}));
+  EXPECT_EQ(cursors(screens[2]), At{});
+  std::string first = Slurp(scratch / "weekdays-001.svg"), last = Slurp(scratch / "weekdays-003.svg");
+  EXPECT_NE(first.find("<rect class=\"cursor blink\" x=\"340\" y=\"54\""), std::string::npos);
+  EXPECT_EQ(last.find("class=\"cursor"), std::string::npos);
+  EXPECT_NE(last.find("<desc class=\"end\">The program ended normally"), std::string::npos);
+}
+
+TEST(TranscriptTool, RefusesWhatItCannotDoClearlyAndLeavesNothingHalfWritten) {
+  fs::path scratch = Scratch("refusals");
+  fs::path keys = SourceRoot() / "weekdays/testdata/kedd.keys";
+  std::ofstream(scratch / "a_file") << "not a folder";
+  struct Case {
+    const char* what;
+    std::string arguments;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"unknown program", "nosuch", 64, "transcript: no program called 'nosuch'; the programs are specmatrix, "},
+      {"no program", "", 64, "transcript: usage: transcript NAME [--svg FOLDER]"},
+      {"no folder", "weekdays --svg", 64, "transcript: usage: "},
+      {"unknown option", "weekdays --png x", 64, "transcript: usage: "},
+      {"folder is a file", "weekdays --svg " + Quoted(scratch / "a_file"), 73, "transcript: cannot create the folder "},
+      {"folder under a file", "weekdays --svg " + Quoted(scratch / "a_file/svg"), 73,
+       "transcript: cannot create the folder "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path out = Scratch("refusal_output");
+    ToolResult result = RunTool(scratch, keys, c.arguments, out);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.messages.starts_with(c.message)) << result.messages;
+    EXPECT_EQ(result.output, "");
+  }
+  EXPECT_EQ(Slurp(scratch / "a_file"), "not a folder");
+}
+
+TEST(TranscriptTool, KeysRunningOutStillGiveEveryFrameAndTheEnd) {
+  // Two of heapdemo's four waits are answered, then the keys run out.
+  fs::path scratch = Scratch("short_keys");
+  std::ofstream(scratch / "keys") << "\n\n";
+  ToolResult result = RunTool(SourceRoot() / "heapdemo", scratch / "keys", "heapdemo", scratch);
+  EXPECT_EQ(result.status, 1);
+  std::vector<Screen> screens = PageScreens(result.output);
+  ASSERT_EQ(screens.size(), 4u);
+  EXPECT_EQ(FrameText(screens[3]), FrameText(screens[2]));
+  EXPECT_NE(result.output.find("<p class=\"end\" lang=\"en\">The program ended with exit status 1.\n"
+                               "heapdemo: standard input ended while the program waited for a key</p>"),
+            std::string::npos);
+}
+
+TEST(TranscriptTool, ASecondShorterRunReplacesTheWholeSetOfPictures) {
+  fs::path scratch = Scratch("replaced");
+  fs::path folder = scratch / "svg";
+  RunTool(SourceRoot() / "weekdays", SourceRoot() / "weekdays/testdata/kedd.keys", "weekdays --svg " + Quoted(folder),
+          scratch);
+  std::ofstream(scratch / "keys") << "";
+  std::ofstream(folder / "weekdays-notes.txt") << "mine";
+  ToolResult result = RunTool(SourceRoot() / "weekdays", scratch / "keys", "weekdays --svg " + Quoted(folder), scratch);
+  EXPECT_EQ(result.status, 1);
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"weekdays-001.svg", "weekdays-002.svg", "weekdays-notes.txt"}));
+}
+
+TEST(ReadmeScreens, AreTheCheckedInPicturesOfEachProgramsKeyScript) {
+  // A program's README picture is the screen it waits at when its key script
+  // runs out: the last frame but the final one.
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    fs::path scratch = Scratch(std::string("readme_") + program);
+    RunTool(SourceRoot() / program, SourceRoot() / program / "readme_screen.keys",
+            std::string(program) + " --svg " + Quoted(scratch / "svg"), scratch);
+    std::size_t count = static_cast<std::size_t>(std::distance(fs::directory_iterator(scratch / "svg"), {}));
+    ASSERT_GE(count, 2u);
+    char name[64];
+    std::snprintf(name, sizeof name, "%s-%03zu.svg", program, count - 1);
+    EXPECT_EQ(Slurp(scratch / "svg" / name), Slurp(SourceRoot() / "docs/screens" / (std::string(program) + ".svg")))
+        << "docs/screens/" << program << ".svg is stale: run transcript/update-readme-screens";
+  }
+}
+
+TEST(TranscriptPage, StepsThroughTheFramesWithKeysAndButtonsInABrowser) {
+  if (std::system("command -v chromium > /dev/null") != 0) GTEST_SKIP() << "no chromium to load the page in";
+  fs::path scratch = Scratch("browser");
+  std::string page = RunTool(SourceRoot() / "windemo", SourceRoot() / "windemo/testdata/five_keys.keys", "windemo",
+                             scratch).output;
+  // Presses keys and buttons in order and notes after each the frame shown,
+  // the position the page shows and whether the end is hidden.
+  std::string steps = R"js(
+    const notes = [];
+    const note = () => notes.push([...document.querySelectorAll('.frame')].findIndex(f => !f.hidden) + 1 + ' ' +
+        document.getElementById('position').textContent + ' ' + (document.querySelector('.end').hidden ? '-' : 'end'));
+    const press = key => document.activeElement.dispatchEvent(
+        new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
+    note();
+    for (const key of ['ArrowRight', 'PageDown', 'End', 'ArrowRight', 'ArrowLeft', 'Home', 'ArrowLeft']) {
+      press(key);
+      note();
+    }
+    document.getElementById('next').click();
+    note();
+    document.getElementById('all').click();
+    notes.push([...document.querySelectorAll('.frame')].filter(f => !f.hidden).length + ' shown ' + location.hash);
+    document.body.dataset.notes = notes.join(', ');
+  )js";
+  std::size_t body_end = page.rfind("</body>");
+  ASSERT_NE(body_end, std::string::npos);
+  page.insert(body_end, "<script>" + steps + "</script>");
+  std::ofstream(scratch / "page.html") << page;
+  std::string command = "chromium --headless --no-sandbox --disable-gpu --user-data-dir=" +
+                        Quoted(scratch / "profile") + " --dump-dom " + Quoted("file://" + (scratch / "page.html").string()) +
+                        " 2>/dev/null > " + Quoted(scratch / "dom.html");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::smatch notes;
+  std::string dom = Slurp(scratch / "dom.html");
+  ASSERT_TRUE(std::regex_search(dom, notes, std::regex("data-notes=\"([^\"]*)\"")));
+  EXPECT_EQ(notes[1], "1 1 / 8 -, 2 2 / 8 -, 3 3 / 8 -, 8 8 / 8 end, 8 8 / 8 end, 7 7 / 8 -, 1 1 / 8 -, "
+                      "1 1 / 8 -, 2 2 / 8 -, 8 shown #2");
+}

@@ -1,0 +1,140 @@
+#include "transcript.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "child_run.h"
+#include "html_page.h"
+#include "svg_files.h"
+#include "svg_frame.h"
+
+namespace {
+
+Transcript OneFrame() {
+  Transcript transcript{"weekdays", {FrameRecord{}}, ProgramEnd{}};
+  transcript.frames[0].screen.fill(ScreenCell{' ', 0x07});
+  return transcript;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
+TEST(TranscriptEnd, SaysHowTheProgramEndedWithItsMessages) {
+  struct Case {
+    ProgramEnd end;
+    const char* text;
+    int status;
+  } cases[] = {
+      {{0, 0, ""}, "The program ended normally (exit status 0).", 0},
+      {{1, 0, "weekdays: standard input ended while the program waited for a key\n"},
+       "The program ended with exit status 1.\nweekdays: standard input ended while the program waited for a key", 1},
+      {{106, 0, "Runtime error 106 at ReadEvents\n"}, "The program ended with exit status 106.\nRuntime error 106 at ReadEvents",
+       106},
+      {{0, SIGSEGV, ""}, "The program was stopped by signal 11 (Segmentation fault).", 139},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EndText(c.end), c.text);
+    EXPECT_EQ(ExitStatusOf(c.end), c.status) << c.text;
+  }
+}
+
+TEST(TranscriptEnd, MessagesAreEscapedAndKeptValidText) {
+  struct Case {
+    std::string text, escaped;
+  } cases[] = {
+      {"a<b>&\"c\"", "a&lt;b&gt;&amp;&quot;c&quot;"},
+      {"ő ű\tx\n", "ő ű\tx\n"},
+      {"\x1b[31m\x7f", "\uFFFD[31m\uFFFD"},
+      {"\xff\xc3(\xed\xa0\x80", "\uFFFD\uFFFD(\uFFFD\uFFFD\uFFFD"},
+      {"\xe2\x94", "\uFFFD\uFFFD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapedText(c.text), c.escaped) << c.text;
+}
+
+TEST(TranscriptPage, EveryFrameHasTwentyFiveRowsAndTheEndFollowsTheLast) {
+  Transcript transcript = OneFrame();
+  transcript.frames.push_back(transcript.frames[0]);
+  transcript.frames[1].final = true;
+  transcript.frames[0].cursor_shown = true;
+  transcript.frames[0].cursor_x = 3;
+  transcript.frames[0].cursor_y = 25;
+  transcript.frames[1].screen[0] = {'<', 0x9E};
+  transcript.end = {1, 0, "x & y\n"};
+  std::string page = HtmlPage(transcript);
+  EXPECT_EQ(Count(page, "<section class=\"frame\""), 2u);
+  EXPECT_EQ(Count(page, "<div class=\"row\">"), 50u);
+  EXPECT_EQ(Count(page, "<span class=\"cursor\">"), 1u);
+  EXPECT_NE(page.find("<div class=\"row\"><span class=\"f7 b0\">  <span class=\"cursor\"> </span>"), std::string::npos);
+  EXPECT_NE(page.find("<div class=\"row\"><span class=\"f14 b1 blink\">&lt;</span>"), std::string::npos);
+  EXPECT_NE(page.find("Frame 2 of 2, the final screen"), std::string::npos);
+  std::size_t end = page.find("<p class=\"end\" lang=\"en\">The program ended with exit status 1.\nx &amp; y</p>");
+  EXPECT_NE(end, std::string::npos);
+  EXPECT_GT(end, page.rfind("</section>"));
+  EXPECT_EQ(page.find("src="), std::string::npos) << "the page needs no other file";
+  EXPECT_EQ(page.find("href="), std::string::npos) << "the page needs no other file";
+}
+
+TEST(TranscriptPicture, BackgroundsAreRunsAndEveryGlyphSitsInItsCell) {
+  Transcript transcript = OneFrame();
+  FrameRecord& frame = transcript.frames[0];
+  for (int x = 10; x < 15; ++x) frame.screen[static_cast<std::size_t>(80 + x)] = {'&', 0xCE};
+  frame.screen[0] = {0xC9, 0x07};
+  frame.cursor_shown = true;
+  frame.cursor_x = 80;
+  frame.cursor_y = 25;
+  std::string svg = SvgFrame(transcript, 0);
+  EXPECT_EQ(Count(svg, "<text "), 25u);
+  EXPECT_EQ(Count(svg, "<rect "), 3u);  // the black screen, the one run, the cursor
+  EXPECT_NE(svg.find("<rect x=\"100\" y=\"19\" width=\"50\" height=\"19\" fill=\"#aa0000\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<tspan x=\"100 110 120 130 140\" fill=\"#ffff55\" class=\"blink\">&amp;&amp;&amp;&amp;&amp;</tspan>"),
+            std::string::npos);
+  EXPECT_NE(svg.find("<text y=\"15\"><tspan x=\"0 10 20 30"), std::string::npos);
+  EXPECT_NE(svg.find(">╔ "), std::string::npos);
+  EXPECT_NE(svg.find("<rect class=\"cursor blink\" x=\"790\" y=\"472\" width=\"10\" height=\"2\" fill=\"#aaaaaa\"/>"),
+            std::string::npos);
+  EXPECT_NE(svg.find("<desc class=\"end\">The program ended normally"), std::string::npos);
+}
+
+TEST(TranscriptPicture, FilesAreNumberedWithAtLeastThreeDigits) {
+  EXPECT_EQ(SvgFileName("heapdemo", 0, 5), "heapdemo-001.svg");
+  EXPECT_EQ(SvgFileName("heapdemo", 41, 999), "heapdemo-042.svg");
+  EXPECT_EQ(SvgFileName("heapdemo", 41, 1000), "heapdemo-0042.svg");
+}
+
+TEST(ChildRun, CollectsOutputMessagesAndHowTheChildEnded) {
+  struct Case {
+    const char* script;
+    std::string recording, messages;
+    int status, signal;
+  } cases[] = {
+      {"printf 'frame'; printf 'oops\\n' >&2; exit 3", "frame", "oops\n", 3, 0},
+      {"head -c 200000 /dev/zero", std::string(200000, '\0'), "", 0, 0},
+      {"kill -TERM $$", "", "", 0, SIGTERM},
+  };
+  std::filesystem::path script = std::filesystem::path(testing::TempDir()) / ("child_run_test_" + std::to_string(getpid()) + ".sh");
+  for (const Case& c : cases) {
+    std::ofstream(script) << "#!/bin/sh\n" << c.script << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::string error;
+    std::optional<ChildRun> run = RunChild(script.string(), error);
+    ASSERT_TRUE(run) << error;
+    EXPECT_EQ(run->recording, c.recording) << c.script;
+    EXPECT_EQ(run->end.messages, c.messages) << c.script;
+    EXPECT_EQ(run->end.status, c.status) << c.script;
+    EXPECT_EQ(run->end.signal, c.signal) << c.script;
+  }
+  std::filesystem::remove(script);
+  std::string error;
+  EXPECT_FALSE(RunChild("/nonexistent/recording", error));
+  EXPECT_EQ(error, "cannot run /nonexistent/recording: No such file or directory");
+}
