@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -303,6 +304,10 @@ struct TerminalHost::Terminal {
   std::array<chtype, 256> narrow{};
   std::array<std::string, 256> dump_glyph;
   std::array<std::string, 256> dump_attribute;
+  // Each attribute's switch from a reset, and the clearing of the screen.
+  std::array<std::string, 256> full_pen;
+  std::string clearing;
+  bool first_frame = true;
   std::string dump_reset;
 
   // What the terminal shows, as far as this host has sent it.
@@ -333,6 +338,7 @@ struct TerminalHost::Terminal {
   // hidden only along with something else to show.
   void Update(const Console& console, bool show_cursor, bool hide_only_with_news = false);
   bool Send();
+  void ClearInCommonestBlank(const ScreenBuffer& cells);
   std::string TakeCollected();
   void Discard();
   void PrepareEmergencyScreen();
@@ -417,6 +423,7 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor, bo
                      shown_cursor_x == console.cursor_x && shown_cursor_y == console.cursor_y;
   if (cursor_same && !unsent_output && SameCells(console.screen.data(), shown.data(), console.screen.size())) return;
   bool changed = !shown_valid;
+  if (!shown_valid && first_frame) ClearInCommonestBlank(console.screen);
   for (int y = 0; y < kScreenRows; ++y) {
     auto row = static_cast<std::size_t>(y * kScreenColumns);
     if (shown_valid && SameCells(&console.screen[row], &shown[row], kScreenColumns)) continue;
@@ -451,6 +458,39 @@ std::string TerminalHost::Terminal::TakeCollected() {
   // ncurses appends; now and then the file starts afresh.
   if (collected_offset > (1 << 20) && ftruncate(collected_fd, 0) == 0) collected_offset = 0;
   return collected;
+}
+
+// The first screen starts from a terminal cleared in the colours most of its
+// blanks have, so that ncurses draws only the rest; ncurses itself clears in
+// the colours of its own background. Before its first update ncurses does not
+// know where the cursor is, so the clear's move home misleads it in nothing.
+void TerminalHost::Terminal::ClearInCommonestBlank(const ScreenBuffer& cells) {
+  first_frame = false;
+  if (clearing.empty()) return;
+  std::array<int, 256> blanks{};
+  for (ScreenCell cell : cells)
+    if (IsBlankByte(cell.character)) ++blanks[cell.attribute];
+  auto commonest = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+  if (blanks[commonest] == 0) commonest = kNoticeAttribute;
+  static std::string* collecting = nullptr;
+  std::string bytes;
+  collecting = &bytes;
+  auto collect = [](int byte) {
+    collecting->push_back(static_cast<char>(byte));
+    return byte;
+  };
+  for (const std::string* part : {&full_pen[commonest], &clearing, &dump_reset}) tputs(part->c_str(), 1, collect);
+  collecting = nullptr;
+  if (write(collected_fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return;
+  Look look = LookOf(commonest);
+  wchar_t text[2] = {L' ', 0};
+  cchar_t blank, plain;
+  setcchar(&blank, text, look.attributes, look.pair, nullptr);
+  wgetbkgrnd(curscr, &plain);
+  wbkgrndset(curscr, &blank);
+  werase(curscr);
+  wbkgrndset(curscr, &plain);
+  for (WINDOW* window : {curscr, newscr, stdscr}) clearok(window, FALSE);
 }
 
 bool TerminalHost::Terminal::Send() {
@@ -744,9 +784,8 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
     if (colour < 8) background_switch[static_cast<std::size_t>(colour)] = Parameterised("setab", kTerminalColour[colour]);
   }
   for (int attribute = 0; attribute < 256; ++attribute) {
-    std::string& text = terminal->dump_attribute[static_cast<std::size_t>(attribute)];
+    std::string& text = terminal->full_pen[static_cast<std::size_t>(attribute)];
     text = reset;
-    if (attribute == 0x07) continue;
     auto foreground = static_cast<std::size_t>(attribute & 0x0F), background = static_cast<std::size_t>((attribute >> 4) & 0x07);
     if (colours >= 8) {
       text += foreground_switch[foreground];
@@ -756,7 +795,9 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
       if (background != 0) text += reverse;
     }
     if (attribute & 0x80) text += blink;
+    terminal->dump_attribute[static_cast<std::size_t>(attribute)] = attribute == kNoticeAttribute ? reset : text;
   }
+  terminal->clearing = Capability("clear");
 
   std::string enter_alternate = Capability("smcup");
   terminal->has_alternate_screen = !enter_alternate.empty();
