@@ -138,8 +138,6 @@ struct ProgramRun {
   std::vector<Update> updates;
   // Writes after each key (element 0: before the first), until the next key.
   std::vector<int> writes_after_key;
-  // Writes after the last key read: the program's end.
-  std::size_t end_writes = 0;
   bool ok = false;
 };
 
@@ -202,7 +200,7 @@ ProgramRun RunScript(const std::string& program, const std::string& keys_file, c
   session.WaitForExit(std::chrono::seconds(5));
 
   TerminalReplay replay(kScreenRows, kScreenColumns);
-  std::size_t keys_read = 0, bytes_into_key = 0, read_total = 0;
+  std::size_t keys_read = 0, read_total = 0;
   std::vector<std::size_t> key_ends;
   for (const std::string& key : keys) key_ends.push_back((key_ends.empty() ? 0 : key_ends.back()) + key.size());
   run.writes_after_key.assign(keys.size() + 1, 0);
@@ -211,14 +209,11 @@ ProgramRun RunScript(const std::string& program, const std::string& keys_file, c
   std::size_t last_read = 0;
   for (std::size_t i = 0; i < session.TerminalCalls().size(); ++i)
     if (!session.TerminalCalls()[i].write) last_read = i;
-  run.end_writes = 0;
-  for (std::size_t i = last_read + 1; i < session.TerminalCalls().size(); ++i) ++run.end_writes;
   for (std::size_t i = 0; i < session.TerminalCalls().size(); ++i) {
     const PtyTerminalCall& call = session.TerminalCalls()[i];
     if (!call.write) {
       read_total += call.bytes;
       while (keys_read < key_ends.size() && read_total >= key_ends[keys_read]) ++keys_read;
-      bytes_into_key = keys_read < key_ends.size() ? read_total - (keys_read ? key_ends[keys_read - 1] : 0) : 0;
       continue;
     }
     if (i > last_read) continue;
@@ -229,7 +224,6 @@ ProgramRun RunScript(const std::string& program, const std::string& keys_file, c
     run.updates.push_back(
         {keys_read, call.data.size(), PerfectDiffBytes(before, after), FullRedrawBytes(before, after), call.data});
   }
-  (void)bytes_into_key;
   run.ok = !run.updates.empty();
   return run;
 }
