@@ -55,11 +55,13 @@ struct PtyCell {
 
 /// What an emulated terminal shows at one moment.
 struct TerminalSnapshot {
+  /// The terminal's size.
   int rows = 0, columns = 0;
   /// Row after row.
   std::vector<PtyCell> cells;
   /// The cursor, 0-based.
   int cursor_row = 0, cursor_column = 0;
+  /// Whether the terminal shows its cursor.
   bool cursor_visible = true;
   /// The attributes that text written now would get (its glyph unused).
   PtyCell pen;
