@@ -20,6 +20,9 @@ std::string LocationText(const SourceLocation& where) {
   std::string routine(name);
   for (std::string_view hidden = "{anonymous}::"; routine.find(hidden) != std::string::npos;)
     routine.erase(routine.find(hidden), hidden.size());
+  // GCC names a function template's instance with its arguments, clang does
+  // not; the message is the same whichever compiler built the program.
+  if (routine.ends_with('>') && !routine.starts_with("operator")) routine.erase(routine.find('<'));
   return routine;
 }
 

@@ -44,11 +44,14 @@ TEST(RunErrorDeathTest, AFailedFinalScreenEndsTheProgramOnceWithTheWriteError) {
 namespace {
 SourceLocation PlaceInAnOverloadedRoutine(int, const char*) { return SourceLocation::current(); }
 SourceLocation PlaceInAnOverloadedRoutine(double) { return SourceLocation::current(); }
+template <int N>
+SourceLocation PlaceInARoutineTemplate() { return SourceLocation::current(); }
 }  // namespace
 
 TEST(RunError, MessageNamesTheRoutineWithoutItsSignature) {
   EXPECT_EQ(LocationText(PlaceInAnOverloadedRoutine(1, "")), "PlaceInAnOverloadedRoutine");
   EXPECT_EQ(LocationText(PlaceInAnOverloadedRoutine(1.0)), "PlaceInAnOverloadedRoutine");
+  EXPECT_EQ(LocationText(PlaceInARoutineTemplate<4>()), "PlaceInARoutineTemplate");
 }
 
 TEST(IoErrors, TheFirstPendingErrorStaysUntilTaken) {

@@ -1,5 +1,6 @@
 #include "screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,11 +21,21 @@ Ending ending = Ending::kRunning;
 std::string stop_message;
 StopHook stop_hook = nullptr;
 
+std::size_t WindowWidth() { return static_cast<std::size_t>(console.window_right - console.window_left + 1); }
+
+// Fills the window's part of row y with blanks in the current attribute.
+void BlankWindowRow(int y) {
+  std::fill_n(&CellAt(console.window_left, y), WindowWidth(), ScreenCell{' ', console.attribute});
+}
+
+// Each row of the window is one run of cells in the screen memory, moved up
+// whole.
 void ScrollWindowUp() {
-  for (int y = console.window_top; y < console.window_bottom; ++y)
-    for (int x = console.window_left; x <= console.window_right; ++x) CellAt(x, y) = CellAt(x, y + 1);
-  for (int x = console.window_left; x <= console.window_right; ++x)
-    CellAt(x, console.window_bottom) = {' ', console.attribute};
+  for (int y = console.window_top; y < console.window_bottom; ++y) {
+    ScreenCell* row = &CellAt(console.window_left, y);
+    std::copy_n(row + kScreenColumns, WindowWidth(), row);
+  }
+  BlankWindowRow(console.window_bottom);
 }
 
 void NextRow() {
@@ -88,8 +99,7 @@ void StartConsole(ConsoleHost& host) {
 }
 
 void ClearWindow() {
-  for (int y = console.window_top; y <= console.window_bottom; ++y)
-    for (int x = console.window_left; x <= console.window_right; ++x) CellAt(x, y) = {' ', console.attribute};
+  for (int y = console.window_top; y <= console.window_bottom; ++y) BlankWindowRow(y);
   console.cursor_x = console.window_left;
   console.cursor_y = console.window_top;
 }

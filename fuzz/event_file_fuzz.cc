@@ -75,7 +75,9 @@ std::int64_t LastEntryTick(const std::vector<std::int16_t>& times) {
   std::int64_t tick = 0;
   for (std::int16_t time : times) {
     ++tick;
-    while (static_cast<std::int16_t>(tick) != time) ++tick;
+    // The wait is the distance from the tick's 16-bit value up to the time,
+    // modulo 65536.
+    tick += static_cast<std::uint16_t>(static_cast<std::uint16_t>(time) - static_cast<std::uint16_t>(tick));
   }
   return tick;
 }

@@ -1,6 +1,7 @@
 // filelist's header reading and listing over an arbitrary list file, on the
 // window unit: the program must end the way the header and the rules say, pause
 // after every page, and never write outside the list window's interior.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -62,13 +63,15 @@ void CheckWindowOnScreen(const ListHeader& h) {
   auto title = static_cast<std::uint8_t>(frame | h.background);
   auto fill = static_cast<std::uint8_t>(h.background << 4);
   auto text = static_cast<std::uint8_t>(((h.background & 7) << 4) | h.foreground);
+  const ScreenBuffer& screen = ScreenMemory();
   for (int y = 1; y <= kScreenRows; ++y) {
     for (int x = 1; x <= kScreenColumns; ++x) {
-      ScreenCell cell = CellAt(x, y);
+      auto at = static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1);
+      ScreenCell cell = screen[at];
       bool outside = x < h.left || x > h.right || y < h.top || y > h.bottom;
       bool on_frame = !outside && (x == h.left || x == h.right || y == h.top || y == h.bottom);
       if (outside) {
-        ScreenCell saved = CreditWindow.Image[static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1)];
+        ScreenCell saved = CreditWindow.Image[at];
         FUZZ_CHECK(cell.character == saved.character && cell.attribute == saved.attribute);
       } else if (on_frame && y == h.top && x != h.left) {
         FUZZ_CHECK(cell.attribute == title || (cell.attribute == frame && cell.character == ' '));
@@ -81,19 +84,49 @@ void CheckWindowOnScreen(const ListHeader& h) {
   }
 }
 
+// The window records keep their titles from one input to the next; the next
+// input must find them as a fresh run does, and this one release what it took.
+void ForgetWindows() {
+  for (TextWindow& window : WindowTable) window = TextWindow{};
+}
+
+// The window records and the console as the window unit's start-up and the
+// cleared credit window leave them: the same for every input, so made once.
+struct StartedUp {
+  std::array<TextWindow, kWindowCount> windows;
+  Console console;
+};
+
+const StartedUp& StartUp() {
+  static const StartedUp started = [] {
+    ByteKeyHost host("", false);
+    FreshConsole fresh(host);
+    ForgetWindows();
+    StartWindowUnit(kListerCreditTitle, kListerCreditForeground);
+    ClearWindow();
+    StartedUp state{WindowTable, TheConsole()};
+    state.console.host = nullptr;
+    ForgetWindows();
+    return state;
+  }();
+  return started;
+}
+
 // Runs the lister on a file holding bytes and checks how it went.
 void ListOnce(std::string_view bytes) {
+  const StartedUp& started = StartUp();
   WriteScratchFile(bytes);
   // The name of the list file, typed; every pause then gets Enter.
   std::string keys = ScratchFilePath() + "\r";
   ByteKeyHost host(keys, true);
   FreshConsole fresh(host);
   host.on_console = CheckConsoleGeometry;
+  WindowTable = started.windows;
+  TheConsole() = started.console;
+  TheConsole().host = &host;
 
   int status = 0;
   try {
-    StartWindowUnit(kListerCreditTitle, kListerCreditForeground);
-    ClearWindow();
     ListFile();
   } catch (const ProgramStopped& stopped) {
     status = stopped.status;
@@ -133,12 +166,6 @@ void ListOnce(std::string_view bytes) {
     FUZZ_CHECK(static_cast<std::size_t>(pauses) == h.lines / static_cast<std::size_t>(std::abs(page_length)));
   }
   if (plainly_valid) CheckWindowOnScreen(h);
-}
-
-// The window records keep their titles from one input to the next; the next
-// input must find them as a fresh run does, and this one release what it took.
-void ForgetWindows() {
-  for (TextWindow& window : WindowTable) window = TextWindow{};
 }
 
 }  // namespace

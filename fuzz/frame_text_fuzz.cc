@@ -1,11 +1,10 @@
 // FrameText of a screen filled from the input, repeated to cover all 4000
 // bytes: the frame must be 25 lines of valid UTF-8 glyphs, one per cell up to
 // the last non-blank, then a line holding a form feed.
+#include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "codepage.h"
 #include "fuzz_support.h"
@@ -14,30 +13,48 @@
 
 namespace {
 
+// A line's glyphs, as many as a line may hold and one more, which is enough to
+// tell a line that holds too many.
+struct LineGlyphs {
+  std::array<char32_t, kScreenColumns + 1> glyphs;
+  std::size_t count = 0;
+};
+
 // The characters of strict UTF-8 text: no overlong forms, no surrogates,
-// nothing past U+10FFFF; nothing when the text is not such.
-std::optional<std::vector<char32_t>> DecodeStrictUtf8(std::string_view text) {
-  std::vector<char32_t> characters;
+// nothing past U+10FFFF; false when the text is not such.
+bool DecodeStrictUtf8(std::string_view text, LineGlyphs& out) {
+  out.count = 0;
   for (std::size_t i = 0; i < text.size();) {
     auto lead = static_cast<std::uint8_t>(text[i]);
     std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
                        : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return std::nullopt;
+    if (length == 0 || i + length > text.size()) return false;
     char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
     for (std::size_t k = 1; k < length; ++k) {
       auto next = static_cast<std::uint8_t>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
+      if ((next & 0xC0) != 0x80) return false;
       c = (c << 6) | (next & 0x3Fu);
     }
     constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    characters.push_back(c);
+    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (out.count == out.glyphs.size()) return true;
+    out.glyphs[out.count++] = c;
     i += length;
   }
-  return characters;
+  return true;
 }
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The glyph of every byte, asked of the code page once rather than per cell.
+const std::array<char32_t, 256>& Glyphs() {
+  static const std::array<char32_t, 256> glyphs = [] {
+    std::array<char32_t, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte) table[byte] = GlyphOf(static_cast<std::uint8_t>(byte));
+    return table;
+  }();
+  return glyphs;
+}
 
 }  // namespace
 
@@ -53,29 +70,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(byte >= 32 || c == '\n' || c == '\f');
   }
   FUZZ_CHECK(frame.size() >= 2 && frame.substr(frame.size() - 2) == "\f\n");
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < frame.size();) {
-    std::size_t end = frame.find('\n', start);
-    FUZZ_CHECK(end != std::string::npos);
-    lines.push_back(std::string_view(frame).substr(start, end - start));
-    start = end + 1;
-  }
-  FUZZ_CHECK(lines.size() == kScreenRows + 1);
-  FUZZ_CHECK(lines.back() == "\f");
 
+  const std::array<char32_t, 256>& glyph_of = Glyphs();
+  LineGlyphs decoded;
+  std::string_view rest(frame);
   for (int y = 0; y < kScreenRows; ++y) {
-    std::string_view line = lines[static_cast<std::size_t>(y)];
+    std::size_t end = rest.find('\n');
+    FUZZ_CHECK(end != std::string_view::npos);
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
     FUZZ_CHECK(line.find('\f') == std::string_view::npos);
-    std::optional<std::vector<char32_t>> glyphs = DecodeStrictUtf8(line);
-    FUZZ_CHECK(glyphs.has_value());
-    FUZZ_CHECK(glyphs->size() <= kScreenColumns);
-    FUZZ_CHECK(glyphs->empty() || glyphs->back() != U' ');
+    FUZZ_CHECK(DecodeStrictUtf8(line, decoded));
+    FUZZ_CHECK(decoded.count <= kScreenColumns);
+    FUZZ_CHECK(decoded.count == 0 || decoded.glyphs[decoded.count - 1] != U' ');
     for (int x = 0; x < kScreenColumns; ++x) {
-      char32_t cell = GlyphOf(screen[static_cast<std::size_t>(y * kScreenColumns + x)].character);
+      char32_t cell = glyph_of[screen[static_cast<std::size_t>(y * kScreenColumns + x)].character];
       FUZZ_CHECK(!IsControl(cell));
       auto column = static_cast<std::size_t>(x);
-      FUZZ_CHECK(column < glyphs->size() ? (*glyphs)[column] == cell : cell == U' ');
+      FUZZ_CHECK(column < decoded.count ? decoded.glyphs[column] == cell : cell == U' ');
     }
   }
+  // The screen's 25 lines, then one holding only the form feed.
+  FUZZ_CHECK(rest == "\f\n");
   return 0;
 }

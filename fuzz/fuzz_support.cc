@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <map>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "heap.h"
@@ -12,16 +13,18 @@
 #include "screen.h"
 #include "text_io.h"
 
-// Every fuzz target links with fopen, fdopen and fclose wrapped, so that the
-// files the program opens are known.
+// Every fuzz target links with fopen, fdopen, fclose and fread wrapped, so that
+// the files the program opens, and how much of each it has read, are known.
 extern "C" std::FILE* __real_fopen(const char* path, const char* mode);
 extern "C" std::FILE* __real_fdopen(int descriptor, const char* mode);
 extern "C" int __real_fclose(std::FILE* stream);
+extern "C" std::size_t __real_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* stream);
 
 namespace {
 
-std::set<std::FILE*>& OpenFiles() {
-  static std::set<std::FILE*> files;
+// Each open stream with the bytes fread has delivered from it.
+std::map<std::FILE*, std::size_t>& OpenFiles() {
+  static std::map<std::FILE*, std::size_t> files;
   return files;
 }
 
@@ -31,13 +34,13 @@ void ThrowStop(int status) { throw ProgramStopped{status}; }
 
 extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
   std::FILE* stream = __real_fopen(path, mode);
-  if (stream != nullptr) OpenFiles().insert(stream);
+  if (stream != nullptr) OpenFiles()[stream] = 0;
   return stream;
 }
 
 extern "C" std::FILE* __wrap_fdopen(int descriptor, const char* mode) {
   std::FILE* stream = __real_fdopen(descriptor, mode);
-  if (stream != nullptr) OpenFiles().insert(stream);
+  if (stream != nullptr) OpenFiles()[stream] = 0;
   return stream;
 }
 
@@ -46,8 +49,15 @@ extern "C" int __wrap_fclose(std::FILE* stream) {
   return __real_fclose(stream);
 }
 
+extern "C" std::size_t __wrap_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* stream) {
+  std::size_t got = __real_fread(buffer, size, count, stream);
+  auto file = OpenFiles().find(stream);
+  if (file != OpenFiles().end()) file->second += got * size;
+  return got;
+}
+
 void CloseFilesLeftOpen() {
-  while (!OpenFiles().empty()) __wrap_fclose(*OpenFiles().begin());
+  while (!OpenFiles().empty()) __wrap_fclose(OpenFiles().begin()->first);
 }
 
 namespace {
@@ -146,12 +156,14 @@ std::optional<Key> ByteKeyHost::NextKey(const Console& console) {
 
 std::size_t FileOffset(const TextFile& file, std::size_t file_size) {
   if (file.physical_end) return file_size;
-  if (file.stream == nullptr || file.buffer.size() == file_size) return file.position;
-  // The stream stands after the chunk in the buffer; asked only for files of
-  // several chunks, since each question costs a system call.
-  long after_chunk = std::ftell(file.stream);
-  FUZZ_CHECK(after_chunk >= 0 && static_cast<std::size_t>(after_chunk) >= file.buffer.size());
-  return static_cast<std::size_t>(after_chunk) - file.buffer.size() + file.position;
+  if (file.stream == nullptr) return file.position;
+  // The stream stands after the chunk in the buffer. Counted at fread rather
+  // than asked of the stream: ftell costs a system call, several per operation.
+  auto stream = OpenFiles().find(file.stream);
+  FUZZ_CHECK(stream != OpenFiles().end());
+  std::size_t after_chunk = stream->second;
+  FUZZ_CHECK(after_chunk >= file.buffer.size() && after_chunk <= file_size);
+  return after_chunk - file.buffer.size() + file.position;
 }
 
 std::string_view CheckedNumberToken(std::string_view passed, std::size_t max_length,
@@ -225,9 +237,18 @@ const std::string& ScratchFilePath() {
 void WriteScratchFile(std::string_view bytes) { WriteFileBytes(ScratchFilePath(), bytes); }
 
 void WriteFileBytes(const std::string& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-      std::fclose(file) != 0) {
+  // Cut to length after writing rather than emptied first, so that a file
+  // rewritten with every input keeps its pages.
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  bool written = descriptor >= 0;
+  for (std::size_t at = 0; written && at < bytes.size();) {
+    ssize_t count = ::write(descriptor, bytes.data() + at, bytes.size() - at);
+    written = count > 0;
+    if (written) at += static_cast<std::size_t>(count);
+  }
+  written = written && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0;
+  if (descriptor >= 0 && ::close(descriptor) != 0) written = false;
+  if (!written) {
     std::perror(path.c_str());
     std::abort();
   }

@@ -109,9 +109,9 @@ class ByteKeyHost : public ConsoleHost {
   bool enter_forever_;
 };
 
-/// How many bytes of the file the reader has passed: the stream's position
-/// less what of the buffered chunk is still unread; the buffer is dropped once
-/// the physical end is met.
+/// How many bytes of the file the reader has passed: what it has read from the
+/// stream less what of the buffered chunk is still unread; the buffer is
+/// dropped once the physical end is met.
 std::size_t FileOffset(const TextFile& file, std::size_t file_size);
 
 /// Reads bytes, written to the scratch file, to their end with one number

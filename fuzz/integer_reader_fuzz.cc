@@ -7,6 +7,7 @@
 
 #include "fuzz_support.h"
 #include "runtime.h"
+#include "screen.h"
 #include "text_io.h"
 
 namespace {
@@ -62,6 +63,10 @@ void ReadFromFile(std::string_view bytes) {
 void ReadFromKeyboard(std::string_view keys) {
   ByteKeyHost host(keys, false);
   FreshConsole fresh(host);
+  // The typed lines echo into the bottom row alone: what the reader takes does
+  // not depend on the window, and scrolling the whole screen for every line was
+  // most of the work. The line_editor target scrolls windows of every size.
+  SetWindow(1, kScreenRows, kScreenColumns, kScreenRows);
   TextFile& keyboard = KeyboardInput();
   IoChecksSuspended checks;
   try {

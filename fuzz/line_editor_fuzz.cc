@@ -92,9 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   static_assert(sizeof(ScreenMemory()) == 4000);
   CheckConsoleGeometry(TheConsole());
+  const ScreenBuffer& screen = ScreenMemory();
   for (int y = 1; y <= kScreenRows; ++y)
     for (int x = 1; x <= kScreenColumns; ++x)
-      if (x < left || x > right || y < top || y > bottom)
-        FUZZ_CHECK(CellAt(x, y).character == 0xB0 && CellAt(x, y).attribute == 0x1E);
+      if (x < left || x > right || y < top || y > bottom) {
+        ScreenCell cell = screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1)];
+        FUZZ_CHECK(cell.character == 0xB0 && cell.attribute == 0x1E);
+      }
   return 0;
 }

@@ -1,0 +1,37 @@
+# The console for the browser page, included from console/CMakeLists.txt when
+# building with emscripten: the web host takes the place of the piped and
+# terminal hosts (and the recording one), and every program links into a
+# module the page starts.
+
+get_target_property(console_sources console SOURCES)
+list(REMOVE_ITEM console_sources host/host.cc host/piped_host.cc host/recording_host.cc host/terminal_host.cc)
+list(APPEND console_sources host/web_host.cc)
+set_property(TARGET console PROPERTY SOURCES ${console_sources})
+
+# Each program is an ES module factory (NAME.js beside NAME.wasm). The page calls
+# main itself, so that it sees main's return as well as exit(); waits unwind
+# into the page through Asyncify, so the site needs no special server headers.
+target_link_options(console INTERFACE
+  -sMODULARIZE=1
+  -sEXPORT_ES6=1
+  -sEXPORT_NAME=createProgram
+  -sENVIRONMENT=web
+  -sINVOKE_RUN=0
+  -sEXIT_RUNTIME=1
+  -sASYNCIFY=1
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=_main,_exit
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sASYNCIFY_STACK_SIZE=16384
+)
+
+# Lists every glyph of code page 852, for the font subset the site ships.
+# A plain node program, so it takes the code page unit alone.
+add_executable(web_glyphs ${CMAKE_SOURCE_DIR}/web/tools/glyphs.cc codepage.cc)
+target_include_directories(web_glyphs PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_options(web_glyphs PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)
+
+# The terminal tests' probe, for the page tests only (never part of the site):
+# it shows the code of every key it is given.
+add_executable(web_probe testing/probe_main.cc)
+target_link_libraries(web_probe PRIVATE console)

@@ -1,0 +1,98 @@
+#include "web_host.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "codepage.h"
+#include "screen_markup.h"
+
+// The page's half of the host lives in Module.consolePage (web/console.js);
+// these are the only calls between the two.
+// clang-format off
+EM_JS(void, web_set_style, (const char* css), { Module.consolePage.setStyle(UTF8ToString(css)); });
+// Only the programs that read files have a file system to give.
+EM_JS(void, web_set_up_files, (), { if (typeof FS != "undefined") Module.consolePage.setUpFiles(FS); });
+EM_JS(void, web_show_row, (int row, const char* markup), { Module.consolePage.showRow(row, UTF8ToString(markup)); });
+EM_JS(void, web_show_cursor, (int x, int y, int visible, int colour), {
+  Module.consolePage.showCursor(x, y, !!visible, colour);
+});
+EM_JS(void, web_wait_shown, (), { Module.consolePage.waitShown(); });
+EM_JS(int, web_take_key, (), { return Module.consolePage.takeKey(); });
+EM_ASYNC_JS(int, web_wait_key, (), { return await Module.consolePage.waitKey(); });
+EM_ASYNC_JS(int, web_sleep, (int milliseconds), { return await Module.consolePage.sleep(milliseconds); });
+EM_JS(void, web_beep, (), { Module.consolePage.beep(); });
+EM_JS(void, web_finished, (), { Module.consolePage.finished(); });
+// clang-format on
+
+namespace {
+
+// What the page hands over for a key: a Unicode character, a function or cursor
+// key's scan code above all characters, or one of these.
+constexpr int kNoKey = -2, kBreak = -1, kExtendedBase = 0x110000;
+
+// Ctrl-C ends the program as on a terminal, with the shell's status for it.
+constexpr int kBreakExitStatus = 130;
+
+std::optional<Key> KeyFromPage(int value) {
+  if (value == kBreak) std::exit(kBreakExitStatus);
+  if (value >= kExtendedBase) return Key{0, static_cast<std::uint8_t>(value - kExtendedBase)};
+  if (std::optional<std::uint8_t> byte = ByteForCharacter(static_cast<char32_t>(value))) return Key{*byte};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<ConsoleHost> MakeHost() { return std::make_unique<WebHost>(); }
+
+WebHost::WebHost() {
+  web_set_style(PaletteCss().c_str());
+  web_set_up_files();
+}
+
+void WebHost::Show(const Console& console, bool cursor_visible) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    auto begin = static_cast<std::size_t>((row - 1) * kScreenColumns);
+    bool same = shown_valid_;
+    for (std::size_t i = begin; same && i < begin + kScreenColumns; ++i)
+      same = shown_[i].character == console.screen[i].character && shown_[i].attribute == console.screen[i].attribute;
+    if (!same) web_show_row(row, RowMarkup(console.screen, row).c_str());
+  }
+  shown_ = console.screen;
+  shown_valid_ = true;
+  const ScreenCell& under = console.screen[static_cast<std::size_t>((console.cursor_y - 1) * kScreenColumns +
+                                                                    (console.cursor_x - 1))];
+  web_show_cursor(console.cursor_x, console.cursor_y, cursor_visible, under.attribute & 0x0F);
+}
+
+void WebHost::Present(const Console& console) {
+  Show(console, true);
+  web_wait_shown();
+}
+
+std::optional<Key> WebHost::NextKey(const Console& console) {
+  for (;;) {
+    Show(console, true);
+    int value = web_take_key();
+    if (value == kNoKey) value = web_wait_key();
+    if (std::optional<Key> key = KeyFromPage(value)) return key;
+  }
+}
+
+void WebHost::Beep() {
+  if (!finished_) web_beep();
+}
+
+void WebHost::Sleep(const Console& console, int milliseconds) {
+  Show(console, false);
+  if (milliseconds > 0 && web_sleep(milliseconds) == kBreak) std::exit(kBreakExitStatus);
+}
+
+void WebHost::Finish(const Console& console) {
+  if (finished_) return;
+  finished_ = true;
+  Show(console, false);
+  web_finished();
+}

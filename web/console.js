@@ -1,0 +1,323 @@
+// The page's half of the web host: shows what the module draws, hands it the
+// keys, keeps the directory the programs read files from, and tells how the
+// program ended. The module decides everything the terminal host decides.
+
+const page = document.body;
+const program = page.dataset.program;
+const screen = document.getElementById('screen');
+const rows = Array.from(screen.children);
+const display = document.getElementById('display');
+const cursor = document.getElementById('cursor');
+const keyboard = document.getElementById('keyboard');
+const palette = document.getElementById('palette');
+const endBox = document.getElementById('end');
+const endMessage = document.getElementById('end-message');
+const fileList = document.getElementById('files');
+const filePicker = document.getElementById('file-picker');
+
+// What the module takes for a key: a Unicode character, a scan code above all
+// characters (a function or cursor key), or Ctrl-C.
+const EXTENDED = 0x110000, BREAK = -1, NO_KEY = -2;
+const CONTROL_KEYS = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
+const SCAN_CODES = {
+  ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
+  PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
+  F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+};
+const HOME = '/home/web_user';
+
+// The current directory of filelist and eventsim: name -> bytes. It outlives a
+// run, so that a restart sees the files added before it.
+const directory = new Map();
+
+let run = null;
+let audio = null;
+
+function newRun() {
+  return { module: null, fs: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
+           ended: false, errors: [], frames: 0, taken: 0 };
+}
+
+function setState(state) { screen.dataset.state = state; }
+
+function counted(attribute, value) { screen.dataset[attribute] = String(value); }
+
+// ---------------------------------------------------------------------------
+// The calls the module makes (console/host/web_host.cc).
+
+const consolePage = {
+  setStyle(css) { palette.textContent = css; },
+  setUpFiles(fs) {
+    run.fs = fs;
+    fs.chdir(HOME);
+    for (const [name, bytes] of directory) writeFile(fs, name, bytes);
+  },
+  showRow(row, markup) { rows[row - 1].innerHTML = markup; },
+  showCursor(x, y, visible, colour) {
+    display.style.setProperty('--x', x - 1);
+    display.style.setProperty('--y', y - 1);
+    cursor.className = 'f' + colour;
+    cursor.hidden = !visible;
+  },
+  waitShown() { counted('frames', ++run.frames); },
+  takeKey() {
+    if (run.stopRequested) return BREAK;
+    if (run.keys.length === 0) return NO_KEY;
+    counted('keys', ++run.taken);
+    return run.keys.shift();
+  },
+  waitKey() {
+    setState('waiting');
+    return new Promise(resolve => { run.waiter = resolve; });
+  },
+  sleep(milliseconds) {
+    return new Promise(resolve => {
+      const timer = setTimeout(() => { run.sleeper = null; resolve(0); }, milliseconds);
+      run.sleeper = { resolve, timer };
+    });
+  },
+  beep() {
+    if (!navigator.userActivation?.hasBeenActive || !window.AudioContext) return;
+    audio ??= new AudioContext();
+    const tone = audio.createOscillator(), volume = audio.createGain();
+    tone.type = 'square';
+    tone.frequency.value = 800;
+    volume.gain.value = 0.05;
+    tone.connect(volume).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.15);
+  },
+  finished() { cursor.hidden = true; },
+};
+
+function deliver(key) {
+  if (!run || run.ended) return;
+  if (run.waiter) {
+    const resolve = run.waiter;
+    run.waiter = null;
+    counted('keys', ++run.taken);
+    setState('running');
+    resolve(key);
+  } else {
+    run.keys.push(key);
+  }
+}
+
+function requestStop() {
+  if (!run || run.ended) return;
+  run.stopRequested = true;
+  if (run.waiter) {
+    const resolve = run.waiter;
+    run.waiter = null;
+    setState('running');
+    resolve(BREAK);
+  } else if (run.sleeper) {
+    clearTimeout(run.sleeper.timer);
+    const { resolve } = run.sleeper;
+    run.sleeper = null;
+    resolve(BREAK);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keys: characters come from input events (any layout, dead keys, input
+// methods, pasting), the other keys from keydown.
+
+function typeText(text) {
+  for (const character of text.replace(/\r\n?/g, '\n')) {
+    deliver(character === '\n' ? CONTROL_KEYS.Enter : character.codePointAt(0));
+  }
+}
+
+function takeTypedText() {
+  const text = keyboard.value;
+  keyboard.value = '';
+  typeText(text);
+}
+
+function onKeyDown(event) {
+  if (event.isComposing || event.keyCode === 229 || event.metaKey) return;
+  if (event.altKey && !event.ctrlKey) return;
+  if (event.ctrlKey && !event.altKey) {
+    const letter = /^[a-z]$/i.test(event.key) ? event.key.toLowerCase()
+                 : /^Key[A-Z]$/.test(event.code) ? event.code.slice(3).toLowerCase() : null;
+    if (!letter) return;
+    if (letter === 'c') {
+      if (String(getSelection())) return;
+      event.preventDefault();
+      requestStop();
+    } else if (letter === 'v') {
+      return;
+    } else {
+      event.preventDefault();
+      // Ctrl-Z suspends a program on a terminal; a page has nothing like it.
+      if (letter !== 'z') deliver(letter.charCodeAt(0) - 96);
+    }
+    return;
+  }
+  if (event.altKey) return;
+  if (event.key in CONTROL_KEYS) {
+    event.preventDefault();
+    deliver(CONTROL_KEYS[event.key]);
+  } else if (event.key in SCAN_CODES) {
+    event.preventDefault();
+    deliver(EXTENDED + SCAN_CODES[event.key]);
+  }
+}
+
+keyboard.addEventListener('keydown', onKeyDown);
+// Some touch keyboards send no keydown for their Backspace, only this.
+keyboard.addEventListener('beforeinput', event => {
+  if (event.inputType !== 'deleteContentBackward' || event.isComposing) return;
+  event.preventDefault();
+  deliver(CONTROL_KEYS.Backspace);
+});
+keyboard.addEventListener('input', event => { if (!event.isComposing) takeTypedText(); });
+keyboard.addEventListener('compositionend', takeTypedText);
+
+// A key pressed while something else on the page has the focus still goes to
+// the program, unless that something takes typing itself.
+document.addEventListener('keydown', event => {
+  if (event.target === keyboard || event.target.closest?.('input, textarea, select, button, a')) return;
+  keyboard.focus();
+  onKeyDown(event);
+});
+// A click on the screen gives it the keys (and a touch screen its keyboard),
+// unless it selected text to copy.
+display.addEventListener('click', () => {
+  if (!String(getSelection())) keyboard.focus();
+});
+
+for (const button of document.querySelectorAll('#touch-keys button')) {
+  button.addEventListener('pointerdown', event => {
+    event.preventDefault();
+    const name = button.dataset.key;
+    deliver(name in CONTROL_KEYS ? CONTROL_KEYS[name] : EXTENDED + SCAN_CODES[name]);
+    keyboard.focus();
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Files: the samples that come with the site, then whatever the visitor adds.
+// Nothing leaves the visitor's machine.
+
+function writeFile(fs, name, bytes) {
+  const parts = name.split('/');
+  let path = HOME;
+  for (const part of parts.slice(0, -1)) {
+    path += '/' + part;
+    if (!fs.analyzePath(path).exists) fs.mkdir(path);
+  }
+  fs.writeFile(HOME + '/' + name, bytes);
+}
+
+function showFiles() {
+  if (!fileList) return;
+  fileList.replaceChildren(...[...directory.keys()].sort().map(name => {
+    const item = document.createElement('li');
+    item.textContent = name;
+    return item;
+  }));
+}
+
+async function loadSamples() {
+  if (!page.dataset.files) return;
+  const names = await (await fetch(page.dataset.files)).json();
+  const base = new URL(page.dataset.files, location.href);
+  await Promise.all(names.map(async name => {
+    const response = await fetch(new URL(name, base));
+    if (!response.ok) throw new Error(`the sample ${name} could not be loaded`);
+    directory.set(name, new Uint8Array(await response.arrayBuffer()));
+  }));
+  showFiles();
+}
+
+async function addFiles(files) {
+  for (const file of files) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    directory.set(file.name, bytes);
+    if (run?.fs && !run.ended) writeFile(run.fs, file.name, bytes);
+  }
+  showFiles();
+}
+
+filePicker?.addEventListener('change', async () => {
+  await addFiles(filePicker.files);
+  filePicker.value = '';
+  keyboard.focus();
+});
+// A file dropped on a page without a directory would replace the page.
+document.addEventListener('dragover', event => event.preventDefault());
+document.addEventListener('drop', event => {
+  event.preventDefault();
+  if (fileList) addFiles(event.dataTransfer.files);
+});
+
+// ---------------------------------------------------------------------------
+// A run: the module is made afresh each time, main is called so that both its
+// return and exit() come back here, and the end is shown under the screen.
+
+function end(status, detail) {
+  run.ended = true;
+  cursor.hidden = true;
+  if (status === undefined) {
+    endMessage.textContent = `The program crashed: ${detail}`;
+  } else {
+    screen.dataset.exit = String(status);
+    const error = run.errors.find(line => line.startsWith('Runtime error '));
+    endMessage.textContent =
+        status === 0 ? 'The program ended normally (exit status 0).'
+      : error ? `The program stopped with a run-time error: ${error} (exit status ${status}).`
+      : status === 130 && run.stopRequested ? 'The program was stopped with Ctrl-C (exit status 130).'
+      : `The program ended with exit status ${status}.` + (run.errors.length ? ' ' + run.errors.join(' ') : '');
+  }
+  setState('ended');
+  endBox.hidden = false;
+}
+
+function ended(outcome) {
+  if (outcome?.name === 'ExitStatus') end(outcome.status);
+  else end(undefined, outcome?.message ?? String(outcome));
+}
+
+async function start() {
+  run = newRun();
+  const thisRun = run;
+  for (const row of rows) row.textContent = '';
+  delete screen.dataset.exit;
+  counted('frames', 0);
+  counted('keys', 0);
+  setState('running');
+  endBox.hidden = true;
+  try {
+    const [{ default: createProgram }] = await Promise.all([import(`./${program}.js`), samples]);
+    thisRun.module = await createProgram({
+      consolePage,
+      noInitialRun: true,
+      print: () => {},
+      printErr: line => thisRun.errors.push(line),
+      stdin: () => null,
+    });
+  } catch (error) {
+    const served = location.protocol === 'file:' ? '; the pages work only from a web server' : '';
+    end(undefined, `it could not be loaded (${error.message ?? error}${served})`);
+    return;
+  }
+  const module = thisRun.module;
+  try {
+    const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+    // main returned: end the way a native program does, through exit.
+    module._exit(status);
+    end(status);
+  } catch (outcome) {
+    ended(outcome);
+  }
+}
+
+const samples = loadSamples();
+document.getElementById('restart').addEventListener('click', () => {
+  start();
+  keyboard.focus();
+});
+keyboard.focus();
+start();
