@@ -1,6 +1,5 @@
 #include "svg_frame.h"
 
-#include "codepage.h"
 #include "screen_markup.h"
 
 namespace {
@@ -28,16 +27,6 @@ void AppendBackgrounds(std::string& svg, const ScreenBuffer& screen) {
   }
 }
 
-void AppendGlyph(std::string& svg, std::uint8_t byte) {
-  char32_t glyph = GlyphOf(byte);
-  switch (glyph) {
-    case U'&': svg += "&amp;"; break;
-    case U'<': svg += "&lt;"; break;
-    case U'>': svg += "&gt;"; break;
-    default: AppendUtf8(svg, glyph);
-  }
-}
-
 // A row's text: one tspan for each run of cells with one foreground and blink,
 // each character given its cell's x position.
 void AppendRow(std::string& svg, const ScreenBuffer& screen, int row) {
@@ -54,7 +43,7 @@ void AppendRow(std::string& svg, const ScreenBuffer& screen, int row) {
     svg += "\" fill=\"" + std::string(kColourHex[look & 0x0F]) + "\"";
     if (look & 0x80) svg += " class=\"blink\"";
     svg += '>';
-    for (int x = first; x < column; ++x) AppendGlyph(svg, Cell(screen, x, row).character);
+    for (int x = first; x < column; ++x) AppendGlyphMarkup(svg, Cell(screen, x, row).character);
     svg += "</tspan>";
   }
   svg += "</text>\n";

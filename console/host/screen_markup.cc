@@ -19,9 +19,7 @@ std::string PaletteCss() {
   return css;
 }
 
-namespace {
-
-void AppendEscapedGlyph(std::string& out, std::uint8_t byte) {
+void AppendGlyphMarkup(std::string& out, std::uint8_t byte) {
   char32_t glyph = GlyphOf(byte);
   switch (glyph) {
     case U'&': out += "&amp;"; break;
@@ -30,6 +28,8 @@ void AppendEscapedGlyph(std::string& out, std::uint8_t byte) {
     default: AppendUtf8(out, glyph);
   }
 }
+
+namespace {
 
 std::string OpeningTag(std::uint8_t attribute) {
   std::string tag = "<span class=\"f" + std::to_string(attribute & 0x0F) + " b" +
@@ -48,7 +48,7 @@ std::string RowMarkupWithCursor(const ScreenBuffer& screen, int row, int cursor_
     html += OpeningTag(attribute);
     for (; x < kScreenColumns && cells[x].attribute == attribute; ++x) {
       if (x + 1 == cursor_column) html += "<span class=\"cursor\">";
-      AppendEscapedGlyph(html, cells[x].character);
+      AppendGlyphMarkup(html, cells[x].character);
       if (x + 1 == cursor_column) html += "</span>";
     }
     html += "</span>";

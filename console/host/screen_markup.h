@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ extern const std::array<std::string_view, 16> kColourHex;
 /// Style rules for the classes RowMarkup uses: fN gives the text colour N (0-15),
 /// bN the background colour N (0-7), and blink makes the text blink.
 std::string PaletteCss();
+
+/// Appends a byte's glyph as HTML or XML text, with "&", "<" and ">" escaped.
+void AppendGlyphMarkup(std::string& out, std::uint8_t byte);
 
 /// One screen row (1-25) as HTML: every run of cells that share an attribute is
 /// one <span class="fN bN"> (with " blink" when its blink bit is set). All 80

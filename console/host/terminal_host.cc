@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -15,9 +17,12 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <string_view>
 #include <langinfo.h>
 
 #include "codepage.h"
+#include "run_error.h"
+#include "terminal_output.h"
 
 // ncurses last: its headers define many short macros. NCURSES_NOMACROS keeps
 // names such as erase and clear free for the standard library.
@@ -101,6 +106,41 @@ std::optional<Key> FunctionKey(wint_t code) {
 
 constexpr wint_t kCtrlC = 3, kCtrlZ = 26, kDelete = 127;
 
+bool IsBlankByte(std::uint8_t byte) { return byte == ' ' || byte == 0 || byte == 255; }
+
+// A cell that shows nothing on a black background.
+bool IsEmptyCell(ScreenCell cell) { return IsBlankByte(cell.character) && (cell.attribute & 0xF0) == 0; }
+
+const std::string kRowEnd = "\r\n";
+
+// The final screen's text, piece by piece; it allocates nothing itself, so that
+// a signal handler can use it too.
+template <typename Append>
+void DumpScreen(const ScreenBuffer& screen, const std::string* glyph_text, const std::string* attribute_switch,
+                const std::string& reset, Append&& append) {
+  auto cell = [&](int x, int y) { return screen[static_cast<std::size_t>(y * kScreenColumns + x)]; };
+  auto row_end = [&](int y) {
+    int end = kScreenColumns;
+    while (end > 0 && IsEmptyCell(cell(end - 1, y))) --end;
+    return end;
+  };
+  int last_row = kScreenRows - 1;
+  while (last_row >= 0 && row_end(last_row) == 0) --last_row;
+  for (int y = 0; y <= last_row; ++y) {
+    int current = -1;
+    for (int x = 0, end = row_end(y); x < end; ++x) {
+      ScreenCell here = cell(x, y);
+      if (here.attribute != current) {
+        append(attribute_switch[here.attribute]);
+        current = here.attribute;
+      }
+      append(glyph_text[here.character]);
+    }
+    append(reset);
+    append(kRowEnd);
+  }
+}
+
 // ------------------------------------------------------------------------
 // Signals. The handlers only set flags and wake the wait, except for the
 // signals that end the program: those restore the terminal from data
@@ -113,22 +153,34 @@ struct EmergencyExit {
   int terminal_fd = -1;
   termios modes{};
   std::string leave;
-  std::array<std::string, 2> screens;
+  // What the terminal shows, twice: the handler reads the copy current_screen
+  // names while the other one is being written.
+  std::array<ScreenBuffer, 2> screens{};
   volatile sig_atomic_t current_screen = -1;
+  const std::string* glyphs = nullptr;
+  const std::string* switches = nullptr;
+  const std::string* reset = nullptr;
 };
 EmergencyExit emergency;
 
-void WriteAll(int fd, const char* data, std::size_t size) {
+// False when the terminal would take no more.
+bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t written = write(fd, data, size);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written < 0 && errno == EAGAIN) {
+      pollfd wait{fd, POLLOUT, 0};
+      poll(&wait, 1, -1);
+      continue;
+    }
+    if (written <= 0) return false;
     data += written;
     size -= static_cast<std::size_t>(written);
   }
+  return true;
 }
 
-void WriteAll(int fd, const std::string& text) { WriteAll(fd, text.data(), text.size()); }
+bool WriteAll(int fd, const std::string& text) { return WriteAll(fd, text.data(), text.size()); }
 
 void Wake() {
   int saved_errno = errno;
@@ -143,12 +195,30 @@ void OnResize(int) { resize_pending = 1; Wake(); }
 void OnStop(int) { stop_pending = 1; Wake(); }
 void OnResume(int) { resume_pending = 1; Wake(); }
 
+// Whether this process's group is the one the terminal serves now: only then may
+// it change the terminal's modes or screen, and a job in the background that
+// tried would be stopped for it.
+bool OwnsTerminal(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
 void OnTerminatingSignal(int signal_number) {
-  if (emergency.terminal_fd >= 0) {
+  if (emergency.terminal_fd >= 0 && OwnsTerminal(emergency.terminal_fd)) {
     tcsetattr(emergency.terminal_fd, TCSANOW, &emergency.modes);
     WriteAll(emergency.terminal_fd, emergency.leave);
     int shown = emergency.current_screen;
-    if (shown >= 0) WriteAll(emergency.terminal_fd, emergency.screens[static_cast<std::size_t>(shown)]);
+    if (shown >= 0 && emergency.glyphs != nullptr) {
+      static char text[16384];
+      std::size_t used = 0;
+      DumpScreen(emergency.screens[static_cast<std::size_t>(shown)], emergency.glyphs, emergency.switches,
+                 *emergency.reset, [&used](const std::string& piece) {
+                   if (used + piece.size() > sizeof text) {
+                     WriteAll(emergency.terminal_fd, text, used);
+                     used = 0;
+                   }
+                   std::memcpy(text + used, piece.data(), piece.size());
+                   used += piece.size();
+                 });
+      WriteAll(emergency.terminal_fd, text, used);
+    }
   }
   _exit(128 + signal_number);
 }
@@ -178,14 +248,14 @@ std::string Parameterised(const char* name, int value) {
   return result ? std::string(result) : std::string();
 }
 
-bool IsBlankByte(std::uint8_t byte) { return byte == ' ' || byte == 0 || byte == 255; }
-
-// A cell that shows nothing on a black background.
-bool IsEmptyCell(ScreenCell cell) { return IsBlankByte(cell.character) && (cell.attribute & 0xF0) == 0; }
-
 enum class ColourDepth { kSixteen, kEight, kNone };
 
-constexpr int kNoticeAttribute = 0x07;
+// Light grey on black, the console's plain attribute; also that of the notice.
+constexpr std::uint8_t kNoticeAttribute = 0x07;
+
+bool SameCells(const ScreenCell* a, const ScreenCell* b, std::size_t count) {
+  return std::memcmp(a, b, count * sizeof(ScreenCell)) == 0;
+}
 
 }  // namespace
 
@@ -198,39 +268,31 @@ char PlainStandIn(std::uint8_t byte) {
 
 std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_text,
                            const std::string* attribute_switch, const std::string& reset) {
-  auto cell = [&](int x, int y) { return screen[static_cast<std::size_t>(y * kScreenColumns + x)]; };
-  int last_row = kScreenRows - 1;
-  auto row_end = [&](int y) {
-    int end = kScreenColumns;
-    while (end > 0 && IsEmptyCell(cell(end - 1, y))) --end;
-    return end;
-  };
-  while (last_row >= 0 && row_end(last_row) == 0) --last_row;
   std::string text;
-  for (int y = 0; y <= last_row; ++y) {
-    int current = -1;
-    for (int x = 0, end = row_end(y); x < end; ++x) {
-      ScreenCell here = cell(x, y);
-      if (here.attribute != current) {
-        text += attribute_switch[here.attribute];
-        current = here.attribute;
-      }
-      text += glyph_text[here.character];
-    }
-    text += reset;
-    text += "\r\n";
-  }
+  DumpScreen(screen, glyph_text, attribute_switch, reset, [&text](const std::string& piece) { text += piece; });
   return text;
 }
 
 // ------------------------------------------------------------------------
 // The terminal's state as this host keeps it.
+//
+// ncurses draws into a memory file rather than onto the terminal: everything
+// it sends for one update is collected there, tidied and sent with a single
+// write, so that the terminal never shows half an update. ncurses cannot set
+// the terminal's modes through the memory file; the host does that itself.
 
 struct TerminalHost::Terminal {
   SCREEN* screen = nullptr;
   int input_fd = -1, output_fd = -1;
-  termios shell_modes{};
+  std::FILE* curses_output = nullptr;
+  int collected_fd = -1;
+  off_t collected_offset = 0;
+  termios shell_modes{}, program_modes{};
   bool finished = false;
+  bool output_failed = false;
+  // Given back to the shell (suspended, or continued in the background).
+  bool away = false;
+  std::unique_ptr<TerminalOutputFilter> filter;
   ColourDepth depth = ColourDepth::kNone;
   int first_pair = 1;
   bool has_alternate_screen = false;
@@ -242,18 +304,43 @@ struct TerminalHost::Terminal {
   std::array<chtype, 256> narrow{};
   std::array<std::string, 256> dump_glyph;
   std::array<std::string, 256> dump_attribute;
+  // Each attribute's switch from a reset, and the clearing of the screen.
+  std::array<std::string, 256> full_pen;
+  std::string clearing;
+  bool first_frame = true;
   std::string dump_reset;
 
+  // What the terminal shows, as far as this host has sent it.
   ScreenBuffer shown{};
   bool shown_valid = false;
+  int shown_cursor_x = 0, shown_cursor_y = 0;
+  // A terminal shows its cursor until told otherwise.
+  bool cursor_shown = true;
+  bool notice_shown = false;
+  bool unsent_output = false;
+  // Whether ncurses may hold keys it has read but not given out.
+  bool keys_held = false;
   bool too_small = false;
   bool cursor_wanted = false;
   std::deque<Key> typed;
   std::array<struct sigaction, kHandledSignalCount> previous_actions{};
 
+  // How ncurses is to show an attribute byte.
+  struct Look {
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    bool hidden = false;
+  };
+  Look LookOf(std::uint8_t attribute) const;
   void Draw(int x, int y, ScreenCell cell);
   void DrawNotice();
-  void Update(const Console& console, bool show_cursor);
+  // Brings the terminal up to date; with hide_only_with_news the cursor is
+  // hidden only along with something else to show.
+  void Update(const Console& console, bool show_cursor, bool hide_only_with_news = false);
+  bool Send();
+  void ClearInCommonestBlank(const ScreenBuffer& cells);
+  std::string TakeCollected();
+  void Discard();
   void PrepareEmergencyScreen();
   void MeasureSize();
   void HandleSignals(const Console& console);
@@ -265,9 +352,10 @@ struct TerminalHost::Terminal {
   void Leave();
 };
 
-void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
-  int foreground = cell.attribute & 0x0F, background = (cell.attribute >> 4) & 0x07;
-  attr_t attributes = (cell.attribute & 0x80) ? A_BLINK : A_NORMAL;
+TerminalHost::Terminal::Look TerminalHost::Terminal::LookOf(std::uint8_t attribute) const {
+  int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
+  Look look;
+  look.attributes = (attribute & 0x80) ? A_BLINK : A_NORMAL;
   int combination = 0;
   switch (depth) {
     case ColourDepth::kSixteen:
@@ -275,25 +363,30 @@ void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
       break;
     case ColourDepth::kEight:
       combination = background * 8 + (foreground & 7);
-      if (foreground >= 8) attributes |= A_BOLD;
+      if (foreground >= 8) look.attributes |= A_BOLD;
       break;
     case ColourDepth::kNone:
-      if (foreground >= 8) attributes |= A_BOLD;
-      if (background != 0) attributes |= A_REVERSE;
+      if (foreground >= 8) look.attributes |= A_BOLD;
+      if (background != 0) look.attributes |= A_REVERSE;
       break;
   }
-  auto pair = static_cast<short>(combination + first_pair);
+  look.pair = static_cast<short>(combination + first_pair);
   // With one pair too few, black on black shares the terminal's own pair 0;
   // its text cannot be seen either way, so a blank is drawn.
-  bool hidden = depth != ColourDepth::kNone && pair == 0 && foreground == 0;
-  wchar_t glyph = hidden ? L' ' : wide[cell.character];
+  look.hidden = depth != ColourDepth::kNone && look.pair == 0 && foreground == 0;
+  return look;
+}
+
+void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
+  Look look = LookOf(cell.attribute);
+  wchar_t glyph = look.hidden ? L' ' : wide[cell.character];
   if (glyph != 0) {
     wchar_t text[2] = {glyph, 0};
     cchar_t character;
-    setcchar(&character, text, attributes, pair, nullptr);
+    setcchar(&character, text, look.attributes, look.pair, nullptr);
     mvadd_wch(y, x, &character);
   } else {
-    mvaddch(y, x, narrow[cell.character] | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+    mvaddch(y, x, narrow[cell.character] | look.attributes | static_cast<chtype>(COLOR_PAIR(look.pair)));
   }
 }
 
@@ -310,39 +403,114 @@ void TerminalHost::Terminal::DrawNotice() {
     ++y;
   }
   curs_set(0);
+  cursor_shown = false;
   refresh();
 }
 
-void TerminalHost::Terminal::Update(const Console& console, bool show_cursor) {
+void TerminalHost::Terminal::Update(const Console& console, bool show_cursor, bool hide_only_with_news) {
   HandleSignals(console);
   cursor_wanted = show_cursor;
+  if (away || output_failed || finished) return;
   if (too_small) {
+    if (notice_shown && !unsent_output) return;
     DrawNotice();
+    notice_shown = true;
+    shown_valid = false;
+    Send();
     return;
   }
+  bool cursor_same = shown_valid && (cursor_shown == show_cursor || (hide_only_with_news && !show_cursor)) &&
+                     shown_cursor_x == console.cursor_x && shown_cursor_y == console.cursor_y;
+  if (cursor_same && !unsent_output && SameCells(console.screen.data(), shown.data(), console.screen.size())) return;
   bool changed = !shown_valid;
-  for (int y = 0; y < kScreenRows; ++y)
+  if (!shown_valid && first_frame) ClearInCommonestBlank(console.screen);
+  for (int y = 0; y < kScreenRows; ++y) {
+    auto row = static_cast<std::size_t>(y * kScreenColumns);
+    if (shown_valid && SameCells(&console.screen[row], &shown[row], kScreenColumns)) continue;
     for (int x = 0; x < kScreenColumns; ++x) {
-      auto index = static_cast<std::size_t>(y * kScreenColumns + x);
+      std::size_t index = row + static_cast<std::size_t>(x);
       ScreenCell cell = console.screen[index];
-      if (shown_valid && shown[index].character == cell.character && shown[index].attribute == cell.attribute)
-        continue;
+      if (shown_valid && SameCells(&shown[index], &cell, 1)) continue;
       Draw(x, y, cell);
       shown[index] = cell;
       changed = true;
     }
+  }
   shown_valid = true;
   if (changed) PrepareEmergencyScreen();
   move(console.cursor_y - 1, console.cursor_x - 1);
-  curs_set(show_cursor ? 1 : 0);
+  if (cursor_shown != show_cursor) curs_set(show_cursor ? 1 : 0);
   refresh();
+  shown_cursor_x = console.cursor_x;
+  shown_cursor_y = console.cursor_y;
+  cursor_shown = show_cursor;
+  Send();
 }
 
+// What ncurses has written since the last call.
+std::string TerminalHost::Terminal::TakeCollected() {
+  std::string collected;
+  char buffer[65536];
+  for (ssize_t got; (got = pread(collected_fd, buffer, sizeof buffer, collected_offset)) > 0;) {
+    collected.append(buffer, static_cast<std::size_t>(got));
+    collected_offset += got;
+  }
+  // ncurses appends; now and then the file starts afresh.
+  if (collected_offset > (1 << 20) && ftruncate(collected_fd, 0) == 0) collected_offset = 0;
+  return collected;
+}
+
+// The first screen starts from a terminal cleared in the colours most of its
+// blanks have, so that ncurses draws only the rest; ncurses itself clears in
+// the colours of its own background. Before its first update ncurses does not
+// know where the cursor is, so the clear's move home misleads it in nothing.
+void TerminalHost::Terminal::ClearInCommonestBlank(const ScreenBuffer& cells) {
+  first_frame = false;
+  if (clearing.empty()) return;
+  std::array<int, 256> blanks{};
+  for (ScreenCell cell : cells)
+    if (IsBlankByte(cell.character)) ++blanks[cell.attribute];
+  auto commonest = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+  if (blanks[commonest] == 0) commonest = kNoticeAttribute;
+  static std::string* collecting = nullptr;
+  std::string bytes;
+  collecting = &bytes;
+  auto collect = [](int byte) {
+    collecting->push_back(static_cast<char>(byte));
+    return byte;
+  };
+  for (const std::string* part : {&full_pen[commonest], &clearing, &dump_reset}) tputs(part->c_str(), 1, collect);
+  collecting = nullptr;
+  if (write(collected_fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return;
+  Look look = LookOf(commonest);
+  wchar_t text[2] = {L' ', 0};
+  cchar_t blank, plain;
+  setcchar(&blank, text, look.attributes, look.pair, nullptr);
+  wgetbkgrnd(curscr, &plain);
+  wbkgrndset(curscr, &blank);
+  werase(curscr);
+  wbkgrndset(curscr, &plain);
+  for (WINDOW* window : {curscr, newscr, stdscr}) clearok(window, FALSE);
+}
+
+bool TerminalHost::Terminal::Send() {
+  unsent_output = false;
+  std::string collected = TakeCollected();
+  if (collected.empty()) return true;
+  if (output_failed) return false;
+  if (WriteAll(output_fd, filter->Filter(collected))) return true;
+  // The program cannot show its screen any more; it stops as after any failed
+  // write, and the stop's own updates find the output failed and send nothing.
+  output_failed = true;
+  RunError(kWriteError);
+}
+
+void TerminalHost::Terminal::Discard() { TakeCollected(); }
+
 void TerminalHost::Terminal::PrepareEmergencyScreen() {
-  // Written into the copy the signal handler is not reading, then switched to.
+  if (!has_alternate_screen) return;
   int next = emergency.current_screen == 0 ? 1 : 0;
-  emergency.screens[static_cast<std::size_t>(next)] =
-      has_alternate_screen ? ScreenDumpText(shown, dump_glyph.data(), dump_attribute.data(), dump_reset) : "";
+  emergency.screens[static_cast<std::size_t>(next)] = shown;
   emergency.current_screen = next;
 }
 
@@ -355,6 +523,7 @@ void TerminalHost::Terminal::MeasureSize() {
 }
 
 void TerminalHost::Terminal::HandleSignals(const Console& console) {
+  if (finished) return;
   if (stop_pending) {
     stop_pending = 0;
     Suspend(console);
@@ -363,22 +532,38 @@ void TerminalHost::Terminal::HandleSignals(const Console& console) {
     bool resumed = resume_pending;
     resize_pending = 0;
     resume_pending = 0;
-    if (resumed) reset_prog_mode();
+    if (resumed || away) {
+      // Continued in the background, the program waits to be brought back.
+      if (!OwnsTerminal(input_fd)) {
+        away = true;
+        return;
+      }
+      away = false;
+      filter->Forget();
+      tcsetattr(input_fd, TCSADRAIN, &program_modes);
+    }
     MeasureSize();
     clearok(curscr, TRUE);
     erase();
     shown_valid = false;
+    notice_shown = false;
     Update(console, cursor_wanted);
   }
 }
 
 void TerminalHost::Terminal::Suspend(const Console& console) {
-  endwin();
+  if (!away && OwnsTerminal(input_fd)) {
+    endwin();
+    cursor_shown = true;
+    Send();
+    tcsetattr(input_fd, TCSADRAIN, &shell_modes);
+  }
+  away = true;
   struct sigaction default_action {}, own_action{};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
   sigaction(SIGTSTP, &default_action, &own_action);
-  // The whole job stops here; a shell's fg continues it.
+  // The whole job stops here; a shell's fg or bg continues it.
   kill(0, SIGTSTP);
   sigaction(SIGTSTP, &own_action, nullptr);
   resume_pending = 1;
@@ -387,10 +572,14 @@ void TerminalHost::Terminal::Suspend(const Console& console) {
 
 void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
   nodelay(stdscr, TRUE);
+  keys_held = true;
   for (;;) {
     wint_t code = 0;
     int kind = wget_wch(stdscr, &code);
-    if (kind == ERR) return;
+    if (kind == ERR) {
+      keys_held = false;
+      return;
+    }
     if (kind == KEY_CODE_YES) {
       if (std::optional<Key> key = FunctionKey(code)) typed.push_back(*key);
       continue;
@@ -398,6 +587,8 @@ void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
     if (code == kCtrlC) std::exit(kBreakExitStatus);
     if (code == kCtrlZ) {
       Suspend(console);
+      // Continued in the background, the keys are the shell's.
+      if (away) return;
       continue;
     }
     if (code == kDelete) code = 8;
@@ -409,22 +600,25 @@ void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
 bool TerminalHost::Terminal::Pump(const Console& console, int timeout_ms) {
   HandleSignals(console);
   std::size_t before = typed.size();
-  ReadAvailableKeys(console);
+  // In the background the terminal's keys belong to the shell. ncurses holds
+  // none back once it has said it has none.
+  if (!away && keys_held) ReadAvailableKeys(console);
   if (typed.size() != before) return true;
-  pollfd waits[2] = {{input_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-  int ready = poll(waits, 2, timeout_ms);
+  pollfd waits[2] = {{wake_pipe[0], POLLIN, 0}, {input_fd, POLLIN, 0}};
+  int ready = poll(waits, away ? 1 : 2, timeout_ms);
   if (ready > 0) {
-    if (waits[1].revents & POLLIN) {
+    if (waits[0].revents & POLLIN) {
       char drain[64];
       while (read(wake_pipe[0], drain, sizeof drain) > 0) {
       }
     }
-    if (waits[0].revents & POLLIN) {
+    if (away) {
+    } else if (waits[1].revents & POLLIN) {
       int pending = 0;
       // Readable with nothing to read is the end of the input.
       if (ioctl(input_fd, FIONREAD, &pending) == 0 && pending == 0) return false;
       ReadAvailableKeys(console);
-    } else if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    } else if (waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       return false;
     }
   }
@@ -455,7 +649,13 @@ void TerminalHost::Terminal::Leave() {
   finished = true;
   emergency.terminal_fd = -1;
   if (!isendwin()) endwin();
-  tcsetattr(input_fd, TCSADRAIN, &shell_modes);
+  bool owner = OwnsTerminal(input_fd);
+  if (owner && !away && !output_failed)
+    Send();
+  else
+    Discard();
+  if (owner) tcsetattr(input_fd, TCSADRAIN, &shell_modes);
+  away = away || !owner;
   RestoreSignals();
 }
 
@@ -493,12 +693,24 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
     why_not = "no pipe for signals";
     return nullptr;
   }
+  terminal->collected_fd = memfd_create("terminal-update", MFD_CLOEXEC);
+  if (terminal->collected_fd >= 0) fcntl(terminal->collected_fd, F_SETFL, O_APPEND);
+  int curses_fd = terminal->collected_fd < 0 ? -1 : fcntl(terminal->output_fd, F_DUPFD_CLOEXEC, 0);
+  terminal->curses_output = curses_fd < 0 ? nullptr : fdopen(curses_fd, "w");
+  if (terminal->curses_output == nullptr) {
+    if (curses_fd >= 0) close(curses_fd);
+    if (terminal->collected_fd >= 0) close(terminal->collected_fd);
+    why_not = "no memory file for the screen updates";
+    return nullptr;
+  }
   // Handlers first: ncurses then leaves these signals to us.
   terminal->InstallSignals();
   use_tioctl(TRUE);
-  terminal->screen = newterm(type, output, input);
+  terminal->screen = newterm(type, terminal->curses_output, input);
   if (terminal->screen == nullptr) {
     terminal->RestoreSignals();
+    std::fclose(terminal->curses_output);
+    close(terminal->collected_fd);
     why_not = "ncurses cannot start on the terminal \"" + std::string(type) + "\"";
     return nullptr;
   }
@@ -506,21 +718,29 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   raw();
   noecho();
   nonl();
+  tcgetattr(terminal->input_fd, &terminal->program_modes);
+  // From here on ncurses writes into the memory file.
+  dup2(terminal->collected_fd, curses_fd);
   keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   set_escdelay(25);
+  // Keys typed meanwhile must not cut an update short.
+  typeahead(-1);
+  // Without a magic cookie glitch the terminal keeps the last update's colours
+  // until the next one, which then switches only what differs.
+  if (magic_cookie_glitch < 0) magic_cookie_glitch = 0;
 
   if (has_colors() && start_color() == OK) {
-    // Every pair names both its colours; the terminal's own defaults then serve
-    // for the reset ncurses sends after each update, which keeps that short.
+    // Every pair names both its colours; the terminal's own defaults serve
+    // only for the blank screen ncurses starts from.
     use_default_colors();
     if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8)
       terminal->depth = ColourDepth::kSixteen;
     else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8)
       terminal->depth = ColourDepth::kEight;
   }
+  terminal->filter = std::make_unique<TerminalOutputFilter>(terminal->depth != ColourDepth::kNone);
   int foregrounds = terminal->depth == ColourDepth::kSixteen ? 16 : 8;
   int combinations = terminal->depth == ColourDepth::kNone ? 0 : foregrounds * 8;
   terminal->first_pair = COLOR_PAIRS > combinations ? 1 : 0;
@@ -554,23 +774,30 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   int colours = tigetnum("colors");
   std::string reset = Capability("sgr0");
   terminal->dump_reset = reset;
-  for (int attribute = 0; attribute < 256; ++attribute) {
-    std::string& text = terminal->dump_attribute[static_cast<std::size_t>(attribute)];
-    text = reset;
-    if (attribute == 0x07) continue;
-    int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
-    if (colours >= 16) {
-      text += Parameterised("setaf", kTerminalColour[foreground & 7] + (foreground & 8));
-    } else if (colours >= 8) {
-      if (foreground >= 8) text += Capability("bold");
-      text += Parameterised("setaf", kTerminalColour[foreground & 7]);
-    } else {
-      if (foreground >= 8) text += Capability("bold");
-      if (background != 0) text += Capability("rev");
-    }
-    if (colours >= 8) text += Parameterised("setab", kTerminalColour[background]);
-    if (attribute & 0x80) text += Capability("blink");
+  std::array<std::string, 16> foreground_switch;
+  std::array<std::string, 8> background_switch;
+  std::string bold = Capability("bold"), reverse = Capability("rev"), blink = Capability("blink");
+  for (int colour = 0; colour < 16 && colours >= 8; ++colour) {
+    int terminal_colour = kTerminalColour[colour & 7] + (colours >= 16 ? (colour & 8) : 0);
+    foreground_switch[static_cast<std::size_t>(colour)] =
+        (colours < 16 && colour >= 8 ? bold : std::string()) + Parameterised("setaf", terminal_colour);
+    if (colour < 8) background_switch[static_cast<std::size_t>(colour)] = Parameterised("setab", kTerminalColour[colour]);
   }
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    std::string& text = terminal->full_pen[static_cast<std::size_t>(attribute)];
+    text = reset;
+    auto foreground = static_cast<std::size_t>(attribute & 0x0F), background = static_cast<std::size_t>((attribute >> 4) & 0x07);
+    if (colours >= 8) {
+      text += foreground_switch[foreground];
+      text += background_switch[background];
+    } else {
+      if (foreground >= 8) text += bold;
+      if (background != 0) text += reverse;
+    }
+    if (attribute & 0x80) text += blink;
+    terminal->dump_attribute[static_cast<std::size_t>(attribute)] = attribute == kNoticeAttribute ? reset : text;
+  }
+  terminal->clearing = Capability("clear");
 
   std::string enter_alternate = Capability("smcup");
   terminal->has_alternate_screen = !enter_alternate.empty();
@@ -584,8 +811,20 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   }
   emergency.leave = Capability("rmkx") + reset + Capability("cnorm") + Capability("rmcup") + terminal->after_program;
   emergency.current_screen = -1;
+  emergency.glyphs = terminal->dump_glyph.data();
+  emergency.switches = terminal->dump_attribute.data();
+  emergency.reset = &terminal->dump_reset;
   emergency.terminal_fd = terminal->input_fd;
 
+  if (terminal->depth != ColourDepth::kNone) {
+    // Blanks are light grey on black as on the console's plain screen, so that
+    // clearing and scrolling leave them so and ncurses need not draw them.
+    Terminal::Look plain = terminal->LookOf(kNoticeAttribute);
+    wchar_t text[2] = {L' ', 0};
+    cchar_t blank;
+    setcchar(&blank, text, plain.attributes, plain.pair, nullptr);
+    wbkgrndset(stdscr, &blank);
+  }
   terminal->MeasureSize();
   erase();
   return std::unique_ptr<TerminalHost>(new TerminalHost(std::move(terminal)));
@@ -596,6 +835,8 @@ TerminalHost::TerminalHost(std::unique_ptr<Terminal> terminal) : terminal_(std::
 TerminalHost::~TerminalHost() {
   terminal_->Leave();
   if (terminal_->screen != nullptr) delscreen(terminal_->screen);
+  std::fclose(terminal_->curses_output);
+  close(terminal_->collected_fd);
 }
 
 void TerminalHost::Present(const Console& console) { terminal_->Update(console, true); }
@@ -616,12 +857,16 @@ std::optional<Key> TerminalHost::NextKey(const Console& console) {
 }
 
 void TerminalHost::Beep() {
-  if (!terminal_->finished) beep();
+  if (terminal_->finished) return;
+  // The bell goes out with the next update.
+  beep();
+  terminal_->unsent_output = true;
 }
 
 void TerminalHost::Sleep(const Console& console, int milliseconds) {
   Terminal& terminal = *terminal_;
-  terminal.Update(console, false);
+  // A pause that shows nothing new leaves the screen and its cursor alone.
+  terminal.Update(console, false, true);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -644,5 +889,6 @@ void TerminalHost::Finish(const Console& console) {
                                  : std::string();
   terminal.Leave();
   if (!terminal.has_alternate_screen) final_screen = terminal.after_program;
-  WriteAll(terminal.output_fd, final_screen);
+  // Neither a job in the background nor a terminal that failed gets it.
+  if (!terminal.away && !terminal.output_failed) WriteAll(terminal.output_fd, final_screen);
 }

@@ -1,15 +1,19 @@
 #include "terminal_host.h"
 
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "codepage.h"
 #include "pty_harness.h"
+#include "screen.h"
 
 namespace {
 
@@ -50,6 +54,32 @@ PtyOptions ProbeMode(const std::string& mode) {
   PtyOptions options;
   options.arguments = {mode};
   return options;
+}
+
+// How many writes the program sent to the terminal before the first key and
+// after each key in turn (until it read the next one), given the keys' sizes in
+// bytes; and how many it sent while a key was only partly read.
+struct WritesPerKey {
+  std::vector<int> after_key;
+  int inside_a_key = 0;
+};
+
+WritesPerKey CountWritesPerKey(const PtySession& session, const std::vector<std::size_t>& key_sizes) {
+  WritesPerKey counted;
+  counted.after_key.assign(key_sizes.size() + 1, 0);
+  std::size_t keys_read = 0, bytes_into_key = 0;
+  for (const PtyTerminalCall& call : session.TerminalCalls()) {
+    if (!call.write) {
+      bytes_into_key += call.bytes;
+      while (keys_read < key_sizes.size() && bytes_into_key >= key_sizes[keys_read])
+        bytes_into_key -= key_sizes[keys_read++];
+    } else if (bytes_into_key != 0) {
+      ++counted.inside_a_key;
+    } else {
+      ++counted.after_key[keys_read];
+    }
+  }
+  return counted;
 }
 
 // ---------------------------------------------------------------------------
@@ -154,6 +184,56 @@ TEST(TerminalHost, SendsOnlyTheChangedCellsForAnEcho) {
   EXPECT_EQ(TextOutsideCommands(echo), "k") << "echo sent as: " << echo;
   for (std::string_view erase : {"\x1b[J", "\x1b[K", "\x1b[2J"})
     EXPECT_EQ(echo.find(erase), std::string::npos) << "echo sent as: " << echo;
+}
+
+TEST(TerminalHost, SendsEachUpdateInOneWrite) {
+  PtyOptions options;
+  options.note_terminal_calls = true;
+  PtySession session(WEEKDAYS_PROGRAM, options);
+  ASSERT_TRUE(session.WaitForText(kPromptRow)) << session.ScreenText();
+  struct Step {
+    std::string key;
+    std::string row_after;  // row 3 once the key is answered
+  };
+  const Step steps[] = {{"k", "k"}, {"e", "ke"}, {"d", "ked"}, {"x", "kedx"}, {"\x7f", "ked"}, {"d", "kedd"}};
+  std::vector<std::size_t> key_sizes;
+  for (const Step& step : steps) {
+    session.Send(step.key);
+    key_sizes.push_back(step.key.size());
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Row(3) == kPrompt + step.row_after; })) << session.ScreenText();
+  }
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
+  session.Send(" ");
+  key_sizes.insert(key_sizes.end(), {1, 1});
+  ASSERT_EQ(session.WaitForExit().status, 0);
+  WritesPerKey writes = CountWritesPerKey(session, key_sizes);
+  // The first frame, each echo and the answer; what follows the last key is the
+  // program's end, which gives the terminal back.
+  for (std::size_t update = 0; update + 1 < writes.after_key.size(); ++update)
+    EXPECT_EQ(writes.after_key[update], 1) << "update " << update;
+  EXPECT_EQ(writes.inside_a_key, 0);
+}
+
+TEST(TerminalHost, SendsNothingForAKeyThatChangesNothing) {
+  PtyOptions options = ProbeMode("keys");
+  options.note_terminal_calls = true;
+  PtySession session(PROBE_PROGRAM, options);
+  ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+  session.Send("a");
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2) == "1: 97"; })) << session.ScreenText();
+  // No key of the code page: the program goes on waiting.
+  session.Send("€");
+  session.Send("b");
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2) == "2: 98"; })) << session.ScreenText();
+  session.Send("q");
+  ASSERT_EQ(session.WaitForExit().status, 0);
+  WritesPerKey writes = CountWritesPerKey(session, {1, std::string("€").size(), 1, 1});
+  EXPECT_EQ(writes.after_key[0], 1);
+  EXPECT_EQ(writes.after_key[1], 1);
+  EXPECT_EQ(writes.after_key[2], 0);
+  EXPECT_EQ(writes.after_key[3], 1);
+  EXPECT_EQ(writes.inside_a_key, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -419,6 +499,55 @@ TEST(TerminalHost, StopsWithCtrlZAndComesBackRedrawnWithFg) {
   EXPECT_EQ(shell.WaitForExit().status, 0);
 }
 
+TEST(TerminalHost, EndsOnASignalWhileStoppedOrInTheBackgroundWithoutTouchingTheTerminal) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no job-control shell";
+  struct SignalCase {
+    bool in_background;  // continued with bg after Ctrl-Z, else left stopped
+    std::string name;
+    int signal_number;
+    std::string and_then;  // sent after the signal
+  };
+  // A stopped process takes no signal but SIGKILL until it is continued; the
+  // shell continues it after SIGTERM and SIGHUP of its own accord.
+  const SignalCase cases[] = {{false, "TERM", SIGTERM, ":"},         {false, "HUP", SIGHUP, ":"},
+                              {false, "INT", SIGINT, "kill -CONT %1"}, {true, "TERM", SIGTERM, ":"},
+                              {true, "HUP", SIGHUP, ":"},            {true, "INT", SIGINT, ":"}};
+  for (const SignalCase& signal_case : cases) {
+    SCOPED_TRACE(std::string(signal_case.in_background ? "in the background" : "stopped") + ", SIG" +
+                 signal_case.name);
+    PtyOptions options;
+    options.arguments = {"--norc", "--noprofile", "-i"};
+    PtySession shell("/bin/bash", options);
+    shell.Send("unset HISTFILE; PS1='$ '\r");
+    ASSERT_TRUE(shell.WaitForText("$ ")) << shell.ScreenText();
+    shell.Send(std::string(WEEKDAYS_PROGRAM) + "\r");
+    ASSERT_TRUE(shell.WaitForText(kPromptRow)) << shell.ScreenText();
+    shell.Send("\x1a");
+    ASSERT_TRUE(shell.WaitUntil([&] { return !shell.OnAlternateScreen(); })) << shell.ScreenText();
+    ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+    if (signal_case.in_background) {
+      shell.Send("bg\r");
+      ASSERT_TRUE(shell.WaitForText("weekdays &")) << shell.ScreenText();
+    }
+    ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) << shell.ScreenText();
+    termios shell_modes = shell.Modes();
+    // The shell may take a continued job for stopped still when asked to wait
+    // for it; it is waited for once it has gone.
+    shell.Send("pid=$(jobs -p %1); kill -" + signal_case.name + " %1; " + signal_case.and_then +
+               "; while [ -e /proc/$pid ]; do :; done; wait $pid; echo status=$?\r");
+    std::string status = "status=" + std::to_string(128 + signal_case.signal_number);
+    ASSERT_TRUE(shell.WaitForText(status)) << shell.ScreenText();
+    ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) << shell.ScreenText();
+    EXPECT_EQ(shell.ScreenText().find("tty output"), std::string::npos) << shell.ScreenText();
+    // Neither the program's screen nor its modes came back.
+    EXPECT_FALSE(shell.OnAlternateScreen());
+    EXPECT_EQ(shell.ScreenText().find("Hetek napjai"), std::string::npos) << shell.ScreenText();
+    EXPECT_TRUE(SameModes(shell.Modes(), shell_modes));
+    shell.Send("exit\r");
+    EXPECT_EQ(shell.WaitForExit().status, 0);
+  }
+}
+
 TEST(TerminalHost, FallsBackToTextFramesOnATerminalItCannotDrive) {
   struct TermCase {
     std::string term;
@@ -464,6 +593,30 @@ TEST(TerminalHost, BreaksOffWithCtrlCDuringAPause) {
   session.Send("\x03");
   EXPECT_EQ(session.WaitForExit().status, kBreakExitStatus);
   EXPECT_TRUE(SameModes(session.Modes(), session.InitialModes()));
+}
+
+TEST(TerminalHostDeathTest, StopsWithAWriteErrorWhenTheTerminalTakesNoMore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto present_after_the_terminal_closed = [] {
+    int master = -1, slave = -1;
+    winsize size{};
+    size.ws_row = kScreenRows;
+    size.ws_col = kScreenColumns;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) _exit(2);
+    setenv("TERM", "xterm-256color", 1);
+    std::string why_not;
+    std::unique_ptr<TerminalHost> host =
+        TerminalHost::Open(fdopen(dup(slave), "r"), fdopen(dup(slave), "w"), why_not);
+    if (!host) _exit(3);
+    Console console;
+    console.screen.fill({' ', 0x07});
+    host->Present(console);
+    close(master);
+    console.screen[0] = {'A', 0x1E};
+    host->Present(console);
+    _exit(0);
+  };
+  EXPECT_EXIT(present_after_the_terminal_closed(), testing::ExitedWithCode(101), "Runtime error 101");
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vterm.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +29,10 @@ struct PtyCallbacks {
       case VTERM_PROP_TITLE: session.title_ = value->string ? value->string : ""; break;
       default: break;
     }
+    return 1;
+  }
+  static int ReplayTermProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<TerminalReplay*>(user)->cursor_visible_ = value->boolean != 0;
     return 1;
   }
   static int Bell(void* user) {
@@ -49,6 +54,27 @@ namespace {
 
 const VTermScreenCallbacks kScreenCallbacks = {
     nullptr, nullptr, nullptr, PtyCallbacks::TermProp, PtyCallbacks::Bell, nullptr, nullptr, nullptr};
+const VTermScreenCallbacks kReplayCallbacks = {
+    nullptr, nullptr, nullptr, PtyCallbacks::ReplayTermProp, nullptr, nullptr, nullptr, nullptr};
+
+int PaletteIndex(const VTermColor& colour, bool is_default) {
+  if (is_default) return -1;
+  return VTERM_COLOR_IS_INDEXED(&colour) ? static_cast<int>(colour.indexed.idx) : -2;
+}
+
+PtyCell CellOf(VTermScreen* screen, int row, int column) {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+  PtyCell result;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(result.glyph, cell.chars[i]);
+  if (result.glyph.empty()) result.glyph = " ";
+  result.foreground = PaletteIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  result.background = PaletteIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  result.bold = cell.attrs.bold != 0;
+  result.blink = cell.attrs.blink != 0;
+  result.reverse = cell.attrs.reverse != 0;
+  return result;
+}
 
 // The environment the program gets: the caller's, without anything that would
 // change its terminal or locale behind the test's back, plus the test's own.
@@ -102,6 +128,21 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
   std::vector<std::string> arguments = {program};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
   std::vector<std::string> environment = ChildEnvironment(options);
+  int log_pipe[2] = {-1, -1};
+  if (options.note_terminal_calls) {
+    if (pipe(log_pipe) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    call_log_ = log_pipe[0];
+    fcntl(call_log_, F_SETFD, FD_CLOEXEC);
+    fcntl(call_log_, F_SETFL, fcntl(call_log_, F_GETFL) | O_NONBLOCK);
+    // Room for a whole screen or two, should the test not read for a while.
+    fcntl(call_log_, F_SETPIPE_SZ, 1 << 20);
+    environment.push_back("LD_PRELOAD=" TERMINAL_WRITE_LOG_LIBRARY);
+    environment.push_back("TERMINAL_WRITE_LOG_FD=" + std::to_string(log_pipe[1]));
+    // A sanitized program then does not find its run time first; it works all the same.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
+                          "verify_asan_link_order=0");
+  }
   std::vector<char*> argv, envp;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -120,9 +161,11 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
     dup2(slave_, 0);
     dup2(slave_, 1);
     dup2(slave_, 2);
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (log_pipe[1] >= 0) close(log_pipe[1]);
 }
 
 PtySession::~PtySession() {
@@ -133,6 +176,7 @@ PtySession::~PtySession() {
   if (vterm_ != nullptr) vterm_free(vterm_);
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
+  if (call_log_ >= 0) close(call_log_);
 }
 
 void PtySession::Send(std::string_view bytes) {
@@ -185,6 +229,7 @@ bool PtySession::Pump(int timeout_ms) {
       received = true;
     }
   }
+  ReadCallLog();
   if (!ended_ && child_ > 0) {
     int status = 0;
     if (waitpid(child_, &status, WNOHANG) == child_) {
@@ -194,6 +239,23 @@ bool PtySession::Pump(int timeout_ms) {
     }
   }
   return received;
+}
+
+void PtySession::ReadCallLog() {
+  if (call_log_ < 0) return;
+  char buffer[65536];
+  ssize_t count = 0;
+  while ((count = read(call_log_, buffer, sizeof buffer)) > 0) call_log_text_.append(buffer, static_cast<std::size_t>(count));
+  std::size_t at = 0;
+  while (call_log_text_.size() - at >= 5) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, call_log_text_.data() + at + 1, sizeof size);
+    bool write = call_log_text_[at] == 'w';
+    if (write && call_log_text_.size() - at - 5 < size) break;
+    calls_.push_back({write, size, write ? call_log_text_.substr(at + 5, size) : std::string()});
+    at += 5 + (write ? size : 0);
+  }
+  call_log_text_.erase(0, at);
 }
 
 bool PtySession::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
@@ -252,23 +314,7 @@ std::string PtySession::ScreenText() const {
   return text;
 }
 
-PtyCell PtySession::CellAt(int x, int y) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &cell);
-  PtyCell result;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(result.glyph, cell.chars[i]);
-  if (result.glyph.empty()) result.glyph = " ";
-  auto index = [](const VTermColor& colour, bool is_default) {
-    if (is_default) return -1;
-    return VTERM_COLOR_IS_INDEXED(&colour) ? static_cast<int>(colour.indexed.idx) : -2;
-  };
-  result.foreground = index(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
-  result.background = index(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
-  result.bold = cell.attrs.bold != 0;
-  result.blink = cell.attrs.blink != 0;
-  result.reverse = cell.attrs.reverse != 0;
-  return result;
-}
+PtyCell PtySession::CellAt(int x, int y) const { return CellOf(screen_, y - 1, x - 1); }
 
 int PtySession::CursorColumn() const {
   VTermPos position{};
@@ -292,4 +338,42 @@ bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
          cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+TerminalReplay::TerminalReplay(int rows, int columns) {
+  vterm_ = vterm_new(rows, columns);
+  vterm_set_utf8(vterm_, 1);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &kReplayCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+TerminalReplay::~TerminalReplay() { vterm_free(vterm_); }
+
+void TerminalReplay::Feed(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+
+TerminalSnapshot TerminalReplay::Snapshot() const {
+  TerminalSnapshot snapshot;
+  vterm_get_size(vterm_, &snapshot.rows, &snapshot.columns);
+  for (int row = 0; row < snapshot.rows; ++row)
+    for (int column = 0; column < snapshot.columns; ++column) snapshot.cells.push_back(CellOf(screen_, row, column));
+  VTermState* state = vterm_obtain_state(vterm_);
+  VTermPos position{};
+  vterm_state_get_cursorpos(state, &position);
+  snapshot.cursor_row = position.row;
+  snapshot.cursor_column = position.col;
+  snapshot.cursor_visible = cursor_visible_;
+  VTermValue value{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+  snapshot.pen.foreground = PaletteIndex(value.color, VTERM_COLOR_IS_DEFAULT_FG(&value.color));
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+  snapshot.pen.background = PaletteIndex(value.color, VTERM_COLOR_IS_DEFAULT_BG(&value.color));
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &value);
+  snapshot.pen.bold = value.boolean != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &value);
+  snapshot.pen.blink = value.boolean != 0;
+  vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &value);
+  snapshot.pen.reverse = value.boolean != 0;
+  return snapshot;
 }

@@ -27,6 +27,21 @@ struct PtyOptions {
   bool alternate_screen = true;
   /// Arguments after the program's name.
   std::vector<std::string> arguments;
+  /// Whether the program's reads from and writes to the terminal are noted, one
+  /// by one (see PtySession::TerminalCalls).
+  bool note_terminal_calls = false;
+  /// The program's working directory; empty for the test's own.
+  std::string directory;
+};
+
+/// One read from or write to the terminal by the program.
+struct PtyTerminalCall {
+  /// True for a write, false for a read that brought bytes.
+  bool write = true;
+  /// The bytes read or written.
+  std::size_t bytes = 0;
+  /// What was written.
+  std::string data;
 };
 
 /// One rendered character cell.
@@ -36,6 +51,45 @@ struct PtyCell {
   /// Palette index of the colours, or -1 for the terminal's default colour.
   int foreground = -1, background = -1;
   bool bold = false, blink = false, reverse = false;
+};
+
+/// What an emulated terminal shows at one moment.
+struct TerminalSnapshot {
+  /// The terminal's size.
+  int rows = 0, columns = 0;
+  /// Row after row.
+  std::vector<PtyCell> cells;
+  /// The cursor, 0-based.
+  int cursor_row = 0, cursor_column = 0;
+  /// Whether the terminal shows its cursor.
+  bool cursor_visible = true;
+  /// The attributes that text written now would get (its glyph unused).
+  PtyCell pen;
+
+  /// The cell at row, column (0-based).
+  const PtyCell& At(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
+};
+
+/// A terminal emulator that is fed by hand, to replay a program's writes one by
+/// one and see what each did.
+class TerminalReplay {
+ public:
+  TerminalReplay(int rows, int columns);
+  ~TerminalReplay();
+  TerminalReplay(const TerminalReplay&) = delete;
+  TerminalReplay& operator=(const TerminalReplay&) = delete;
+
+  /// Renders bytes as the terminal would.
+  void Feed(std::string_view bytes);
+
+  /// What the terminal shows now.
+  TerminalSnapshot Snapshot() const;
+
+ private:
+  friend struct PtyCallbacks;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool cursor_visible_ = true;
 };
 
 /// A key of the emulated terminal's keyboard that sends a sequence.
@@ -119,6 +173,10 @@ class PtySession {
   /// Every byte the program has sent to the terminal.
   const std::string& Output() const { return output_; }
 
+  /// The program's reads and writes on the terminal so far, in order, when the
+  /// options asked for them to be noted.
+  const std::vector<PtyTerminalCall>& TerminalCalls() const { return calls_; }
+
   /// The terminal's current line discipline settings.
   termios Modes() const;
 
@@ -127,10 +185,14 @@ class PtySession {
 
  private:
   bool Pump(int timeout_ms);
+  void ReadCallLog();
   void Render(const char* bytes, std::size_t size);
   friend struct PtyCallbacks;
 
   int master_ = -1, slave_ = -1;
+  int call_log_ = -1;
+  std::string call_log_text_;
+  std::vector<PtyTerminalCall> calls_;
   pid_t child_ = -1;
   bool ended_ = false;
   PtyExit exit_;

@@ -1,0 +1,230 @@
+#include "terminal_output.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+constexpr unsigned kFaintAndBold = (1u << 1) | (1u << 2);
+
+// One parameter with the ones that belong to it (the colour after 38;5, the
+// three after 38;2), taken off the front of parameters.
+std::string_view TakeParameter(std::string_view& parameters) {
+  std::string_view whole = parameters;
+  auto take = [&parameters] {
+    std::size_t end = parameters.find(';');
+    std::string_view one = parameters.substr(0, end);
+    parameters = end == std::string_view::npos ? std::string_view() : parameters.substr(end + 1);
+    return one;
+  };
+  std::string_view first = take();
+  if ((first == "38" || first == "48") && !parameters.empty()) {
+    std::string_view kind = take();
+    int more = kind == "5" ? 1 : kind == "2" ? 3 : 0;
+    for (int i = 0; i < more && !parameters.empty(); ++i) take();
+    std::size_t used = whole.size() - parameters.size();
+    if (!parameters.empty()) --used;
+    return whole.substr(0, used);
+  }
+  return first;
+}
+
+int Number(std::string_view text) {
+  if (text.empty() || text.size() > 3) return -1;
+  int value = 0;
+  for (char digit : text) {
+    if (digit < '0' || digit > '9') return -1;
+    value = value * 10 + (digit - '0');
+  }
+  return value;
+}
+
+std::string Switch(const std::vector<std::string>& parameters) {
+  std::string text = "\x1b[";
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (i > 0) text += ';';
+    text += parameters[i];
+  }
+  return text + "m";
+}
+
+// The parameters that switch the given attributes on.
+void SwitchesOn(unsigned attributes, std::vector<std::string>& parameters) {
+  for (int bit = 1; bit <= 9; ++bit)
+    if (attributes & (1u << bit)) parameters.push_back(std::to_string(bit));
+}
+
+// Where the escape sequence at the start of bytes ends.
+std::size_t SequenceLength(std::string_view bytes) {
+  if (bytes.size() < 2) return bytes.size();
+  if (bytes[1] == '[') {
+    std::size_t at = 2;
+    while (at < bytes.size() && (static_cast<unsigned char>(bytes[at]) < 0x40 || bytes[at] > 0x7E)) ++at;
+    return std::min(at + 1, bytes.size());
+  }
+  if (bytes[1] == ']') {
+    std::size_t bell = bytes.find('\a'), terminator = bytes.find("\x1b\\");
+    if (bell != std::string_view::npos && (terminator == std::string_view::npos || bell < terminator)) return bell + 1;
+    return terminator == std::string_view::npos ? bytes.size() : terminator + 2;
+  }
+  if (bytes[1] >= 0x20 && bytes[1] <= 0x2F) return std::min<std::size_t>(3, bytes.size());
+  return 2;
+}
+
+bool IsSwitch(std::string_view sequence) {
+  if (sequence.size() < 3 || sequence[1] != '[' || sequence.back() != 'm') return false;
+  return std::all_of(sequence.begin() + 2, sequence.end() - 1, [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
+// Sequences that neither use the pen nor change it: cursor moves and the
+// cursor's own look.
+bool LeavesPenAlone(std::string_view sequence) {
+  if (sequence.size() < 3 || sequence[1] != '[') return false;
+  std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  char final = sequence.back();
+  if (!parameters.empty() && parameters[0] == '?')
+    return (final == 'h' || final == 'l') && (parameters == "?25" || parameters == "?12" || parameters == "?12;25");
+  if (!std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; }))
+    return false;
+  return std::string_view("ABCDEFGHdf`").find(final) != std::string_view::npos;
+}
+
+// Sequences that erase, insert, delete or scroll: the blanks they make take
+// the pen's background.
+bool MakesBlanks(std::string_view sequence) {
+  if (sequence == "\x1bM" || sequence == "\x1b" "D") return true;
+  if (sequence.size() < 3 || sequence[1] != '[') return false;
+  std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  if (!std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; }))
+    return false;
+  return std::string_view("JKXSTLMP@").find(sequence.back()) != std::string_view::npos;
+}
+
+// Sequences after which the terminal's pen is no longer what was sent: a
+// restored cursor brings back the pen saved with it, a reset resets it.
+bool UnsettlesPen(std::string_view sequence) {
+  return sequence == "\x1b" "8" || sequence == "\x1b" "c" || sequence == "\x1b[!p" || sequence == "\x1b[?1049l" ||
+         sequence == "\x1b[?1048l";
+}
+
+}  // namespace
+
+bool TerminalPen::operator==(const TerminalPen& other) const {
+  return known && other.known && foreground == other.foreground && background == other.background &&
+         attributes == other.attributes && others == other.others;
+}
+
+TerminalPen ApplySwitch(TerminalPen pen, std::string_view parameters) {
+  if (parameters.empty()) parameters = "0";
+  while (!parameters.empty()) {
+    std::string_view one = TakeParameter(parameters);
+    int number = Number(one);
+    if (one.empty() || number == 0) {
+      pen = TerminalPen{true, {}, {}, 0, {}};
+    } else if ((number >= 30 && number <= 37) || (number >= 90 && number <= 97) || one.starts_with("38;")) {
+      pen.foreground = std::string(one);
+    } else if (number == 39) {
+      pen.foreground.clear();
+    } else if ((number >= 40 && number <= 47) || (number >= 100 && number <= 107) || one.starts_with("48;")) {
+      pen.background = std::string(one);
+    } else if (number == 49) {
+      pen.background.clear();
+    } else if (number >= 1 && number <= 9 && number != 6) {
+      pen.attributes |= 1u << number;
+    } else if (number == 22) {
+      pen.attributes &= ~kFaintAndBold;
+    } else if (number >= 23 && number <= 29 && number != 26) {
+      pen.attributes &= ~(1u << (number - 20));
+    } else {
+      pen.others.emplace_back(one);
+    }
+  }
+  return pen;
+}
+
+std::string PenSwitch(const TerminalPen& from, const TerminalPen& to, bool ansi_switches) {
+  if (from == to || !to.known) return {};
+  std::vector<std::string> reset = {"0"};
+  SwitchesOn(to.attributes, reset);
+  reset.insert(reset.end(), to.others.begin(), to.others.end());
+  if (!to.foreground.empty()) reset.push_back(to.foreground);
+  if (!to.background.empty()) reset.push_back(to.background);
+  std::string by_reset = reset.size() == 1 ? std::string("\x1b[m") : Switch(reset);
+  unsigned off = from.attributes & ~to.attributes;
+  bool to_default = (!from.foreground.empty() && to.foreground.empty()) ||
+                    (!from.background.empty() && to.background.empty());
+  if (!from.known || from.others != to.others || (!ansi_switches && (off != 0 || to_default))) return by_reset;
+
+  std::vector<std::string> changes;
+  unsigned on = from.attributes;
+  if (off & kFaintAndBold) {
+    changes.push_back("22");
+    on &= ~kFaintAndBold;
+  }
+  for (int bit = 3; bit <= 9; ++bit)
+    if (off & (1u << bit)) {
+      changes.push_back(std::to_string(20 + bit));
+      on &= ~(1u << bit);
+    }
+  SwitchesOn(to.attributes & ~on, changes);
+  if (from.foreground != to.foreground) changes.push_back(to.foreground.empty() ? "39" : to.foreground);
+  if (from.background != to.background) changes.push_back(to.background.empty() ? "49" : to.background);
+  std::string by_changes = Switch(changes);
+  return by_changes.size() < by_reset.size() ? by_changes : by_reset;
+}
+
+void TerminalOutputFilter::Forget() {
+  sent_ = TerminalPen{};
+  ascii_selected_ = false;
+  steady_cursor_ = false;
+}
+
+void TerminalOutputFilter::SwitchPen(std::string& out, bool background_only) {
+  if (!wanted_.known || sent_ == wanted_) return;
+  // Blanks show their background only; without reverse video that is all an
+  // erase or scroll takes from the pen.
+  constexpr unsigned kReverse = 1u << 7;
+  if (background_only && sent_.known && sent_.background == wanted_.background &&
+      !((sent_.attributes | wanted_.attributes) & kReverse))
+    return;
+  out += PenSwitch(sent_, wanted_, ansi_switches_);
+  sent_ = wanted_;
+}
+
+std::string TerminalOutputFilter::Filter(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    char byte = bytes[at];
+    if (byte != '\x1b') {
+      // Returns and backspaces only move; the bell rings alike in any colour; a
+      // line feed may scroll in a blank line.
+      if (byte != '\r' && byte != '\b' && byte != '\a') SwitchPen(out, byte == '\n');
+      out += byte;
+      ++at;
+      continue;
+    }
+    std::string_view sequence = bytes.substr(at, SequenceLength(bytes.substr(at)));
+    at += sequence.size();
+    if (IsSwitch(sequence)) {
+      wanted_ = ApplySwitch(wanted_, sequence.substr(2, sequence.size() - 3));
+      continue;
+    }
+    if (sequence.size() == 3 && sequence[1] == '(') {
+      bool ascii = sequence[2] == 'B';
+      if (!(ascii && ascii_selected_)) out += sequence;
+      ascii_selected_ = ascii;
+      continue;
+    }
+    // The cursor's steadiness is set with every showing of it; once is enough.
+    if (sequence == "\x1b[?12l") {
+      if (!steady_cursor_) out += sequence;
+      steady_cursor_ = true;
+      continue;
+    }
+    if (!LeavesPenAlone(sequence)) SwitchPen(out, MakesBlanks(sequence));
+    out += sequence;
+    if (UnsettlesPen(sequence)) sent_ = TerminalPen{};
+  }
+  return out;
+}

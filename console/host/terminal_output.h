@@ -1,0 +1,58 @@
+// What the terminal host sends, tidied on its way: ncurses ends every update by
+// switching the terminal back to its plain colours and begins the next one by
+// switching them on again, and it sends each colour as a switch of its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The terminal's pen (colours and attributes) as far as the switches (ECMA-48
+/// SGR) sent to it tell.
+struct TerminalPen {
+  /// False until a reset has made the pen known.
+  bool known = false;
+  /// The switch that chose each colour ("33", "38;5;208"); empty for the default.
+  std::string foreground, background;
+  /// Bit n set for attribute n on: 1 bold, 2 faint, 3 italic, 4 underline,
+  /// 5 blink, 7 reverse, 8 hidden, 9 crossed out.
+  unsigned attributes = 0;
+  /// Switches on that none of the above names, in the order they came.
+  std::vector<std::string> others;
+
+  /// True when both are known and set alike.
+  bool operator==(const TerminalPen& other) const;
+};
+
+/// Rewrites the bytes of successive updates so that the terminal keeps its pen
+/// from one update to the next and each change of pen is one switch, the
+/// shortest from the pen the terminal has; choices of the ASCII character set
+/// it already uses, and of the steady cursor it already has, are left out. Bytes that depend on the pen (text, erasing,
+/// scrolling) always find it as the original bytes would have set it.
+class TerminalOutputFilter {
+ public:
+  /// With ansi_switches, attributes are switched off one by one (22, 25, 27 ...);
+  /// without, only by a reset.
+  explicit TerminalOutputFilter(bool ansi_switches) : ansi_switches_(ansi_switches) {}
+
+  /// The bytes to send in place of bytes.
+  std::string Filter(std::string_view bytes);
+
+  /// Forgets the terminal's state, after someone else has had the terminal.
+  void Forget();
+
+ private:
+  void SwitchPen(std::string& out, bool background_only = false);
+
+  bool ansi_switches_;
+  TerminalPen sent_;
+  TerminalPen wanted_{true, {}, {}, 0, {}};
+  bool ascii_selected_ = false;
+  bool steady_cursor_ = false;
+};
+
+/// The shortest switch from one pen to another; empty when they are alike.
+std::string PenSwitch(const TerminalPen& from, const TerminalPen& to, bool ansi_switches);
+
+/// The pen after the parameters of one switch (the text between "ESC [" and "m").
+TerminalPen ApplySwitch(TerminalPen pen, std::string_view parameters);

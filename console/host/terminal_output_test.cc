@@ -1,0 +1,101 @@
+#include "terminal_output.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What one update sends after the ones before it, through one filter.
+struct UpdateCase {
+  std::string from_ncurses;
+  std::string sent;
+};
+
+void ExpectSentInTurn(const UpdateCase* cases, std::size_t count, bool ansi_switches) {
+  TerminalOutputFilter filter(ansi_switches);
+  for (std::size_t i = 0; i < count; ++i)
+    EXPECT_EQ(filter.Filter(cases[i].from_ncurses), cases[i].sent) << "update " << i;
+}
+
+TEST(TerminalOutputFilter, KeepsThePenFromOneUpdateToTheNext) {
+  const UpdateCase updates[] = {
+      // The first switch resets, for nothing is known of the pen before it.
+      {"\x1b[H\x1b[37m\x1b[40mab\x1b[39;49m\x1b(B\x1b[m", "\x1b[H\x1b[0;37;40mab\x1b(B"},
+      // An echo in the same colours is the letter alone.
+      {"\x1b[37m\x1b[40mc\x1b[39;49m\x1b(B\x1b[m", "c"},
+      {"\b\x1b[37m\x1b[40m \b\x1b[39;49m\x1b(B\x1b[m", "\b \b"},
+      // Only what differs is switched, in one switch.
+      {"\x1b[1;5H\x1b[93m\x1b[44mX\x1b[39;49m\x1b(B\x1b[m", "\x1b[1;5H\x1b[93;44mX"},
+      // Blink on and off again: ncurses resets and sets both colours.
+      {"\x1b[5m\x1b[93m\x1b[44mY\x1b(B\x1b[m\x1b[93m\x1b[44mZ\x1b[39;49m\x1b(B\x1b[m", "\x1b[5mY\x1b[25mZ"},
+      // Erasing needs the pen ncurses chose for it, here the plain one.
+      {"\x1b[3;1H\x1b[K", "\x1b[3;1H\x1b[m\x1b[K"},
+      // Scrolling in a blank line takes only the background, which is the same.
+      {"\x1b[25;1H\x1b[97m\n\x1b[93mW", "\x1b[25;1H\n\x1b[93mW"},
+      // A bell and cursor moves need no pen; nothing is left to send at the end.
+      {"\a\x1b[2;2H\x1b[?25l\x1b[37m\x1b[40m", "\a\x1b[2;2H\x1b[?25l"},
+  };
+  ExpectSentInTurn(updates, std::size(updates), true);
+}
+
+TEST(TerminalOutputFilter, SwitchesOffByResetOnTerminalsWithoutAnsiSwitches) {
+  const UpdateCase updates[] = {
+      {"\x1b[0;1;7m\x0f" "A\x1b[m\x0f", "\x1b[0;1;7m\x0f" "A\x1b[m\x0f"},
+      {"\x1b[0;1m\x0f" "B", "\x1b[1m\x0f" "B"},
+      {"\x1b[0;1;5m\x0f" "C", "\x1b[5m\x0f" "C"},
+  };
+  ExpectSentInTurn(updates, std::size(updates), false);
+}
+
+TEST(TerminalOutputFilter, ForgetsThePenWhenTheTerminalWasAway) {
+  TerminalOutputFilter filter(true);
+  EXPECT_EQ(filter.Filter("\x1b(B\x1b[m\x1b[31mA"), "\x1b(B\x1b[0;31mA");
+  EXPECT_EQ(filter.Filter("\x1b(B\x1b[m\x1b[31mB"), "B");
+  filter.Forget();
+  EXPECT_EQ(filter.Filter("\x1b(B\x1b[m\x1b[31mC"), "\x1b(B\x1b[0;31mC");
+  // A restored cursor brings back a pen of its own.
+  EXPECT_EQ(filter.Filter("\x1b" "8D"), "\x1b" "8\x1b[0;31mD");
+}
+
+TEST(TerminalOutputFilter, ChoosesTheCharacterSetOnlyWhenItChanges) {
+  TerminalOutputFilter filter(true);
+  EXPECT_EQ(filter.Filter("\x1b(Ba\x1b(0q\x1b(Bb\x1b(Bc"), "\x1b(B\x1b[ma\x1b(0q\x1b(Bbc");
+}
+
+TEST(TerminalOutputFilter, SetsTheCursorSteadyOnlyOnceUntilTheTerminalWasAway) {
+  TerminalOutputFilter filter(true);
+  EXPECT_EQ(filter.Filter("\x1b[?12l\x1b[?25h"), "\x1b[?12l\x1b[?25h");
+  EXPECT_EQ(filter.Filter("\x1b[?25l"), "\x1b[?25l");
+  EXPECT_EQ(filter.Filter("\x1b[?12l\x1b[?25h"), "\x1b[?25h");
+  filter.Forget();
+  EXPECT_EQ(filter.Filter("\x1b[?12l\x1b[?25h"), "\x1b[?12l\x1b[?25h");
+}
+
+TEST(PenSwitch, GivesTheShortestSwitchBetweenTwoPens) {
+  struct SwitchCase {
+    std::string from, to;  // switch parameters from a reset
+    std::string expected;
+  };
+  const SwitchCase cases[] = {
+      {"37;40", "37;40", ""},
+      {"37;40", "33;40", "\x1b[33m"},
+      {"37;40", "33;44", "\x1b[33;44m"},
+      {"1;37;40", "37;40", "\x1b[22m"},
+      {"5;7;37;40", "37;40", "\x1b[25;27m"},
+      {"1;2;31", "2;31", "\x1b[22;2m"},
+      {"5;1;7;38;5;208;48;5;17", "0", "\x1b[m"},
+      {"38;5;208", "38;5;209", "\x1b[38;5;209m"},
+      {"38;2;1;2;3", "38;2;1;2;4", "\x1b[38;2;1;2;4m"},
+      {"31;44", "39;49", "\x1b[m"},
+      {"31;44", "31;49", "\x1b[49m"},
+      {"53;31", "31", "\x1b[0;31m"},
+  };
+  for (const SwitchCase& c : cases) {
+    TerminalPen from = ApplySwitch(TerminalPen{}, "0;" + c.from), to = ApplySwitch(TerminalPen{}, "0;" + c.to);
+    EXPECT_EQ(PenSwitch(from, to, true), c.expected) << c.from << " -> " << c.to;
+  }
+  EXPECT_EQ(PenSwitch(TerminalPen{}, ApplySwitch(TerminalPen{}, "0"), true), "\x1b[m");
+}
+
+}  // namespace
