@@ -81,6 +81,9 @@ TEST(FrameRecords, ARecordCutShortOrGarbledEndsTheList) {
       {"no closing line feed", one.substr(0, one.size() - 1) + "x"},
       {"unknown kind", "frame what 1 1 shown\n" + std::string(4001, '\n')},
       {"no number", "frame wait x 1 shown\n" + std::string(4001, '\n')},
+      {"a leading zero", "frame wait 1 07 shown\n" + std::string(4001, '\n')},
+      {"minus zero", "frame wait -0 1 shown\n" + std::string(4001, '\n')},
+      {"a plus sign", "frame wait +1 1 shown\n" + std::string(4001, '\n')},
       {"unknown cursor state", "frame wait 1 1 maybe\n" + std::string(4001, '\n')},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeFrameRecords(one + c.tail).size(), 1u) << c.name;
