@@ -103,7 +103,9 @@ std::string HtmlPage(const Transcript& transcript) {
     page += "<div class=\"screen\">\n";
     for (int row = 1; row <= kScreenRows; ++row) {
       int cursor_column = frame.cursor_shown && frame.cursor_y == row ? frame.cursor_x : 0;
-      page += "<div class=\"row\">" + RowMarkupWithCursor(frame.screen, row, cursor_column) + "</div>\n";
+      page += "<div class=\"row\">";
+      page += RowMarkupWithCursor(frame.screen, row, cursor_column);
+      page += "</div>\n";
     }
     page += "</div>\n</section>\n";
   }

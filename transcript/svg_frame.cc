@@ -1,5 +1,7 @@
 #include "svg_frame.h"
 
+#include <array>
+
 #include "screen_markup.h"
 
 namespace {
@@ -12,6 +14,26 @@ const ScreenCell& Cell(const ScreenBuffer& screen, int column, int row) {
 
 std::string Number(int value) { return std::to_string(value); }
 
+// Every cell's x position, "0 10 20 ... 790", and where each one starts in it:
+// a run of cells takes its positions as one piece.
+struct CellPositions {
+  std::string text;
+  std::array<std::size_t, kScreenColumns + 1> start{};
+};
+
+const CellPositions& Positions() {
+  static const CellPositions positions = [] {
+    CellPositions table;
+    for (int x = 1; x <= kScreenColumns; ++x) {
+      table.start[static_cast<std::size_t>(x - 1)] = table.text.size();
+      table.text += Number((x - 1) * kCellWidth) + " ";
+    }
+    table.start[kScreenColumns] = table.text.size();
+    return table;
+  }();
+  return positions;
+}
+
 void AppendBackgrounds(std::string& svg, const ScreenBuffer& screen) {
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"" + std::string(kColourHex[0]) + "\"/>\n";
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -20,9 +42,17 @@ void AppendBackgrounds(std::string& svg, const ScreenBuffer& screen) {
       int first = column;
       while (column <= kScreenColumns && ((Cell(screen, column, row).attribute >> 4) & 0x07) == background) ++column;
       if (background == 0) continue;
-      svg += "<rect x=\"" + Number((first - 1) * kCellWidth) + "\" y=\"" + Number((row - 1) * kCellHeight) +
-             "\" width=\"" + Number((column - first) * kCellWidth) + "\" height=\"" + Number(kCellHeight) +
-             "\" fill=\"" + std::string(kColourHex[static_cast<std::size_t>(background)]) + "\"/>\n";
+      svg += "<rect x=\"";
+      svg += Number((first - 1) * kCellWidth);
+      svg += "\" y=\"";
+      svg += Number((row - 1) * kCellHeight);
+      svg += "\" width=\"";
+      svg += Number((column - first) * kCellWidth);
+      svg += "\" height=\"";
+      svg += Number(kCellHeight);
+      svg += "\" fill=\"";
+      svg += kColourHex[static_cast<std::size_t>(background)];
+      svg += "\"/>\n";
     }
   }
 }
@@ -36,11 +66,12 @@ void AppendRow(std::string& svg, const ScreenBuffer& screen, int row) {
     int first = column;
     while (column <= kScreenColumns && (Cell(screen, column, row).attribute & 0x8F) == look) ++column;
     svg += "<tspan x=\"";
-    for (int x = first; x < column; ++x) {
-      if (x > first) svg += ' ';
-      svg += Number((x - 1) * kCellWidth);
-    }
-    svg += "\" fill=\"" + std::string(kColourHex[look & 0x0F]) + "\"";
+    const CellPositions& positions = Positions();
+    std::size_t from = positions.start[static_cast<std::size_t>(first - 1)];
+    svg.append(positions.text, from, positions.start[static_cast<std::size_t>(column - 1)] - from - 1);
+    svg += "\" fill=\"";
+    svg += kColourHex[look & 0x0F];
+    svg += '"';
     if (look & 0x80) svg += " class=\"blink\"";
     svg += '>';
     for (int x = first; x < column; ++x) AppendGlyphMarkup(svg, Cell(screen, x, row).character);
