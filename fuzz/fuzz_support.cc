@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -256,51 +257,137 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
   }
 }
 
-std::optional<std::string> MarkupText(std::string_view markup) {
+bool MarkupText(std::string_view markup, std::string& text) {
   static constexpr std::string_view kEntities[][2] = {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}};
-  std::string text;
+  text.clear();
+  // Plain text is copied a stretch at a time, found by a plain loop: the
+  // standard searches are intercepted by the sanitizers byte by byte.
+  auto special = [&](std::size_t from) {
+    while (from < markup.size() && markup[from] != '<' && markup[from] != '&' && markup[from] != '>') ++from;
+    return from;
+  };
   for (std::size_t at = 0; at < markup.size();) {
-    char c = markup[at];
-    if (c == '<') {
-      std::size_t end = markup.find_first_of("<>", at + 1);
-      if (end == std::string_view::npos || markup[end] != '>') return std::nullopt;
+    std::size_t next = special(at);
+    text.append(markup.data() + at, next - at);
+    at = next;
+    if (at == markup.size()) break;
+    if (markup[at] == '<') {
+      std::size_t end = at + 1;
+      while (end < markup.size() && markup[end] != '<' && markup[end] != '>') ++end;
+      if (end == markup.size() || markup[end] != '>') return false;
       at = end + 1;
-    } else if (c == '&') {
+    } else if (markup[at] == '&') {
       std::size_t before = text.size();
       for (const auto& entity : kEntities)
-        if (markup.substr(at).starts_with(entity[0])) {
+        if (markup.size() - at >= entity[0].size() &&
+            std::equal(entity[0].begin(), entity[0].end(), markup.begin() + static_cast<std::ptrdiff_t>(at))) {
           text += entity[1];
           at += entity[0].size();
           break;
         }
-      if (text.size() == before) return std::nullopt;
-    } else if (c == '>') {
-      return std::nullopt;
+      if (text.size() == before) return false;
     } else {
-      text += c;
-      ++at;
+      return false;
     }
-  }
-  return text;
-}
-
-bool HasNoControlByte(std::string_view text, std::string_view allowed) {
-  for (char c : text) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if ((byte < 32 || byte == 127) && allowed.find(c) == std::string_view::npos) return false;
   }
   return true;
 }
 
-std::string RowGlyphs(const ScreenBuffer& screen, int y) {
-  // The code page asked once for every byte rather than for every cell.
-  static const std::array<std::string, 256> glyphs = [] {
-    std::array<std::string, 256> table;
-    for (std::size_t byte = 0; byte < table.size(); ++byte) AppendUtf8(table[byte], GlyphOf(static_cast<std::uint8_t>(byte)));
-    return table;
+bool HasNoControlByte(std::string_view text, std::string_view allowed) {
+  auto allowed_byte = [&](char c) {
+    auto byte = static_cast<std::uint8_t>(c);
+    return (byte >= 32 && byte != 127) || allowed.find(c) != std::string_view::npos;
+  };
+  // Eight bytes at a time, a byte at a time only in a word that may hold one:
+  // the pages checked run to tens of kilobytes for every input.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    std::uint64_t below_32 = (word - 0x20 * kOnes) & ~word & kHighs;
+    std::uint64_t deletes = ((word ^ 0x7F * kOnes) - kOnes) & ~(word ^ 0x7F * kOnes) & kHighs;
+    if ((below_32 | deletes) == 0) continue;
+    for (std::size_t i = at; i < at + 8; ++i)
+      if (!allowed_byte(text[i])) return false;
+  }
+  for (; at < text.size(); ++at)
+    if (!allowed_byte(text[at])) return false;
+  return true;
+}
+
+namespace {
+
+// A glyph's UTF-8 bytes in a plain record: the matcher below reads them for
+// every character of every row shown.
+struct GlyphBytes {
+  std::uint8_t size = 0;
+  std::array<char, 4> bytes{};
+};
+
+// The code page asked once for every byte rather than for every cell.
+const std::array<GlyphBytes, 256>& GlyphTable() {
+  static const std::array<GlyphBytes, 256> table = [] {
+    std::array<GlyphBytes, 256> glyphs;
+    for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
+      std::string utf8;
+      AppendUtf8(utf8, GlyphOf(static_cast<std::uint8_t>(byte)));
+      glyphs[byte].size = static_cast<std::uint8_t>(utf8.size());
+      std::copy(utf8.begin(), utf8.end(), glyphs[byte].bytes.begin());
+    }
+    return glyphs;
   }();
-  std::string row;
-  for (int x = 0; x < kScreenColumns; ++x)
-    row += glyphs[screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x)].character];
-  return row;
+  return table;
+}
+
+}  // namespace
+
+bool MarkupShowsRow(std::string_view markup, const ScreenBuffer& screen, int y, bool trimmed) {
+  const std::array<GlyphBytes, 256>& glyphs = GlyphTable();
+  const ScreenCell* cells = &screen[static_cast<std::size_t>((y - 1) * kScreenColumns)];
+  int end = kScreenColumns;
+  if (trimmed)
+    while (end > 0 && glyphs[cells[end - 1].character].size == 1 && glyphs[cells[end - 1].character].bytes[0] == ' ')
+      --end;
+  // The row's glyphs, then the markup's text matched with them as it is
+  // decoded, without building it: this runs for every row shown. After the
+  // last glyph only the blanks trimming drops may follow.
+  std::array<char, kScreenColumns * 4> expected;
+  std::size_t length = 0;
+  for (int x = 0; x < end; ++x) {
+    const GlyphBytes& glyph = glyphs[cells[x].character];
+    for (std::size_t i = 0; i < glyph.size; ++i) expected[length++] = glyph.bytes[i];
+  }
+  static constexpr std::string_view kEntities[][2] = {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}};
+  const char* text = markup.data();
+  const std::size_t size = markup.size();
+  std::size_t matched = 0;
+  for (std::size_t at = 0; at < size;) {
+    char c = text[at];
+    if (c == '<') {
+      ++at;
+      while (at < size && text[at] != '<' && text[at] != '>') ++at;
+      if (at == size || text[at] != '>') return false;
+      ++at;
+      continue;
+    }
+    if (c == '>') return false;
+    if (c == '&') {
+      const std::string_view* found = nullptr;
+      for (const auto& entity : kEntities) {
+        std::string_view name = entity[0];
+        bool here = size - at >= name.size();
+        for (std::size_t i = 0; here && i < name.size(); ++i) here = text[at + i] == name[i];
+        if (here) found = entity;
+      }
+      if (found == nullptr) return false;
+      c = found[1][0];
+      at += found[0].size();
+    } else {
+      ++at;
+    }
+    if (matched < length ? expected[matched] != c : !trimmed || c != ' ') return false;
+    ++matched;
+  }
+  return matched >= length;
 }

@@ -143,14 +143,15 @@ void WriteScratchFile(std::string_view bytes);
 void WriteFileBytes(const std::string& path, std::string_view bytes);
 
 /// The text content of HTML or SVG markup: tags removed and the entities
-/// "&amp;", "&lt;", "&gt;" and "&quot;" unescaped; nothing when a '&' starts
-/// no such entity, a '>' stands outside a tag or a tag is left open, so that
-/// text that was not escaped shows.
-std::optional<std::string> MarkupText(std::string_view markup);
+/// "&amp;", "&lt;", "&gt;" and "&quot;" unescaped; false when a '&' starts no
+/// such entity, a '>' stands outside a tag or a tag is left open, so that text
+/// that was not escaped shows. The text replaces what text held.
+bool MarkupText(std::string_view markup, std::string& text);
 
 /// True when text holds no control byte (below 32, or 127) other than those in allowed.
 bool HasNoControlByte(std::string_view text, std::string_view allowed = {});
 
-/// The glyphs of row y (1-25) of a screen in UTF-8, all 80 cells, as FrameText
-/// shows them before it trims trailing blanks.
-std::string RowGlyphs(const ScreenBuffer& screen, int y);
+/// True when the text content of markup (as MarkupText finds it) is row y
+/// (1-25) of the screen in glyphs: all 80 cells, or when trimmed, both without
+/// their trailing blanks, as a line of FrameText's frame has them.
+bool MarkupShowsRow(std::string_view markup, const ScreenBuffer& screen, int y, bool trimmed);

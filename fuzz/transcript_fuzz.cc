@@ -1,12 +1,19 @@
 // The transcript writer on any screen and any end: the HTML page and the SVG
 // frame must hold no control byte, escape every character of the cells and of
-// the messages, and give back each row's text as FrameText shows it.
+// the messages, and give back each row's text as FrameText shows it (its
+// glyphs, trailing blanks trimmed: the frame_text target holds FrameText to that).
 // Input: a byte of flags (bit 0 final, bit 1 cursor shown, bit 2 no frame at
 // all, bit 3 the cursor's coordinates scaled to the ends of int), the cursor's
 // column and row as signed bytes, the exit status, the signal (0 for none), a
-// byte giving the length of the messages, the messages, then the screen's
-// bytes, repeated to cover all 4000 (blank when there are none).
+// byte giving the length of the messages, the messages; then the screen: two
+// bytes (little-endian) counting the runs of one attribute, each run a byte of
+// attribute and a byte of length less one, the cells after the last run
+// keeping its attribute; then the characters, repeated to cover all 2000 cells
+// (blank when there are none). Runs rather than an attribute per cell, so that
+// a short input makes a screen of a few runs, as programs draw them, and a
+// long one any screen at all.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,37 +21,41 @@
 
 #include "fuzz_support.h"
 #include "html_page.h"
-#include "piped_host.h"
 #include "svg_frame.h"
 #include "transcript.h"
 
 namespace {
 
-// The 25 lines of a frame, as FrameText gives them.
-std::vector<std::string_view> FrameLines(std::string_view frame) {
-  std::vector<std::string_view> lines;
-  for (int y = 0; y < kScreenRows; ++y) {
-    std::size_t end = frame.find('\n');
-    FUZZ_CHECK(end != std::string_view::npos);
-    lines.push_back(frame.substr(0, end));
-    frame.remove_prefix(end + 1);
-  }
-  return lines;
+// Whether text holds word at at, compared by hand: the sanitizers intercept
+// memcmp, and the standard searches call it for every candidate.
+bool HoldsAt(std::string_view text, std::size_t at, std::string_view word) {
+  if (text.size() - at < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (text[at + i] != word[i]) return false;
+  return true;
 }
 
-std::string_view TrimmedOfBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
+// The first place from from where text holds word: memchr, one call for each
+// place its first character stands, finds the candidates.
+std::size_t Find(std::string_view text, std::string_view word, std::size_t from) {
+  while (from < text.size()) {
+    const void* found = std::memchr(text.data() + from, word[0], text.size() - from);
+    if (found == nullptr) break;
+    from = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    if (HoldsAt(text, from, word)) return from;
+    ++from;
+  }
+  return std::string_view::npos;
 }
 
 // The contents of every element opened by open (up to the next close), in order.
 std::vector<std::string_view> Contents(std::string_view markup, std::string_view open, std::string_view close) {
   std::vector<std::string_view> contents;
-  for (std::size_t at = markup.find(open); at != std::string_view::npos; at = markup.find(open, at)) {
+  for (std::size_t at = Find(markup, open, 0); at != std::string_view::npos; at = Find(markup, open, at)) {
     at += open.size();
-    std::size_t tag_end = markup.find('>', at);
+    std::size_t tag_end = Find(markup, ">", at);
     FUZZ_CHECK(tag_end != std::string_view::npos);
-    std::size_t end = markup.find(close, tag_end);
+    std::size_t end = Find(markup, close, tag_end);
     FUZZ_CHECK(end != std::string_view::npos);
     contents.push_back(markup.substr(tag_end + 1, end - tag_end - 1));
     at = end + close.size();
@@ -75,17 +86,12 @@ bool IsStrictUtf8(std::string_view text) {
 // escaped, valid UTF-8, and the end's own sentence and messages whenever those
 // are already text one can show.
 void CheckEnd(std::string_view content, const ProgramEnd& end) {
-  FUZZ_CHECK(content.find('<') == std::string_view::npos);
-  std::optional<std::string> text = MarkupText(content);
-  FUZZ_CHECK(text && IsStrictUtf8(*text));
-  FUZZ_CHECK(HasNoControlByte(*text, "\n\t"));
+  FUZZ_CHECK(Find(content, "<", 0) == std::string_view::npos);
+  std::string text;
+  FUZZ_CHECK(MarkupText(content, text) && IsStrictUtf8(text));
+  FUZZ_CHECK(HasNoControlByte(text, "\n\t"));
   std::string told = EndText(end);
-  if (IsStrictUtf8(told) && HasNoControlByte(told, "\n\t")) FUZZ_CHECK(*text == told);
-}
-
-void CheckRow(std::string_view content, std::string_view line) {
-  std::optional<std::string> text = MarkupText(content);
-  FUZZ_CHECK(text && TrimmedOfBlanks(*text) == line);
+  if (IsStrictUtf8(told) && HasNoControlByte(told, "\n\t")) FUZZ_CHECK(text == told);
 }
 
 }  // namespace
@@ -103,21 +109,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Transcript transcript{"weekdays", {}, {data[3], data[4], {}}};
   std::size_t message_length = std::min<std::size_t>(data[5], size - kHeader);
   transcript.end.messages.assign(reinterpret_cast<const char*>(data) + kHeader, message_length);
-  const std::uint8_t* cells = data + kHeader + message_length;
-  std::size_t cell_bytes = size - kHeader - message_length;
+  std::string_view rest(reinterpret_cast<const char*>(data) + kHeader + message_length,
+                        size - kHeader - message_length);
+  auto take = [&rest] {
+    std::uint8_t byte = rest.empty() ? 0 : static_cast<std::uint8_t>(rest[0]);
+    if (!rest.empty()) rest.remove_prefix(1);
+    return byte;
+  };
+  std::size_t runs = take();
+  runs |= std::size_t{take()} << 8;
+  std::uint8_t attribute = 0x07;
+  std::size_t cell = 0;
+  for (; runs > 0 && rest.size() >= 2 && cell < frame.screen.size(); --runs) {
+    attribute = take();
+    for (std::size_t length = take() + 1u; length > 0 && cell < frame.screen.size(); --length)
+      frame.screen[cell++].attribute = attribute;
+  }
+  for (; cell < frame.screen.size(); ++cell) frame.screen[cell].attribute = attribute;
   for (std::size_t i = 0; i < frame.screen.size(); ++i)
-    frame.screen[i] = cell_bytes == 0 ? ScreenCell{' ', 0x07}
-                                      : ScreenCell{cells[(2 * i) % cell_bytes], cells[(2 * i + 1) % cell_bytes]};
+    frame.screen[i].character = rest.empty() ? ' ' : static_cast<std::uint8_t>(rest[i % rest.size()]);
   if (!(flags & 4)) transcript.frames.push_back(frame);
-
-  std::string frame_text = FrameText(frame.screen);
-  std::vector<std::string_view> lines = FrameLines(frame_text);
 
   std::string page = HtmlPage(transcript);
   FUZZ_CHECK(HasNoControlByte(page, "\n\t"));
   std::vector<std::string_view> rows = Contents(page, "<div class=\"row\"", "</div>");
   FUZZ_CHECK(rows.size() == transcript.frames.size() * kScreenRows);
-  for (std::size_t row = 0; row < rows.size(); ++row) CheckRow(rows[row], lines[row]);
+  for (std::size_t row = 0; row < rows.size(); ++row)
+    FUZZ_CHECK(MarkupShowsRow(rows[row], frame.screen, static_cast<int>(row) + 1, true));
   std::vector<std::string_view> ends = Contents(page, "<p class=\"end\"", "</p>");
   FUZZ_CHECK(ends.size() == 1);
   CheckEnd(ends[0], transcript.end);
@@ -127,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(HasNoControlByte(svg, "\n\t"));
   std::vector<std::string_view> texts = Contents(svg, "<text ", "</text>");
   FUZZ_CHECK(texts.size() == static_cast<std::size_t>(kScreenRows));
-  for (std::size_t row = 0; row < texts.size(); ++row) CheckRow(texts[row], lines[row]);
+  for (std::size_t row = 0; row < texts.size(); ++row)
+    FUZZ_CHECK(MarkupShowsRow(texts[row], frame.screen, static_cast<int>(row) + 1, true));
   std::vector<std::string_view> descs = Contents(svg, "<desc class=\"end\"", "</desc>");
   FUZZ_CHECK(descs.size() == 1);
   CheckEnd(descs[0], transcript.end);

@@ -5,6 +5,7 @@
 // before which lines a single WaitKey takes a key, then the page's values.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,21 +78,30 @@ class PageHost : public ConsoleHost {
     }
   }
 
+  // A row's cells compared eight bytes at a time: this runs for all 25 rows
+  // before every key.
+  static bool SameRow(const ScreenCell* a, const ScreenCell* b) {
+    for (int x = 0; x < kScreenColumns; x += 4) {
+      std::uint64_t left, right;
+      std::memcpy(&left, a + x, 8);
+      std::memcpy(&right, b + x, 8);
+      if (left != right) return false;
+    }
+    return true;
+  }
+
   // As the web host does: only the rows that changed since the last showing.
   void Show(const Console& console) {
     CheckConsoleGeometry(console);
+    static_assert(sizeof(ScreenCell) == 2 && kScreenColumns % 4 == 0);
     for (int row = 1; row <= kScreenRows; ++row) {
       auto begin = static_cast<std::size_t>((row - 1) * kScreenColumns);
-      bool same = shown_valid_;
-      for (std::size_t i = begin; same && i < begin + kScreenColumns; ++i)
-        same = shown_[i].character == console.screen[i].character && shown_[i].attribute == console.screen[i].attribute;
-      if (same) continue;
+      if (shown_valid_ && SameRow(&shown_[begin], &console.screen[begin])) continue;
       std::string markup = RowMarkup(console.screen, row);
       FUZZ_CHECK(HasNoControlByte(markup));
-      std::optional<std::string> text = MarkupText(markup);
-      FUZZ_CHECK(text && *text == RowGlyphs(console.screen, row));
+      FUZZ_CHECK(MarkupShowsRow(markup, console.screen, row, false));
+      std::copy_n(&console.screen[begin], kScreenColumns, &shown_[begin]);
     }
-    shown_ = console.screen;
     shown_valid_ = true;
   }
 
