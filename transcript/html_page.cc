@@ -86,7 +86,10 @@ std::string HtmlPage(const Transcript& transcript) {
   page.reserve(count * 12000 + 8000);
   page += "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width\">\n";
-  page += "<title>" + program + ": transcript</title>\n<style>" + PaletteCss() + std::string(kPageCss) + "</style>\n";
+  page += "<title>" + program + ": transcript</title>\n<style>";
+  page += PaletteCss();
+  page += kPageCss;
+  page += "</style>\n";
   page += "</head>\n<body>\n<h1 lang=\"en\">" + program + ": " + std::to_string(count) +
           (count == 1 ? " frame" : " frames") + "</h1>\n";
   page += "<nav class=\"controls\" lang=\"en\">"
@@ -111,6 +114,8 @@ std::string HtmlPage(const Transcript& transcript) {
   }
   if (count == 0) page += "<p lang=\"en\">The program showed no screen.</p>\n";
   page += "<p class=\"end\" lang=\"en\">" + EscapedText(EndText(transcript.end)) + "</p>\n";
-  page += "<script>" + std::string(kPageScript) + "</script>\n</body>\n</html>\n";
+  page += "<script>";
+  page += kPageScript;
+  page += "</script>\n</body>\n</html>\n";
   return page;
 }
