@@ -3,7 +3,8 @@
 // the messages, and give back each row's text as FrameText shows it (its
 // glyphs, trailing blanks trimmed: the frame_text target holds FrameText to that).
 // Input: a byte of flags (bit 0 final, bit 1 cursor shown, bit 2 no frame at
-// all, bit 3 the cursor's coordinates scaled to the ends of int), the cursor's
+// all, bit 3 the cursor's coordinates scaled to the ends of int, bit 4 the SVG
+// frame rather than the HTML page, so that each input writes one), the cursor's
 // column and row as signed bytes, the exit status, the signal (0 for none), a
 // byte giving the length of the messages, the messages; then the screen: two
 // bytes (little-endian) counting the runs of one attribute, each run a byte of
@@ -94,6 +95,30 @@ void CheckEnd(std::string_view content, const ProgramEnd& end) {
   if (IsStrictUtf8(told) && HasNoControlByte(told, "\n\t")) FUZZ_CHECK(text == told);
 }
 
+void CheckPage(const Transcript& transcript, const FrameRecord& frame) {
+  std::string page = HtmlPage(transcript);
+  FUZZ_CHECK(HasNoControlByte(page, "\n\t"));
+  std::vector<std::string_view> rows = Contents(page, "<div class=\"row\"", "</div>");
+  FUZZ_CHECK(rows.size() == transcript.frames.size() * kScreenRows);
+  for (std::size_t row = 0; row < rows.size(); ++row)
+    FUZZ_CHECK(MarkupShowsRow(rows[row], frame.screen, static_cast<int>(row) + 1, true));
+  std::vector<std::string_view> ends = Contents(page, "<p class=\"end\"", "</p>");
+  FUZZ_CHECK(ends.size() == 1);
+  CheckEnd(ends[0], transcript.end);
+}
+
+void CheckSvg(const Transcript& transcript, const FrameRecord& frame) {
+  std::string svg = SvgFrame(transcript, 0);
+  FUZZ_CHECK(HasNoControlByte(svg, "\n\t"));
+  std::vector<std::string_view> texts = Contents(svg, "<text ", "</text>");
+  FUZZ_CHECK(texts.size() == static_cast<std::size_t>(kScreenRows));
+  for (std::size_t row = 0; row < texts.size(); ++row)
+    FUZZ_CHECK(MarkupShowsRow(texts[row], frame.screen, static_cast<int>(row) + 1, true));
+  std::vector<std::string_view> descs = Contents(svg, "<desc class=\"end\"", "</desc>");
+  FUZZ_CHECK(descs.size() == 1);
+  CheckEnd(descs[0], transcript.end);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -130,25 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     frame.screen[i].character = rest.empty() ? ' ' : static_cast<std::uint8_t>(rest[i % rest.size()]);
   if (!(flags & 4)) transcript.frames.push_back(frame);
 
-  std::string page = HtmlPage(transcript);
-  FUZZ_CHECK(HasNoControlByte(page, "\n\t"));
-  std::vector<std::string_view> rows = Contents(page, "<div class=\"row\"", "</div>");
-  FUZZ_CHECK(rows.size() == transcript.frames.size() * kScreenRows);
-  for (std::size_t row = 0; row < rows.size(); ++row)
-    FUZZ_CHECK(MarkupShowsRow(rows[row], frame.screen, static_cast<int>(row) + 1, true));
-  std::vector<std::string_view> ends = Contents(page, "<p class=\"end\"", "</p>");
-  FUZZ_CHECK(ends.size() == 1);
-  CheckEnd(ends[0], transcript.end);
-
-  if (transcript.frames.empty()) return 0;
-  std::string svg = SvgFrame(transcript, 0);
-  FUZZ_CHECK(HasNoControlByte(svg, "\n\t"));
-  std::vector<std::string_view> texts = Contents(svg, "<text ", "</text>");
-  FUZZ_CHECK(texts.size() == static_cast<std::size_t>(kScreenRows));
-  for (std::size_t row = 0; row < texts.size(); ++row)
-    FUZZ_CHECK(MarkupShowsRow(texts[row], frame.screen, static_cast<int>(row) + 1, true));
-  std::vector<std::string_view> descs = Contents(svg, "<desc class=\"end\"", "</desc>");
-  FUZZ_CHECK(descs.size() == 1);
-  CheckEnd(descs[0], transcript.end);
+  if (!(flags & 16)) {
+    CheckPage(transcript, frame);
+  } else if (!transcript.frames.empty()) {
+    CheckSvg(transcript, frame);
+  }
   return 0;
 }

@@ -4,6 +4,7 @@
 // Input: four bytes for the window, two for a cursor move, one of flags saying
 // before which lines a single WaitKey takes a key, then the page's values.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -90,6 +91,20 @@ class PageHost : public ConsoleHost {
     return true;
   }
 
+  // True when this input has already had the markup of a row of just these
+  // cells checked, and otherwise remembers them. A row's markup depends on its
+  // cells alone, and most rows shown are rows seen before: the first showing's
+  // rows of one fill, and every row a scroll moves up.
+  bool VerifiedBefore(const ScreenCell* cells) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (int x = 0; x < kScreenColumns; ++x) hash = (hash ^ (cells[x].character | cells[x].attribute << 8)) * 1099511628211u;
+    Row& slot = verified_[hash % verified_.size()];
+    if (slot.valid && SameRow(slot.cells.data(), cells)) return true;
+    slot.valid = true;
+    std::copy_n(cells, kScreenColumns, slot.cells.data());
+    return false;
+  }
+
   // As the web host does: only the rows that changed since the last showing.
   void Show(const Console& console) {
     CheckConsoleGeometry(console);
@@ -97,9 +112,11 @@ class PageHost : public ConsoleHost {
     for (int row = 1; row <= kScreenRows; ++row) {
       auto begin = static_cast<std::size_t>((row - 1) * kScreenColumns);
       if (shown_valid_ && SameRow(&shown_[begin], &console.screen[begin])) continue;
-      std::string markup = RowMarkup(console.screen, row);
-      FUZZ_CHECK(HasNoControlByte(markup));
-      FUZZ_CHECK(MarkupShowsRow(markup, console.screen, row, false));
+      if (!VerifiedBefore(&console.screen[begin])) {
+        std::string markup = RowMarkup(console.screen, row);
+        FUZZ_CHECK(HasNoControlByte(markup));
+        FUZZ_CHECK(MarkupShowsRow(markup, console.screen, row, false));
+      }
       std::copy_n(&console.screen[begin], kScreenColumns, &shown_[begin]);
     }
     shown_valid_ = true;
@@ -108,6 +125,11 @@ class PageHost : public ConsoleHost {
   std::string_view values_;
   ScreenBuffer shown_{};
   bool shown_valid_ = false;
+  struct Row {
+    bool valid = false;
+    std::array<ScreenCell, kScreenColumns> cells;
+  };
+  std::array<Row, 64> verified_{};
 };
 
 }  // namespace
