@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -235,7 +236,9 @@ std::string Escaped(const std::string& bytes) {
     else if (static_cast<unsigned char>(byte) < 32) text += "^" + std::string(1, static_cast<char>(byte + 64));
     else text += byte;
   }
-  return text.size() > 400 ? text.substr(0, 400) + "..." : text;
+  const char* detail = std::getenv("TERMINAL_BENCHMARK_DETAIL");
+  bool whole = detail != nullptr && std::string_view(detail) == "full";
+  return text.size() > 400 && !whole ? text.substr(0, 400) + "..." : text;
 }
 
 struct Script {

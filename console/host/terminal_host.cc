@@ -345,7 +345,8 @@ struct TerminalHost::Terminal {
   void MeasureSize();
   void HandleSignals(const Console& console);
   bool Pump(const Console& console, int timeout_ms);
-  void ReadAvailableKeys(const Console& console);
+  // False when no key at all could be read.
+  bool ReadAvailableKeys(const Console& console);
   void Suspend(const Console& console);
   void InstallSignals();
   void RestoreSignals();
@@ -451,9 +452,11 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor, bo
 std::string TerminalHost::Terminal::TakeCollected() {
   std::string collected;
   char buffer[65536];
+  // A memory file reads short only at its end.
   for (ssize_t got; (got = pread(collected_fd, buffer, sizeof buffer, collected_offset)) > 0;) {
     collected.append(buffer, static_cast<std::size_t>(got));
     collected_offset += got;
+    if (static_cast<std::size_t>(got) < sizeof buffer) break;
   }
   // ncurses appends; now and then the file starts afresh.
   if (collected_offset > (1 << 20) && ftruncate(collected_fd, 0) == 0) collected_offset = 0;
@@ -570,15 +573,15 @@ void TerminalHost::Terminal::Suspend(const Console& console) {
   HandleSignals(console);
 }
 
-void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
+bool TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
   nodelay(stdscr, TRUE);
   keys_held = true;
-  for (;;) {
+  for (bool any = false;; any = true) {
     wint_t code = 0;
     int kind = wget_wch(stdscr, &code);
     if (kind == ERR) {
       keys_held = false;
-      return;
+      return any;
     }
     if (kind == KEY_CODE_YES) {
       if (std::optional<Key> key = FunctionKey(code)) typed.push_back(*key);
@@ -588,7 +591,7 @@ void TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
     if (code == kCtrlZ) {
       Suspend(console);
       // Continued in the background, the keys are the shell's.
-      if (away) return;
+      if (away) return true;
       continue;
     }
     if (code == kDelete) code = 8;
@@ -614,10 +617,9 @@ bool TerminalHost::Terminal::Pump(const Console& console, int timeout_ms) {
     }
     if (away) {
     } else if (waits[1].revents & POLLIN) {
-      int pending = 0;
       // Readable with nothing to read is the end of the input.
-      if (ioctl(input_fd, FIONREAD, &pending) == 0 && pending == 0) return false;
-      ReadAvailableKeys(console);
+      int pending = 0;
+      if (!ReadAvailableKeys(console) && ioctl(input_fd, FIONREAD, &pending) == 0 && pending == 0) return false;
     } else if (waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       return false;
     }
@@ -798,6 +800,10 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
     terminal->dump_attribute[static_cast<std::size_t>(attribute)] = attribute == kNoticeAttribute ? reset : text;
   }
   terminal->clearing = Capability("clear");
+  // ncurses places the cursor before it first writes anything, so a clear
+  // that erases the whole screen wherever the cursor is need not send it home.
+  std::string home = Capability("home");
+  if (!home.empty() && terminal->clearing == home + "\x1b[2J") terminal->clearing = "\x1b[2J";
 
   std::string enter_alternate = Capability("smcup");
   terminal->has_alternate_screen = !enter_alternate.empty();
@@ -809,7 +815,8 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
       terminal->after_program = tiparm(place, kScreenRows - 1, 0);
     terminal->after_program += "\r\n";
   }
-  emergency.leave = Capability("rmkx") + reset + Capability("cnorm") + Capability("rmcup") + terminal->after_program;
+  emergency.leave = WithoutTitleSaving(Capability("rmkx") + reset + Capability("cnorm") + Capability("rmcup")) +
+                    terminal->after_program;
   emergency.current_screen = -1;
   emergency.glyphs = terminal->dump_glyph.data();
   emergency.switches = terminal->dump_attribute.data();

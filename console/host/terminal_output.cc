@@ -100,6 +100,16 @@ bool MakesBlanks(std::string_view sequence) {
   return std::string_view("JKXSTLMP@").find(sequence.back()) != std::string_view::npos;
 }
 
+// Saving the window title on its stack, or restoring it from there.
+bool SavesOrRestoresTitle(std::string_view sequence) {
+  if (sequence.size() < 5 || sequence[1] != '[' || sequence.back() != 't') return false;
+  std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  if (!parameters.starts_with("22") && !parameters.starts_with("23")) return false;
+  parameters.remove_prefix(2);
+  return (parameters.empty() || parameters[0] == ';') &&
+         std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
 // Sequences after which the terminal's pen is no longer what was sent: a
 // restored cursor brings back the pen saved with it, a reset resets it.
 bool UnsettlesPen(std::string_view sequence) {
@@ -108,6 +118,18 @@ bool UnsettlesPen(std::string_view sequence) {
 }
 
 }  // namespace
+
+std::string WithoutTitleSaving(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t length = bytes[at] == '\x1b' ? SequenceLength(bytes.substr(at)) : 1;
+    std::string_view piece = bytes.substr(at, length);
+    if (!SavesOrRestoresTitle(piece)) out += piece;
+    at += length;
+  }
+  return out;
+}
 
 bool TerminalPen::operator==(const TerminalPen& other) const {
   return known && other.known && foreground == other.foreground && background == other.background &&
@@ -206,6 +228,7 @@ std::string TerminalOutputFilter::Filter(std::string_view bytes) {
     }
     std::string_view sequence = bytes.substr(at, SequenceLength(bytes.substr(at)));
     at += sequence.size();
+    if (SavesOrRestoresTitle(sequence)) continue;
     if (IsSwitch(sequence)) {
       wanted_ = ApplySwitch(wanted_, sequence.substr(2, sequence.size() - 3));
       continue;

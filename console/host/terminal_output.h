@@ -27,8 +27,10 @@ struct TerminalPen {
 /// Rewrites the bytes of successive updates so that the terminal keeps its pen
 /// from one update to the next and each change of pen is one switch, the
 /// shortest from the pen the terminal has; choices of the ASCII character set
-/// it already uses, and of the steady cursor it already has, are left out. Bytes that depend on the pen (text, erasing,
-/// scrolling) always find it as the original bytes would have set it.
+/// it already uses, and of the steady cursor it already has, are left out, and
+/// so is the saving and restoring of the window title, which nothing changes.
+/// Bytes that depend on the pen (text, erasing, scrolling) always find it as
+/// the original bytes would have set it.
 class TerminalOutputFilter {
  public:
   /// With ansi_switches, attributes are switched off one by one (22, 25, 27 ...);
@@ -50,6 +52,10 @@ class TerminalOutputFilter {
   bool ascii_selected_ = false;
   bool steady_cursor_ = false;
 };
+
+/// bytes without the saving and restoring of the window title (xterm's
+/// "CSI 22 ; Ps t" and "CSI 23 ; Ps t"), as the filter sends them.
+std::string WithoutTitleSaving(std::string_view bytes);
 
 /// The shortest switch from one pen to another; empty when they are alike.
 std::string PenSwitch(const TerminalPen& from, const TerminalPen& to, bool ansi_switches);

@@ -72,6 +72,25 @@ TEST(TerminalOutputFilter, SetsTheCursorSteadyOnlyOnceUntilTheTerminalWasAway) {
   EXPECT_EQ(filter.Filter("\x1b[?12l\x1b[?25h"), "\x1b[?12l\x1b[?25h");
 }
 
+TEST(TerminalOutputFilter, LeavesOutSavingAndRestoringTheWindowTitle) {
+  const UpdateCase updates[] = {
+      {"\x1b[?1049h\x1b[22;0;0t\x1b[1;25r", "\x1b[m\x1b[?1049h\x1b[1;25r"},
+      {"\x1b[?1049l\x1b[23;0;0t", "\x1b[?1049l"},
+      // Other window operations go out as they are.
+      {"\x1b[8;25;80t\x1b[22t\x1b[223t", "\x1b[m\x1b[8;25;80t\x1b[223t"},
+  };
+  ExpectSentInTurn(updates, std::size(updates), true);
+}
+
+TEST(WithoutTitleSaving, KeepsEverythingButTheTitleStack) {
+  const UpdateCase cases[] = {
+      {"\x1b[?1l\x1b>\x1b(B\x1b[m\x1b[?1049l\x1b[23;0;0t", "\x1b[?1l\x1b>\x1b(B\x1b[m\x1b[?1049l"},
+      {"\x1b[22;1t\x1b[2;23tab\x1b[23t", "\x1b[2;23tab"},
+      {"\x1b[?1049l", "\x1b[?1049l"},
+  };
+  for (const UpdateCase& test : cases) EXPECT_EQ(WithoutTitleSaving(test.from_ncurses), test.sent) << test.from_ncurses;
+}
+
 TEST(PenSwitch, GivesTheShortestSwitchBetweenTwoPens) {
   struct SwitchCase {
     std::string from, to;  // switch parameters from a reset
