@@ -20,28 +20,15 @@ struct LineGlyphs {
   std::size_t count = 0;
 };
 
-// The characters of strict UTF-8 text: no overlong forms, no surrogates,
-// nothing past U+10FFFF; false when the text is not such.
+// The characters of strict UTF-8 text, as many as out holds; false when the
+// text is not strict UTF-8.
 bool DecodeStrictUtf8(std::string_view text, LineGlyphs& out) {
   out.count = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    auto lead = static_cast<std::uint8_t>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                       : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
-    for (std::size_t k = 1; k < length; ++k) {
-      auto next = static_cast<std::uint8_t>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3Fu);
-    }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    if (out.count == out.glyphs.size()) return true;
+  return ForEachStrictUtf8(text, [&out](char32_t c) {
+    if (out.count == out.glyphs.size()) return false;
     out.glyphs[out.count++] = c;
-    i += length;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }

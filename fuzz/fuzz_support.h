@@ -155,3 +155,27 @@ bool HasNoControlByte(std::string_view text, std::string_view allowed = {});
 /// (1-25) of the screen in glyphs: all 80 cells, or when trimmed, both without
 /// their trailing blanks, as a line of FrameText's frame has them.
 bool MarkupShowsRow(std::string_view markup, const ScreenBuffer& screen, int y, bool trimmed);
+
+/// Decodes text as strict UTF-8 (no overlong forms, no surrogates, nothing past
+/// U+10FFFF), handing each character to each, which returns false to stop
+/// there; false when the text up to that point is not strict UTF-8.
+template <typename Each>
+bool ForEachStrictUtf8(std::string_view text, Each each) {
+  for (std::size_t i = 0; i < text.size();) {
+    auto lead = static_cast<std::uint8_t>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                       : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+    for (std::size_t k = 1; k < length; ++k) {
+      auto next = static_cast<std::uint8_t>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = (c << 6) | (next & 0x3Fu);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (!each(c)) return true;
+    i += length;
+  }
+  return true;
+}
