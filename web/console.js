@@ -15,15 +15,11 @@ const endMessage = document.getElementById('end-message');
 const fileList = document.getElementById('files');
 const filePicker = document.getElementById('file-picker');
 
-// What the module takes for a key: a Unicode character, a scan code above all
-// characters (a function or cursor key), or Ctrl-C.
-const EXTENDED = 0x110000, BREAK = -1, NO_KEY = -2;
-const CONTROL_KEYS = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
-const SCAN_CODES = {
-  ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
-  PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
-  F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-};
+// The module's answers for a key (console/host/web_keys.h): a value to hand it,
+// Ctrl-C, a key it takes with nothing to hand, or a key left to the browser.
+const BREAK = -1, NO_KEY = -2, NOT_TAKEN = -3;
+const CTRL = 1, ALT = 2, META = 4;
+const NAME_BYTES = 64;
 const HOME = '/home/web_user';
 
 // The current directory of filelist and eventsim: name -> bytes. It outlives a
@@ -32,6 +28,9 @@ const directory = new Map();
 
 let run = null;
 let audio = null;
+// The module that says which key is which: the newest one loaded, so that keys
+// pressed while a new run loads are still the program's.
+let keyModule = null;
 
 function newRun() {
   return { module: null, fs: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
@@ -123,9 +122,20 @@ function requestStop() {
 // Keys: characters come from input events (any layout, dead keys, input
 // methods, pasting), the other keys from keydown.
 
+// The module's value for a browser key, or NOT_TAKEN before any module has loaded.
+function keyValue(key, code = '', modifiers = 0) {
+  if (!keyModule) return NOT_TAKEN;
+  const names = keyModule._web_key_names();
+  keyModule.stringToUTF8(key, names, NAME_BYTES);
+  keyModule.stringToUTF8(code, names + NAME_BYTES, NAME_BYTES);
+  return keyModule._web_key_down(modifiers);
+}
+
 function typeText(text) {
+  if (!keyModule) return;
   for (const character of text.replace(/\r\n?/g, '\n')) {
-    deliver(character === '\n' ? CONTROL_KEYS.Enter : character.codePointAt(0));
+    const value = keyModule._web_typed(character.codePointAt(0));
+    if (value !== NO_KEY) deliver(value);
   }
 }
 
@@ -136,41 +146,29 @@ function takeTypedText() {
 }
 
 function onKeyDown(event) {
-  if (event.isComposing || event.keyCode === 229 || event.metaKey) return;
-  if (event.altKey && !event.ctrlKey) return;
-  if (event.ctrlKey && !event.altKey) {
-    const letter = /^[a-z]$/i.test(event.key) ? event.key.toLowerCase()
-                 : /^Key[A-Z]$/.test(event.code) ? event.code.slice(3).toLowerCase() : null;
-    if (!letter) return;
-    if (letter === 'c') {
-      if (String(getSelection())) return;
-      event.preventDefault();
-      requestStop();
-    } else if (letter === 'v') {
-      return;
-    } else {
-      event.preventDefault();
-      // Ctrl-Z suspends a program on a terminal; a page has nothing like it.
-      if (letter !== 'z') deliver(letter.charCodeAt(0) - 96);
-    }
+  if (event.isComposing || event.keyCode === 229) return;
+  const value = keyValue(event.key, event.code,
+                         (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) | (event.metaKey ? META : 0));
+  if (value === NOT_TAKEN) return;
+  if (value === BREAK) {
+    // Ctrl-C copies what is selected.
+    if (String(getSelection())) return;
+    event.preventDefault();
+    requestStop();
     return;
   }
-  if (event.altKey) return;
-  if (event.key in CONTROL_KEYS) {
-    event.preventDefault();
-    deliver(CONTROL_KEYS[event.key]);
-  } else if (event.key in SCAN_CODES) {
-    event.preventDefault();
-    deliver(EXTENDED + SCAN_CODES[event.key]);
-  }
+  event.preventDefault();
+  if (value !== NO_KEY) deliver(value);
 }
 
 keyboard.addEventListener('keydown', onKeyDown);
 // Some touch keyboards send no keydown for their Backspace, only this.
 keyboard.addEventListener('beforeinput', event => {
   if (event.inputType !== 'deleteContentBackward' || event.isComposing) return;
+  const value = keyValue('Backspace');
+  if (value === NOT_TAKEN) return;
   event.preventDefault();
-  deliver(CONTROL_KEYS.Backspace);
+  deliver(value);
 });
 keyboard.addEventListener('input', event => { if (!event.isComposing) takeTypedText(); });
 keyboard.addEventListener('compositionend', takeTypedText);
@@ -191,8 +189,8 @@ display.addEventListener('click', () => {
 for (const button of document.querySelectorAll('#touch-keys button')) {
   button.addEventListener('pointerdown', event => {
     event.preventDefault();
-    const name = button.dataset.key;
-    deliver(name in CONTROL_KEYS ? CONTROL_KEYS[name] : EXTENDED + SCAN_CODES[name]);
+    const value = keyValue(button.dataset.key);
+    if (value >= 0) deliver(value);
     keyboard.focus();
   });
 }
@@ -304,6 +302,7 @@ async function start() {
     return;
   }
   const module = thisRun.module;
+  keyModule = module;
   try {
     const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
     // main returned: end the way a native program does, through exit.

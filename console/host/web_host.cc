@@ -32,7 +32,20 @@ namespace {
 // Ctrl-C ends the program as on a terminal, with the shell's status for it.
 constexpr int kBreakExitStatus = 130;
 
+// Where the page writes a key's KeyboardEvent key and code (UTF-8, 64 bytes each).
+char key_names[2][64];
+
 }  // namespace
+
+// The page asks these inside its key handlers, also while main waits for a
+// key, to know whether to keep a key from the browser: they must never wait.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE char* web_key_names() { return key_names[0]; }
+EMSCRIPTEN_KEEPALIVE int web_key_down(int modifiers) {
+  return PageValueOfKeyDown(key_names[0], key_names[1], modifiers);
+}
+EMSCRIPTEN_KEEPALIVE int web_typed(unsigned character) { return PageValueOfTyped(character); }
+}
 
 std::unique_ptr<ConsoleHost> MakeHost() { return std::make_unique<WebHost>(); }
 

@@ -1,12 +1,19 @@
 // The web page's keys: what each value the page hands the web host means.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "screen.h"
 
 /// The page's value for "no key has come yet".
 constexpr int kPageNoKey = -2;
 /// The page's value for Ctrl-C, which ends the program.
 constexpr int kPageBreak = -1;
+/// The value of a key the program does not take, left to the browser.
+constexpr int kPageNotTaken = -3;
+/// The modifier bits the page hands with a key: Ctrl, Alt and Meta held.
+constexpr int kPageCtrl = 1, kPageAlt = 2, kPageMeta = 4;
 /// The page hands a function or cursor key as its scan code plus this, above
 /// every Unicode character.
 constexpr int kPageExtendedBase = 0x110000;
@@ -26,3 +33,15 @@ struct PageKey {
 /// (0-255) is that function or cursor key; kPageBreak is Ctrl-C; anything else
 /// is no key.
 PageKey KeyFromPage(int value);
+
+/// The page value of a key pressed, from its KeyboardEvent key and code and
+/// the modifiers held: Enter, Backspace, Escape and Tab their control codes,
+/// the cursor keys and F1-F10 their scan codes, Ctrl with a letter 1-26 except
+/// Ctrl-C (kPageBreak), Ctrl-V (kPageNotTaken, the browser pastes) and Ctrl-Z
+/// (kPageNoKey: taken, nothing on a page is like suspending); with Alt or Meta,
+/// and every other key, kPageNotTaken (characters come as typed text).
+int PageValueOfKeyDown(std::string_view key, std::string_view code, int modifiers);
+
+/// The page value of one typed character: a line break is Enter, a Unicode
+/// character itself, anything above Unicode kPageNoKey.
+int PageValueOfTyped(std::uint32_t character);
