@@ -2,11 +2,13 @@
 // and single keys in a window chosen by the input, shown to a page as the web
 // host shows it: each row that changed, as RowMarkup, before every key.
 // Input: four bytes for the window, two for a cursor move, one of flags saying
-// before which lines a single WaitKey takes a key, then the page's values.
+// before which lines a single WaitKey takes a key, then the page's values,
+// some of them browser keys and typed characters mapped as the page has them.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,22 +21,99 @@
 
 namespace {
 
+// Names a browser gives as a KeyboardEvent's key or code: first the console's
+// named keys, then others near them.
+constexpr std::size_t kConsoleKeyNames = 24;
+constexpr std::string_view kKeyNames[] = {
+    "Enter", "Backspace", "Escape", "Tab", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home", "End",
+    "PageUp", "PageDown", "Insert", "Delete", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+    "F11", "F12", "a", "c", "C", "v", "z", "Z", "n", "1", " ", "ő", "ф", "Shift", "Control", "Alt", "Meta",
+    "Dead", "Process", "Unidentified", "", "KeyA", "KeyC", "KeyV", "KeyZ", "KeyN", "Keya", "Digit1", "Space",
+};
+
+// A key name from the front of bytes: from kKeyNames by the next byte, or,
+// when arbitrary, that many bytes (up to 15) taken as they are.
+std::string_view TakeKeyName(std::string_view& bytes, bool arbitrary) {
+  if (bytes.empty()) return {};
+  auto lead = static_cast<std::uint8_t>(bytes[0]);
+  bytes.remove_prefix(1);
+  if (!arbitrary) return kKeyNames[lead % std::size(kKeyNames)];
+  std::string_view name = bytes.substr(0, lead % 16);
+  bytes.remove_prefix(name.size());
+  return name;
+}
+
+bool IsKeyName(std::string_view name) {
+  const std::string_view* end = std::begin(kKeyNames) + kConsoleKeyNames;
+  return std::find(std::begin(kKeyNames), end, name) != end;
+}
+
+// What PageValueOfKeyDown may answer: Alt and Meta are always the browser's;
+// without Ctrl only the console's named keys are taken, with Ctrl only a
+// letter (Ctrl-C the break), every taken value a key.
+void CheckKeyDown(std::string_view key, std::string_view code, int modifiers, int value) {
+  if (modifiers & (kPageAlt | kPageMeta)) FUZZ_CHECK(value == kPageNotTaken);
+  if (value == kPageNotTaken || value == kPageNoKey) return;
+  if (value == kPageBreak) {
+    FUZZ_CHECK(modifiers == kPageCtrl && (key == "c" || key == "C" || code == "KeyC"));
+    return;
+  }
+  FUZZ_CHECK(KeyFromPage(value).kind == PageKey::Kind::kKey);
+  if (modifiers & kPageCtrl) {
+    FUZZ_CHECK(value >= 1 && value <= 26 && value != 3 && value != 22 && value != 26);
+  } else {
+    FUZZ_CHECK(IsKeyName(key));
+    FUZZ_CHECK(value == 13 || value == 8 || value == 27 || value == 9 || value > kPageExtendedBase);
+  }
+}
+
+// What PageValueOfTyped may answer: Enter for a line break, else the character
+// itself, never a function key nor Ctrl-C.
+void CheckTyped(std::uint32_t character, int value) {
+  if (character == '\n' || character == '\r')
+    FUZZ_CHECK(value == 13);
+  else
+    FUZZ_CHECK(character > 0x10FFFF ? value == kPageNoKey : value == static_cast<int>(character));
+}
+
 // One page value from the front of bytes: below 0x80 that character; 0x80-0xBF
 // with the next byte a character below U+4000 (every glyph of the code page
 // lies there); 0xC0-0xDF with the next byte a function or cursor key;
-// 0xE0-0xEF Ctrl-C; 0xF0-0xFE "no key yet"; 0xFF with the next four bytes any
-// value at all. Nothing once the bytes are used up.
+// 0xE0-0xEF Ctrl-C; 0xF0-0xF7 "no key yet"; 0xF8-0xFD a keydown, the next byte
+// its modifiers (bits 0-2) and whether its key (bit 3) and code (bit 4) are
+// arbitrary bytes, then the key and the code (TakeKeyName), through
+// PageValueOfKeyDown; 0xFE with the next four bytes any typed character,
+// through PageValueOfTyped; 0xFF with the next four bytes any value at all.
+// Nothing once the bytes are used up.
 std::optional<int> TakePageValue(std::string_view& bytes) {
   if (bytes.empty()) return std::nullopt;
   auto lead = static_cast<std::uint8_t>(bytes[0]);
   auto byte = [&](std::size_t i) { return i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0u; };
+  auto four = [&] { return std::uint32_t{byte(1)} | byte(2) << 8 | byte(3) << 16 | std::uint32_t{byte(4)} << 24; };
+  if (lead >= 0xF8 && lead <= 0xFD) {
+    unsigned flags = byte(1);
+    bytes.remove_prefix(std::min<std::size_t>(2, bytes.size()));
+    int modifiers = flags & 7;
+    std::string_view key = TakeKeyName(bytes, flags & 8);
+    std::string_view code = TakeKeyName(bytes, flags & 16);
+    int value = PageValueOfKeyDown(key, code, modifiers);
+    CheckKeyDown(key, code, modifiers, value);
+    return value;
+  }
+  if (lead == 0xFE) {
+    std::uint32_t character = four();
+    bytes.remove_prefix(std::min<std::size_t>(5, bytes.size()));
+    int value = PageValueOfTyped(character);
+    CheckTyped(character, value);
+    return value;
+  }
   std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xFF ? 1 : 5;
   int value = lead < 0x80   ? lead
             : lead < 0xC0   ? static_cast<int>(((lead & 0x3Fu) << 8) | byte(1))
             : lead < 0xE0   ? kPageExtendedBase + static_cast<int>(byte(1))
             : lead < 0xF0   ? kPageBreak
             : lead < 0xFF   ? kPageNoKey
-                            : static_cast<int>(byte(1) | byte(2) << 8 | byte(3) << 16 | std::uint32_t{byte(4)} << 24);
+                            : static_cast<int>(four());
   bytes.remove_prefix(std::min(length, bytes.size()));
   return value;
 }

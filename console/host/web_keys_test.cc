@@ -46,3 +46,89 @@ TEST(WebKeys, EveryPageValueIsAKeyNoKeyOrBreak) {
   };
   for (const auto& c : cases) EXPECT_EQ(Described(KeyFromPage(c.value)), c.meaning) << "value " << c.value;
 }
+
+TEST(WebKeys, BrowserKeysAreTakenOnlyWhenTheConsoleHasThem) {
+  constexpr int kCtrlAlt = kPageCtrl | kPageAlt;
+  const struct {
+    const char* key;
+    const char* code;
+    int modifiers;
+    int value;
+  } cases[] = {
+      {"Enter", "Enter", 0, 13},
+      {"Enter", "NumpadEnter", 0, 13},
+      {"Backspace", "Backspace", 0, 8},
+      {"Escape", "Escape", 0, 27},
+      {"Tab", "Tab", 0, 9},
+      {"ArrowUp", "ArrowUp", 0, kPageExtendedBase + 72},
+      {"ArrowDown", "", 0, kPageExtendedBase + 80},
+      {"ArrowLeft", "", 0, kPageExtendedBase + 75},
+      {"ArrowRight", "", 0, kPageExtendedBase + 77},
+      {"Home", "", 0, kPageExtendedBase + 71},
+      {"End", "", 0, kPageExtendedBase + 79},
+      {"PageUp", "", 0, kPageExtendedBase + 73},
+      {"PageDown", "", 0, kPageExtendedBase + 81},
+      {"Insert", "", 0, kPageExtendedBase + 82},
+      {"Delete", "", 0, kPageExtendedBase + 83},
+      {"F1", "F1", 0, kPageExtendedBase + 59},
+      {"F3", "F3", 0, kPageExtendedBase + 61},  // kept from the browser's find
+      {"F10", "F10", 0, kPageExtendedBase + 68},
+      {"F11", "F11", 0, kPageNotTaken},
+      {"F12", "F12", 0, kPageNotTaken},
+      {"enter", "", 0, kPageNotTaken},  // names are matched exactly
+      {"F1 ", "", 0, kPageNotTaken},
+      {"", "", 0, kPageNotTaken},
+      // Characters come as typed text, not from keydown.
+      {"a", "KeyA", 0, kPageNotTaken},
+      {"A", "KeyA", 0, kPageNotTaken},
+      {"ő", "BracketLeft", 0, kPageNotTaken},
+      {" ", "Space", 0, kPageNotTaken},
+      {"Shift", "ShiftLeft", 0, kPageNotTaken},
+      {"Dead", "Equal", 0, kPageNotTaken},
+      {"a", "KeyA", kPageCtrl, 1},
+      {"A", "KeyA", kPageCtrl, 1},
+      {"b", "KeyB", kPageCtrl, 2},
+      {"n", "KeyN", kPageCtrl, 14},  // the browser opens its window all the same
+      {"y", "KeyY", kPageCtrl, 25},
+      {"c", "KeyC", kPageCtrl, kPageBreak},
+      {"C", "KeyC", kPageCtrl, kPageBreak},
+      {"v", "KeyV", kPageCtrl, kPageNotTaken},  // the browser pastes
+      {"z", "KeyZ", kPageCtrl, kPageNoKey},
+      {"ф", "KeyA", kPageCtrl, 1},  // a Cyrillic layout: the letter's place
+      {"с", "KeyC", kPageCtrl, kPageBreak},
+      {"z", "KeyY", kPageCtrl, kPageNoKey},  // a German layout: the letter, not its place
+      {"1", "Digit1", kPageCtrl, kPageNotTaken},
+      {"Enter", "Enter", kPageCtrl, kPageNotTaken},
+      {"F1", "F1", kPageCtrl, kPageNotTaken},
+      {"ф", "Keya", kPageCtrl, kPageNotTaken},
+      {"ф", "KeyAB", kPageCtrl, kPageNotTaken},
+      {"ab", "", kPageCtrl, kPageNotTaken},
+      {"Control", "ControlLeft", kPageCtrl, kPageNotTaken},
+      // Alt and Meta combinations are the browser's and the system's; AltGr is Ctrl+Alt.
+      {"a", "KeyA", kPageAlt, kPageNotTaken},
+      {"F4", "F4", kPageAlt, kPageNotTaken},
+      {"ArrowLeft", "ArrowLeft", kPageAlt, kPageNotTaken},
+      {"a", "KeyA", kCtrlAlt, kPageNotTaken},
+      {"c", "KeyC", kCtrlAlt, kPageNotTaken},
+      {"Enter", "Enter", kPageMeta, kPageNotTaken},
+      {"c", "KeyC", kPageCtrl | kPageMeta, kPageNotTaken},
+      {"w", "KeyW", kPageMeta, kPageNotTaken},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PageValueOfKeyDown(c.key, c.code, c.modifiers), c.value)
+        << "key " << c.key << ", code " << c.code << ", modifiers " << c.modifiers;
+}
+
+TEST(WebKeys, TypedCharactersAreThemselvesAndALineBreakIsEnter) {
+  const struct {
+    std::uint32_t character;
+    int value;
+  } cases[] = {
+      {'a', 'a'},        {'\n', 13},         {'\r', 13},         {'\t', '\t'},
+      {0x0151, 0x0151},  {0x10FFFF, 0x10FFFF}, {0xD800, 0xD800},  // a lone surrogate: KeyFromPage finds no key
+      {0x110000, kPageNoKey},  // never a function key
+      {0x110000 + 59, kPageNoKey},
+      {0xFFFFFFFF, kPageNoKey},  // never Ctrl-C
+  };
+  for (const auto& c : cases) EXPECT_EQ(PageValueOfTyped(c.character), c.value) << "character " << c.character;
+}
