@@ -132,14 +132,15 @@ function keyValue(key, code = '', modifiers = 0) {
 }
 
 function typeText(text) {
-  if (!keyModule) return;
   for (const character of text.replace(/\r\n?/g, '\n')) {
     const value = keyModule._web_typed(character.codePointAt(0));
     if (value !== NO_KEY) deliver(value);
   }
 }
 
+// Until the first module has loaded, what is typed waits in the box.
 function takeTypedText() {
+  if (!keyModule) return;
   const text = keyboard.value;
   keyboard.value = '';
   typeText(text);
@@ -303,6 +304,7 @@ async function start() {
   }
   const module = thisRun.module;
   keyModule = module;
+  takeTypedText();
   try {
     const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
     // main returned: end the way a native program does, through exit.
