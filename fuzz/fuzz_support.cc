@@ -391,3 +391,31 @@ bool MarkupShowsRow(std::string_view markup, const ScreenBuffer& screen, int y, 
   }
   return matched >= length;
 }
+
+namespace {
+
+// A cell no echo could produce, so that one written outside the window shows.
+constexpr ScreenCell kUntouchedCell{0xB0, 0x1E};
+
+}  // namespace
+
+EditingWindow StartLineEditing(const std::uint8_t* data) {
+  EditingWindow window;
+  window.left = 1 + data[0] % kScreenColumns;
+  window.top = 1 + data[1] % kScreenRows;
+  window.right = window.left + data[2] % (kScreenColumns + 1 - window.left);
+  window.bottom = window.top + data[3] % (kScreenRows + 1 - window.top);
+  for (ScreenCell& cell : ScreenMemory()) cell = kUntouchedCell;
+  SetWindow(window.left, window.top, window.right, window.bottom);
+  MoveCursor(data[4] - 128, data[5] - 128);
+  return window;
+}
+
+void CheckNothingWrittenOutside(const ScreenBuffer& screen, const EditingWindow& window) {
+  for (int y = 1; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x)
+      if (x < window.left || x > window.right || y < window.top || y > window.bottom) {
+        ScreenCell cell = screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1)];
+        FUZZ_CHECK(cell.character == kUntouchedCell.character && cell.attribute == kUntouchedCell.attribute);
+      }
+}

@@ -179,3 +179,23 @@ bool ForEachStrictUtf8(std::string_view text, Each each) {
   }
   return true;
 }
+
+/// The window, in 1-based screen edges, that a line-editing input has chosen.
+struct EditingWindow {
+  int left, top, right, bottom;
+
+  /// Whether the console's current window is this one.
+  bool IsWindowOf(const Console& console) const {
+    return console.window_left == left && console.window_top == top && console.window_right == right &&
+           console.window_bottom == bottom;
+  }
+};
+
+/// Starts a line-editing input on the console: the window its first four bytes
+/// choose, the cursor where its next two place it, and a screen no echo could
+/// produce, so that a cell written outside the window shows.
+EditingWindow StartLineEditing(const std::uint8_t* data);
+
+/// Checks that every cell outside the window still holds what StartLineEditing
+/// put there.
+void CheckNothingWrittenOutside(const ScreenBuffer& screen, const EditingWindow& window);

@@ -52,22 +52,16 @@ std::string EditedLine(const std::vector<Key>& keys, std::size_t first, const st
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 7) return -1;
-  int left = 1 + data[0] % kScreenColumns, top = 1 + data[1] % kScreenRows;
-  int right = left + data[2] % (kScreenColumns + 1 - left), bottom = top + data[3] % (kScreenRows + 1 - top);
   std::uint8_t waits = data[6];
   std::string_view keys(reinterpret_cast<const char*>(data) + 7, size - 7);
 
   RecordingHost host(keys, true);
   FreshConsole fresh(host);
-  // A screen no echo could produce, so that a cell written outside the window shows.
-  for (ScreenCell& cell : ScreenMemory()) cell = {0xB0, 0x1E};
-  SetWindow(left, top, right, bottom);
-  MoveCursor(data[4] - 128, data[5] - 128);
+  const EditingWindow window = StartLineEditing(data);
   CheckConsoleGeometry(TheConsole());
   host.on_console = [&](const Console& console) {
     CheckConsoleGeometry(console);
-    FUZZ_CHECK(console.window_left == left && console.window_top == top && console.window_right == right &&
-               console.window_bottom == bottom);
+    FUZZ_CHECK(window.IsWindowOf(console));
   };
 
   try {
@@ -81,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (char c : line) FUZZ_CHECK(static_cast<std::uint8_t>(c) >= 32);
       FUZZ_CHECK(line == EditedLine(host.taken, first, previous));
       FUZZ_CHECK(TheConsole().previous_line == line);
-      FUZZ_CHECK(TheConsole().cursor_x == left);
+      FUZZ_CHECK(TheConsole().cursor_x == window.left);
       FUZZ_CHECK(!TheConsole().pending_scan);
       previous = line;
     }
@@ -92,12 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   static_assert(sizeof(ScreenMemory()) == 4000);
   CheckConsoleGeometry(TheConsole());
-  const ScreenBuffer& screen = ScreenMemory();
-  for (int y = 1; y <= kScreenRows; ++y)
-    for (int x = 1; x <= kScreenColumns; ++x)
-      if (x < left || x > right || y < top || y > bottom) {
-        ScreenCell cell = screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1)];
-        FUZZ_CHECK(cell.character == 0xB0 && cell.attribute == 0x1E);
-      }
+  CheckNothingWrittenOutside(ScreenMemory(), window);
   return 0;
 }

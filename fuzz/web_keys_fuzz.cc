@@ -215,23 +215,18 @@ class PageHost : public ConsoleHost {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 7) return -1;
-  int left = 1 + data[0] % kScreenColumns, top = 1 + data[1] % kScreenRows;
-  int right = left + data[2] % (kScreenColumns + 1 - left), bottom = top + data[3] % (kScreenRows + 1 - top);
   std::uint8_t waits = data[6];
 
   PageHost host(std::string_view(reinterpret_cast<const char*>(data) + 7, size - 7));
   FreshConsole fresh(host);
-  // A screen no echo could produce, so that a cell written outside the window shows.
-  for (ScreenCell& cell : ScreenMemory()) cell = {0xB0, 0x1E};
-  SetWindow(left, top, right, bottom);
-  MoveCursor(data[4] - 128, data[5] - 128);
+  const EditingWindow window = StartLineEditing(data);
 
   try {
     for (int line_number = 0; !host.Exhausted() || line_number == 0; ++line_number) {
       if ((waits >> (line_number % 8)) & 1) WaitKey();
       std::string line = ReadTypedLine();
       FUZZ_CHECK(line.size() <= kMaxTypedLine);
-      FUZZ_CHECK(TheConsole().cursor_x == left);
+      FUZZ_CHECK(TheConsole().cursor_x == window.left);
     }
   } catch (const ProgramStopped& stop) {
     // Only Ctrl-C stops the program.
@@ -239,13 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   host.Finish(TheConsole());
   const Console& console = TheConsole();
-  FUZZ_CHECK(console.window_left == left && console.window_top == top && console.window_right == right &&
-             console.window_bottom == bottom);
-  for (int y = 1; y <= kScreenRows; ++y)
-    for (int x = 1; x <= kScreenColumns; ++x)
-      if (x < left || x > right || y < top || y > bottom) {
-        ScreenCell cell = console.screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1)];
-        FUZZ_CHECK(cell.character == 0xB0 && cell.attribute == 0x1E);
-      }
+  FUZZ_CHECK(window.IsWindowOf(console));
+  CheckNothingWrittenOutside(console.screen, window);
   return 0;
 }
