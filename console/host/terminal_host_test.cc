@@ -473,15 +473,30 @@ TEST(TerminalHost, GoesOnAfterCtrlZ) {
   EXPECT_EQ(session.Row(5), "A beolvasott nap (ami a mai nap): KEDD");
 }
 
-TEST(TerminalHost, StopsWithCtrlZAndComesBackRedrawnWithFg) {
-  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no job-control shell";
+namespace {
+
+// An interactive bash, in which a job can be stopped, continued and signalled.
+PtyOptions JobControlShell() {
   PtyOptions options;
   options.arguments = {"--norc", "--noprofile", "-i"};
-  PtySession shell("/bin/bash", options);
+  return options;
+}
+
+// Starts weekdays from the shell's prompt and waits for the program's own.
+testing::AssertionResult StartWeekdaysFrom(PtySession& shell) {
   shell.Send("unset HISTFILE; PS1='$ '\r");
-  ASSERT_TRUE(shell.WaitForText("$ ")) << shell.ScreenText();
+  if (!shell.WaitForText("$ ")) return testing::AssertionFailure() << "no shell prompt:\n" << shell.ScreenText();
   shell.Send(std::string(WEEKDAYS_PROGRAM) + "\r");
-  ASSERT_TRUE(shell.WaitForText(kPromptRow)) << shell.ScreenText();
+  if (!shell.WaitForText(kPromptRow)) return testing::AssertionFailure() << "no weekdays prompt:\n" << shell.ScreenText();
+  return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(TerminalHost, StopsWithCtrlZAndComesBackRedrawnWithFg) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no job-control shell";
+  PtySession shell("/bin/bash", JobControlShell());
+  ASSERT_TRUE(StartWeekdaysFrom(shell));
   ASSERT_TRUE(shell.OnAlternateScreen());
   shell.Send("\x1a");
   ASSERT_TRUE(shell.WaitUntil([&] { return !shell.OnAlternateScreen(); })) << shell.ScreenText();
@@ -515,13 +530,8 @@ TEST(TerminalHost, EndsOnASignalWhileStoppedOrInTheBackgroundWithoutTouchingTheT
   for (const SignalCase& signal_case : cases) {
     SCOPED_TRACE(std::string(signal_case.in_background ? "in the background" : "stopped") + ", SIG" +
                  signal_case.name);
-    PtyOptions options;
-    options.arguments = {"--norc", "--noprofile", "-i"};
-    PtySession shell("/bin/bash", options);
-    shell.Send("unset HISTFILE; PS1='$ '\r");
-    ASSERT_TRUE(shell.WaitForText("$ ")) << shell.ScreenText();
-    shell.Send(std::string(WEEKDAYS_PROGRAM) + "\r");
-    ASSERT_TRUE(shell.WaitForText(kPromptRow)) << shell.ScreenText();
+    PtySession shell("/bin/bash", JobControlShell());
+    ASSERT_TRUE(StartWeekdaysFrom(shell));
     shell.Send("\x1a");
     ASSERT_TRUE(shell.WaitUntil([&] { return !shell.OnAlternateScreen(); })) << shell.ScreenText();
     ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
