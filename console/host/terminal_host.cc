@@ -310,8 +310,10 @@ struct TerminalHost::Terminal {
   bool first_frame = true;
   std::string dump_reset;
 
-  // What the terminal shows, as far as this host has sent it.
+  // What the terminal shows, as far as this host has sent it: the cells as
+  // drawn (see LooksOfRow), and the console's cells they were drawn for.
   ScreenBuffer shown{};
+  ScreenBuffer shown_cells{};
   bool shown_valid = false;
   int shown_cursor_x = 0, shown_cursor_y = 0;
   // A terminal shows its cursor until told otherwise.
@@ -332,6 +334,7 @@ struct TerminalHost::Terminal {
     bool hidden = false;
   };
   Look LookOf(std::uint8_t attribute) const;
+  void LooksOfRow(const ScreenCell* cells, ScreenCell* looks) const;
   void Draw(int x, int y, ScreenCell cell);
   void DrawNotice();
   // Brings the terminal up to date; with hide_only_with_news the cursor is
@@ -378,6 +381,36 @@ TerminalHost::Terminal::Look TerminalHost::Terminal::LookOf(std::uint8_t attribu
   return look;
 }
 
+// A space in colour shows its background only, so the row's cells are drawn
+// with the attributes that cost least to send: a space between two characters
+// on the same background is drawn as the character before it, so that the
+// words of a line go out as one run; one before the first or after the last
+// character of a stretch of background is drawn light grey, as the blanks
+// that erasing and scrolling leave, so that ncurses need not rewrite those.
+void TerminalHost::Terminal::LooksOfRow(const ScreenCell* cells, ScreenCell* looks) const {
+  std::copy_n(cells, kScreenColumns, looks);
+  if (depth == ColourDepth::kNone) return;
+  auto background = [](ScreenCell cell) { return static_cast<std::uint8_t>(cell.attribute & 0x70); };
+  // Whether a character stands after each cell in its stretch of background.
+  std::array<bool, kScreenColumns + 1> text_after{};
+  for (int x = kScreenColumns - 2; x >= 0; --x) {
+    ScreenCell next = cells[x + 1];
+    text_after[static_cast<std::size_t>(x)] =
+        background(next) == background(cells[x]) && (next.character != ' ' || text_after[static_cast<std::size_t>(x) + 1]);
+  }
+  bool text_before = false;
+  for (int x = 0; x < kScreenColumns; ++x) {
+    if (x > 0 && background(cells[x - 1]) != background(cells[x])) text_before = false;
+    if (cells[x].character != ' ') {
+      text_before = true;
+      continue;
+    }
+    looks[x].attribute = text_before && text_after[static_cast<std::size_t>(x)]
+                             ? looks[x - 1].attribute
+                             : static_cast<std::uint8_t>(background(cells[x]) | (kNoticeAttribute & 0x0F));
+  }
+}
+
 void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
   Look look = LookOf(cell.attribute);
   wchar_t glyph = look.hidden ? L' ' : wide[cell.character];
@@ -422,15 +455,19 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor, bo
   }
   bool cursor_same = shown_valid && (cursor_shown == show_cursor || (hide_only_with_news && !show_cursor)) &&
                      shown_cursor_x == console.cursor_x && shown_cursor_y == console.cursor_y;
-  if (cursor_same && !unsent_output && SameCells(console.screen.data(), shown.data(), console.screen.size())) return;
+  if (cursor_same && !unsent_output && SameCells(console.screen.data(), shown_cells.data(), console.screen.size()))
+    return;
   bool changed = !shown_valid;
   if (!shown_valid && first_frame) ClearInCommonestBlank(console.screen);
+  std::array<ScreenCell, kScreenColumns> looks;
   for (int y = 0; y < kScreenRows; ++y) {
     auto row = static_cast<std::size_t>(y * kScreenColumns);
-    if (shown_valid && SameCells(&console.screen[row], &shown[row], kScreenColumns)) continue;
+    if (shown_valid && SameCells(&console.screen[row], &shown_cells[row], kScreenColumns)) continue;
+    std::copy_n(&console.screen[row], kScreenColumns, &shown_cells[row]);
+    LooksOfRow(&console.screen[row], looks.data());
     for (int x = 0; x < kScreenColumns; ++x) {
       std::size_t index = row + static_cast<std::size_t>(x);
-      ScreenCell cell = console.screen[index];
+      ScreenCell cell = looks[static_cast<std::size_t>(x)];
       if (shown_valid && SameCells(&shown[index], &cell, 1)) continue;
       Draw(x, y, cell);
       shown[index] = cell;
@@ -471,8 +508,13 @@ void TerminalHost::Terminal::ClearInCommonestBlank(const ScreenBuffer& cells) {
   first_frame = false;
   if (clearing.empty()) return;
   std::array<int, 256> blanks{};
-  for (ScreenCell cell : cells)
-    if (IsBlankByte(cell.character)) ++blanks[cell.attribute];
+  for (ScreenCell cell : cells) {
+    if (!IsBlankByte(cell.character)) continue;
+    // Spaces are mostly drawn light grey on their background (see LooksOfRow).
+    if (cell.character == ' ' && depth != ColourDepth::kNone)
+      cell.attribute = static_cast<std::uint8_t>((cell.attribute & 0x70) | (kNoticeAttribute & 0x0F));
+    ++blanks[cell.attribute];
+  }
   auto commonest = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
   if (blanks[commonest] == 0) commonest = kNoticeAttribute;
   static std::string* collecting = nullptr;

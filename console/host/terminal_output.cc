@@ -203,11 +203,11 @@ void TerminalOutputFilter::Forget() {
 
 void TerminalOutputFilter::SwitchPen(std::string& out, bool background_only) {
   if (!wanted_.known || sent_ == wanted_) return;
-  // Blanks show their background only; without reverse video that is all an
-  // erase or scroll takes from the pen.
-  constexpr unsigned kReverse = 1u << 7;
+  // Blanks show their background only; without reverse video, underlining or
+  // crossing out that is all a space, an erase or a scroll takes from the pen.
+  constexpr unsigned kSeenOnBlanks = (1u << 4) | (1u << 7) | (1u << 9);
   if (background_only && sent_.known && sent_.background == wanted_.background &&
-      !((sent_.attributes | wanted_.attributes) & kReverse))
+      !((sent_.attributes | wanted_.attributes) & kSeenOnBlanks) && sent_.others.empty() && wanted_.others.empty())
     return;
   out += PenSwitch(sent_, wanted_, ansi_switches_);
   sent_ = wanted_;
@@ -220,8 +220,8 @@ std::string TerminalOutputFilter::Filter(std::string_view bytes) {
     char byte = bytes[at];
     if (byte != '\x1b') {
       // Returns and backspaces only move; the bell rings alike in any colour; a
-      // line feed may scroll in a blank line.
-      if (byte != '\r' && byte != '\b' && byte != '\a') SwitchPen(out, byte == '\n');
+      // line feed may scroll in a blank line, and a space is a blank.
+      if (byte != '\r' && byte != '\b' && byte != '\a') SwitchPen(out, byte == '\n' || byte == ' ');
       out += byte;
       ++at;
       continue;

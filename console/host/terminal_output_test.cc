@@ -35,6 +35,12 @@ TEST(TerminalOutputFilter, KeepsThePenFromOneUpdateToTheNext) {
       {"\x1b[25;1H\x1b[97m\n\x1b[93mW", "\x1b[25;1H\n\x1b[93mW"},
       // A bell and cursor moves need no pen; nothing is left to send at the end.
       {"\a\x1b[2;2H\x1b[?25l\x1b[37m\x1b[40m", "\a\x1b[2;2H\x1b[?25l"},
+      // A space shows only the background: it goes out in the pen the terminal
+      // has when that background is the same, and the next letter finds its own.
+      {"\x1b[93mV\x1b[37m \x1b[93mW", "\x1b[40mV W"},
+      {"\x1b[37m \x1b[44m \x1b[93mX", " \x1b[37;44m \x1b[93mX"},
+      // Where the pen shows on a space too, the switch goes out as asked.
+      {"\x1b[7m \x1b[27m\x1b[4m \x1b[24mY", "\x1b[7m \x1b[27;4m \x1b[24mY"},
   };
   ExpectSentInTurn(updates, std::size(updates), true);
 }
