@@ -308,6 +308,8 @@ struct TerminalHost::Terminal {
   std::array<std::string, 256> full_pen;
   std::string clearing;
   bool first_frame = true;
+  // Whether PaintFirstFrame may send the first screen.
+  bool can_paint = false;
   std::string dump_reset;
 
   // What the terminal shows, as far as this host has sent it: the cells as
@@ -341,7 +343,9 @@ struct TerminalHost::Terminal {
   // hidden only along with something else to show.
   void Update(const Console& console, bool show_cursor, bool hide_only_with_news = false);
   bool Send();
-  void ClearInCommonestBlank(const ScreenBuffer& cells);
+  std::optional<std::uint8_t> ClearInCommonestBlank(const ScreenBuffer& cells);
+  bool CanPaint(const ScreenBuffer& looks) const;
+  void PaintFirstFrame(std::uint8_t cleared, int cursor_row);
   std::string TakeCollected();
   void Discard();
   void PrepareEmergencyScreen();
@@ -375,40 +379,25 @@ TerminalHost::Terminal::Look TerminalHost::Terminal::LookOf(std::uint8_t attribu
       break;
   }
   look.pair = static_cast<short>(combination + first_pair);
+  if (depth != ColourDepth::kNone && (attribute & 0x7F) == kNoticeAttribute) look.pair = 0;
   // With one pair too few, black on black shares the terminal's own pair 0;
   // its text cannot be seen either way, so a blank is drawn.
   look.hidden = depth != ColourDepth::kNone && look.pair == 0 && foreground == 0;
   return look;
 }
 
-// A space in colour shows its background only, so the row's cells are drawn
-// with the attributes that cost least to send: a space between two characters
-// on the same background is drawn as the character before it, so that the
-// words of a line go out as one run; one before the first or after the last
-// character of a stretch of background is drawn light grey, as the blanks
-// that erasing and scrolling leave, so that ncurses need not rewrite those.
+// A space in colour shows its background only, so every space is drawn light
+// grey on its background: one look for all blanks of a background, the one
+// that erasing and scrolling leave, so that ncurses sends nothing to turn one
+// such blank into another. The output filter writes a space in whatever pen
+// the terminal has when the background is right, so the words of a line still
+// go out as one run.
 void TerminalHost::Terminal::LooksOfRow(const ScreenCell* cells, ScreenCell* looks) const {
   std::copy_n(cells, kScreenColumns, looks);
   if (depth == ColourDepth::kNone) return;
-  auto background = [](ScreenCell cell) { return static_cast<std::uint8_t>(cell.attribute & 0x70); };
-  // Whether a character stands after each cell in its stretch of background.
-  std::array<bool, kScreenColumns + 1> text_after{};
-  for (int x = kScreenColumns - 2; x >= 0; --x) {
-    ScreenCell next = cells[x + 1];
-    text_after[static_cast<std::size_t>(x)] =
-        background(next) == background(cells[x]) && (next.character != ' ' || text_after[static_cast<std::size_t>(x) + 1]);
-  }
-  bool text_before = false;
-  for (int x = 0; x < kScreenColumns; ++x) {
-    if (x > 0 && background(cells[x - 1]) != background(cells[x])) text_before = false;
-    if (cells[x].character != ' ') {
-      text_before = true;
-      continue;
-    }
-    looks[x].attribute = text_before && text_after[static_cast<std::size_t>(x)]
-                             ? looks[x - 1].attribute
-                             : static_cast<std::uint8_t>(background(cells[x]) | (kNoticeAttribute & 0x0F));
-  }
+  for (int x = 0; x < kScreenColumns; ++x)
+    if (cells[x].character == ' ')
+      looks[x].attribute = static_cast<std::uint8_t>((cells[x].attribute & 0x70) | (kNoticeAttribute & 0x0F));
 }
 
 void TerminalHost::Terminal::Draw(int x, int y, ScreenCell cell) {
@@ -458,7 +447,8 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor, bo
   if (cursor_same && !unsent_output && SameCells(console.screen.data(), shown_cells.data(), console.screen.size()))
     return;
   bool changed = !shown_valid;
-  if (!shown_valid && first_frame) ClearInCommonestBlank(console.screen);
+  std::optional<std::uint8_t> cleared;
+  if (!shown_valid && first_frame) cleared = ClearInCommonestBlank(console.screen);
   std::array<ScreenCell, kScreenColumns> looks;
   for (int y = 0; y < kScreenRows; ++y) {
     auto row = static_cast<std::size_t>(y * kScreenColumns);
@@ -475,6 +465,7 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor, bo
     }
   }
   shown_valid = true;
+  if (cleared && CanPaint(shown)) PaintFirstFrame(*cleared, console.cursor_y - 1);
   if (changed) PrepareEmergencyScreen();
   move(console.cursor_y - 1, console.cursor_x - 1);
   if (cursor_shown != show_cursor) curs_set(show_cursor ? 1 : 0);
@@ -504,9 +495,9 @@ std::string TerminalHost::Terminal::TakeCollected() {
 // blanks have, so that ncurses draws only the rest; ncurses itself clears in
 // the colours of its own background. Before its first update ncurses does not
 // know where the cursor is, so the clear's move home misleads it in nothing.
-void TerminalHost::Terminal::ClearInCommonestBlank(const ScreenBuffer& cells) {
+std::optional<std::uint8_t> TerminalHost::Terminal::ClearInCommonestBlank(const ScreenBuffer& cells) {
   first_frame = false;
-  if (clearing.empty()) return;
+  if (clearing.empty()) return std::nullopt;
   std::array<int, 256> blanks{};
   for (ScreenCell cell : cells) {
     if (!IsBlankByte(cell.character)) continue;
@@ -526,7 +517,7 @@ void TerminalHost::Terminal::ClearInCommonestBlank(const ScreenBuffer& cells) {
   };
   for (const std::string* part : {&full_pen[commonest], &clearing, &dump_reset}) tputs(part->c_str(), 1, collect);
   collecting = nullptr;
-  if (write(collected_fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return;
+  if (write(collected_fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return std::nullopt;
   Look look = LookOf(commonest);
   wchar_t text[2] = {L' ', 0};
   cchar_t blank, plain;
@@ -536,6 +527,106 @@ void TerminalHost::Terminal::ClearInCommonestBlank(const ScreenBuffer& cells) {
   werase(curscr);
   wbkgrndset(curscr, &plain);
   for (WINDOW* window : {curscr, newscr, stdscr}) clearok(window, FALSE);
+  return commonest;
+}
+
+// Whether this host can send the first screen itself: on a terminal with all
+// sixteen colours whose pens are the ones full_pen names, that writes the last
+// column without wrapping before the next character (so the bottom right cell
+// can be written), with a glyph of the locale for every cell.
+bool TerminalHost::Terminal::CanPaint(const ScreenBuffer& looks) const {
+  if (!can_paint) return false;
+  return std::all_of(looks.begin(), looks.end(),
+                     [this](ScreenCell cell) { return wide[cell.character] != 0 && !LookOf(cell.attribute).hidden; });
+}
+
+// The first screen, sent by this host rather than by ncurses, onto a terminal
+// just cleared in the attribute cleared: ncurses draws a screen that starts
+// out blank by rows of its own, and the borders of a window cost it a deletion
+// and a move a row. Here each run of cells that differ from the cleared blank
+// goes out after the shortest move, a run that ends in the last column wraps
+// into the next row by itself, and every change of attribute is the whole pen,
+// which the output filter cuts to the shortest switch. ncurses is then told
+// that the terminal shows what its screen holds; it does not know where the
+// cursor is, so its own first move is absolute. When the last run of cells
+// stands in the cursor's row, ncurses is left to draw it: then it knows where
+// the cursor is when it places it.
+void TerminalHost::Terminal::PaintFirstFrame(std::uint8_t cleared, int cursor_row) {
+  auto background = [](int attribute) { return attribute & 0x70; };
+  auto is_space = [&](ScreenCell cell) { return wide[cell.character] == L' '; };
+  std::string bytes;
+  int row = -1, column = -1;  // column kScreenColumns: just past the last one
+  int pen = -1;
+  // Where the last run of cells starts, in the bytes and on the screen, and
+  // whether a row was erased since.
+  std::size_t run_bytes = 0;
+  int run_row = -1, run_column = -1;
+  bool erased_since = false;
+  auto move_to = [&](int y, int x, int blank_background) {
+    if (column == kScreenColumns && row + 1 == y && x == 0) return;
+    if (row == y && column == x) return;
+    std::string move = "\x1b[" + std::to_string(y + 1) + (x > 0 ? ";" + std::to_string(x + 1) : "") + "H";
+    if (row == y && column < x && column < kScreenColumns) {
+      int gap = x - column;
+      std::string forward = "\x1b[" + (gap > 1 ? std::to_string(gap) : "") + "C";
+      if (forward.size() < move.size()) move = forward;
+      // A short gap of blanks in the pen's background is cheaper written over.
+      if (gap <= 3 && pen >= 0 && background(pen) == blank_background) {
+        bytes += std::string(static_cast<std::size_t>(gap), ' ');
+        return;
+      }
+    }
+    run_bytes = bytes.size();
+    run_row = y;
+    run_column = x;
+    erased_since = false;
+    bytes += move;
+  };
+  auto set_pen = [&](int attribute) {
+    if (attribute == pen) return;
+    bytes += full_pen[static_cast<std::size_t>(attribute)];
+    pen = attribute;
+  };
+  for (int y = 0; y < kScreenRows; ++y) {
+    const ScreenCell* cells = &shown[static_cast<std::size_t>(y * kScreenColumns)];
+    // A row mostly blank in another background is first erased in that one.
+    std::array<int, 8> spaces{};
+    for (int x = 0; x < kScreenColumns; ++x)
+      if (is_space(cells[x])) ++spaces[static_cast<std::size_t>(background(cells[x].attribute) >> 4)];
+    int row_background = background(cleared);
+    auto most = static_cast<int>(std::max_element(spaces.begin(), spaces.end()) - spaces.begin());
+    if (most << 4 != row_background && spaces[static_cast<std::size_t>(most)] >= 8) {
+      row_background = most << 4;
+      move_to(y, 0, -1);
+      set_pen(row_background | (kNoticeAttribute & 0x0F));
+      bytes += "\x1b[K";
+      erased_since = true;
+      row = y;
+      column = 0;
+    }
+    for (int x = 0; x < kScreenColumns; ++x) {
+      ScreenCell cell = cells[x];
+      if (is_space(cell) && background(cell.attribute) == row_background) continue;
+      move_to(y, x, row_background);
+      set_pen(cell.attribute);
+      bytes += dump_glyph[cell.character];
+      row = y;
+      column = x + 1;
+    }
+  }
+  bool leave_last_run = run_row >= 0 && run_row == cursor_row && row == run_row && column < kScreenColumns &&
+                        !erased_since;
+  if (leave_last_run) bytes.resize(run_bytes);
+  bytes += dump_reset;
+  if (write(collected_fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return;
+  wnoutrefresh(stdscr);
+  overwrite(newscr, curscr);
+  if (!leave_last_run) return;
+  Look look = LookOf(cleared);
+  wchar_t text[2] = {L' ', 0};
+  cchar_t blank;
+  setcchar(&blank, text, look.attributes, look.pair, nullptr);
+  for (int x = run_column; x < kScreenColumns; ++x) mvwadd_wch(curscr, run_row, x, &blank);
 }
 
 bool TerminalHost::Terminal::Send() {
@@ -776,9 +867,10 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   if (magic_cookie_glitch < 0) magic_cookie_glitch = 0;
 
   if (has_colors() && start_color() == OK) {
-    // Every pair names both its colours; the terminal's own defaults serve
-    // only for the blank screen ncurses starts from.
-    use_default_colors();
+    // Every pair names both its colours. Pair 0 is the console's plain light
+    // grey on black: ncurses fills what it scrolls in with the blank of pair 0,
+    // which then matches the blanks drawn in the plain look.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8)
       terminal->depth = ColourDepth::kSixteen;
     else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8)
@@ -841,6 +933,8 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
     if (attribute & 0x80) text += blink;
     terminal->dump_attribute[static_cast<std::size_t>(attribute)] = attribute == kNoticeAttribute ? reset : text;
   }
+  terminal->can_paint = terminal->depth == ColourDepth::kSixteen && colours >= 16 && tigetflag("am") > 0 &&
+                        tigetflag("xenl") > 0 && !Capability("cup").empty();
   terminal->clearing = Capability("clear");
   // ncurses places the cursor before it first writes anything, so a clear
   // that erases the whole screen wherever the cursor is need not send it home.
