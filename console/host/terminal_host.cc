@@ -248,6 +248,15 @@ std::string Parameterised(const char* name, int value) {
   return result ? std::string(result) : std::string();
 }
 
+// The parameters of a switch ("37" of "ESC [ 37 m"), or nothing for any
+// other string.
+std::string SwitchParameters(const std::string& sequence) {
+  if (sequence.size() < 4 || !sequence.starts_with("\x1b[") || sequence.back() != 'm') return {};
+  std::string parameters = sequence.substr(2, sequence.size() - 3);
+  bool plain = std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+  return plain ? parameters : std::string();
+}
+
 enum class ColourDepth { kSixteen, kEight, kNone };
 
 // Light grey on black, the console's plain attribute; also that of the notice.
@@ -255,6 +264,26 @@ constexpr std::uint8_t kNoticeAttribute = 0x07;
 
 bool SameCells(const ScreenCell* a, const ScreenCell* b, std::size_t count) {
   return std::memcmp(a, b, count * sizeof(ScreenCell)) == 0;
+}
+
+// The shortest ECMA-48 move of the cursor between two places (0-based) on
+// the screen, none standing past the last column.
+std::string CursorMove(int from_row, int from_column, int to_row, int to_column) {
+  auto counted = [](int count, char final) {
+    return "\x1b[" + (count > 1 ? std::to_string(count) : std::string()) + final;
+  };
+  std::string place = "\x1b[" + std::to_string(to_row + 1) + (to_column > 0 ? ";" + std::to_string(to_column + 1) : "") + "H";
+  if (from_row != to_row) {
+    if (from_column != to_column) return place;
+    std::string vertical = "\x1b[" + std::to_string(to_row + 1) + "d";
+    return vertical.size() < place.size() ? vertical : place;
+  }
+  if (from_column == to_column) return {};
+  std::string across = "\x1b[" + std::to_string(to_column + 1) + "G";
+  std::string relative = to_column > from_column ? counted(to_column - from_column, 'C')
+                         : from_column - to_column <= 3 ? std::string(static_cast<std::size_t>(from_column - to_column), '\b')
+                                                        : counted(from_column - to_column, 'D');
+  return relative.size() <= across.size() ? relative : across;
 }
 
 }  // namespace
@@ -283,6 +312,7 @@ std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_
 
 struct TerminalHost::Terminal {
   SCREEN* screen = nullptr;
+  WINDOW* keys = nullptr;
   int input_fd = -1, output_fd = -1;
   std::FILE* curses_output = nullptr;
   int collected_fd = -1;
@@ -295,6 +325,7 @@ struct TerminalHost::Terminal {
   std::unique_ptr<TerminalOutputFilter> filter;
   ColourDepth depth = ColourDepth::kNone;
   int first_pair = 1;
+  bool plain_is_pair_zero = false;
   bool has_alternate_screen = false;
   std::string after_program;
 
@@ -312,6 +343,11 @@ struct TerminalHost::Terminal {
   bool can_paint = false;
   std::string dump_reset;
 
+  // Where ncurses last left the cursor (0-based), which is where it believes
+  // it is, and where the cursor is when an update this host sent itself has
+  // left it elsewhere (row -1 when it has not).
+  int curses_cursor_x = -1, curses_cursor_y = -1;
+  int moved_cursor_x = -1, moved_cursor_y = -1;
   // What the terminal shows, as far as this host has sent it: the cells as
   // drawn (see LooksOfRow), and the console's cells they were drawn for.
   ScreenBuffer shown{};
@@ -345,7 +381,10 @@ struct TerminalHost::Terminal {
   bool Send();
   std::optional<std::uint8_t> ClearInCommonestBlank(const ScreenBuffer& cells);
   bool CanPaint(const ScreenBuffer& looks) const;
+  bool SendSmallUpdate(const Console& console, int row, int first, int last);
+  void GiveCursorBackToCurses();
   void PaintFirstFrame(std::uint8_t cleared, int cursor_row);
+  void Collect(const std::string& bytes);
   std::string TakeCollected();
   void Discard();
   void PrepareEmergencyScreen();
@@ -379,7 +418,7 @@ TerminalHost::Terminal::Look TerminalHost::Terminal::LookOf(std::uint8_t attribu
       break;
   }
   look.pair = static_cast<short>(combination + first_pair);
-  if (depth != ColourDepth::kNone && (attribute & 0x7F) == kNoticeAttribute) look.pair = 0;
+  if (plain_is_pair_zero && (attribute & 0x7F) == kNoticeAttribute) look.pair = 0;
   // With one pair too few, black on black shares the terminal's own pair 0;
   // its text cannot be seen either way, so a blank is drawn.
   look.hidden = depth != ColourDepth::kNone && look.pair == 0 && foreground == 0;
@@ -427,6 +466,7 @@ void TerminalHost::Terminal::DrawNotice() {
   }
   curs_set(0);
   cursor_shown = false;
+  GiveCursorBackToCurses();
   refresh();
 }
 
@@ -446,9 +486,12 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor, bo
                      shown_cursor_x == console.cursor_x && shown_cursor_y == console.cursor_y;
   if (cursor_same && !unsent_output && SameCells(console.screen.data(), shown_cells.data(), console.screen.size()))
     return;
-  bool changed = !shown_valid;
+  bool was_valid = shown_valid;
   std::optional<std::uint8_t> cleared;
   if (!shown_valid && first_frame) cleared = ClearInCommonestBlank(console.screen);
+  // The changed cells, drawn into ncurses' screen; where they all stand in one
+  // row, their first and last column.
+  int changes = 0, changed_row = -1, first_changed = kScreenColumns, last_changed = -1;
   std::array<ScreenCell, kScreenColumns> looks;
   for (int y = 0; y < kScreenRows; ++y) {
     auto row = static_cast<std::size_t>(y * kScreenColumns);
@@ -461,19 +504,83 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor, bo
       if (shown_valid && SameCells(&shown[index], &cell, 1)) continue;
       Draw(x, y, cell);
       shown[index] = cell;
-      changed = true;
+      changed_row = changes == 0 || changed_row == y ? y : kScreenRows;
+      first_changed = std::min(first_changed, x);
+      last_changed = x;
+      ++changes;
     }
   }
   shown_valid = true;
   if (cleared && CanPaint(shown)) PaintFirstFrame(*cleared, console.cursor_y - 1);
-  if (changed) PrepareEmergencyScreen();
-  move(console.cursor_y - 1, console.cursor_x - 1);
-  if (cursor_shown != show_cursor) curs_set(show_cursor ? 1 : 0);
-  refresh();
+  if (changes > 0 || !was_valid) PrepareEmergencyScreen();
+  bool small = was_valid && !unsent_output && cursor_shown == show_cursor && changed_row < kScreenRows;
+  if (!(small && SendSmallUpdate(console, changed_row, first_changed, last_changed))) {
+    GiveCursorBackToCurses();
+    move(console.cursor_y - 1, console.cursor_x - 1);
+    if (cursor_shown != show_cursor) curs_set(show_cursor ? 1 : 0);
+    refresh();
+    curses_cursor_x = console.cursor_x - 1;
+    curses_cursor_y = console.cursor_y - 1;
+    Send();
+  }
   shown_cursor_x = console.cursor_x;
   shown_cursor_y = console.cursor_y;
   cursor_shown = show_cursor;
-  Send();
+}
+
+// An update that changes a few cells of one row, and perhaps moves the cursor,
+// sent by this host itself: ncurses would look through the whole screen for
+// it. ncurses' own copy of what the terminal shows is brought up to date; the
+// cursor it leaves where this host has put it, and the next update that ncurses
+// sends starts by moving the cursor back to where ncurses believes it is. False
+// when the update is one for ncurses after all.
+bool TerminalHost::Terminal::SendSmallUpdate(const Console& console, int row, int first, int last) {
+  constexpr int kMostColumns = 16;
+  if (!can_paint || (last >= 0 && (last - first >= kMostColumns || last == kScreenColumns - 1))) return false;
+  for (int column : {shown_cursor_x, console.cursor_x})
+    if (column < 1 || column > kScreenColumns) return false;
+  const ScreenCell* cells = last >= 0 ? &shown[static_cast<std::size_t>(row * kScreenColumns)] : nullptr;
+  for (int x = first; x <= last; ++x)
+    if (wide[cells[x].character] == 0 || LookOf(cells[x].attribute).hidden) return false;
+  std::string bytes;
+  int cursor_y = shown_cursor_y - 1, cursor_x = shown_cursor_x - 1;
+  if (last >= 0) {
+    bytes = CursorMove(cursor_y, cursor_x, row, first);
+    int pen = -1;
+    for (int x = first; x <= last; ++x) {
+      if (cells[x].attribute != pen) bytes += full_pen[cells[x].attribute];
+      pen = cells[x].attribute;
+      bytes += dump_glyph[cells[x].character];
+    }
+    bytes += dump_reset;
+    cursor_y = row;
+    cursor_x = last + 1;
+    copywin(stdscr, curscr, row, first, row, first, row, last, FALSE);
+  }
+  bytes += CursorMove(cursor_y, cursor_x, console.cursor_y - 1, console.cursor_x - 1);
+  moved_cursor_x = console.cursor_x - 1;
+  moved_cursor_y = console.cursor_y - 1;
+  if (moved_cursor_x == curses_cursor_x && moved_cursor_y == curses_cursor_y) moved_cursor_y = -1;
+  if (bytes.empty() || output_failed) return true;
+  if (WriteAll(output_fd, filter->Filter(bytes))) return true;
+  output_failed = true;
+  RunError(kWriteError);
+}
+
+// Before ncurses sends anything, the cursor goes back to where ncurses
+// believes it is.
+void TerminalHost::Terminal::GiveCursorBackToCurses() {
+  if (moved_cursor_y < 0) return;
+  std::string back = CursorMove(moved_cursor_y, moved_cursor_x, curses_cursor_y, curses_cursor_x);
+  moved_cursor_y = -1;
+  Collect(back);
+}
+
+// Bytes of this host's own that go out with what ncurses writes, after it.
+void TerminalHost::Terminal::Collect(const std::string& bytes) {
+  if (WriteAll(collected_fd, bytes)) return;
+  output_failed = true;
+  RunError(kWriteError);
 }
 
 // What ncurses has written since the last call.
@@ -517,7 +624,7 @@ std::optional<std::uint8_t> TerminalHost::Terminal::ClearInCommonestBlank(const 
   };
   for (const std::string* part : {&full_pen[commonest], &clearing, &dump_reset}) tputs(part->c_str(), 1, collect);
   collecting = nullptr;
-  if (write(collected_fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return std::nullopt;
+  Collect(bytes);
   Look look = LookOf(commonest);
   wchar_t text[2] = {L' ', 0};
   cchar_t blank, plain;
@@ -618,7 +725,7 @@ void TerminalHost::Terminal::PaintFirstFrame(std::uint8_t cleared, int cursor_ro
                         !erased_since;
   if (leave_last_run) bytes.resize(run_bytes);
   bytes += dump_reset;
-  if (write(collected_fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return;
+  Collect(bytes);
   wnoutrefresh(stdscr);
   overwrite(newscr, curscr);
   if (!leave_last_run) return;
@@ -689,6 +796,7 @@ void TerminalHost::Terminal::HandleSignals(const Console& console) {
 
 void TerminalHost::Terminal::Suspend(const Console& console) {
   if (!away && OwnsTerminal(input_fd)) {
+    GiveCursorBackToCurses();
     endwin();
     cursor_shown = true;
     Send();
@@ -707,11 +815,10 @@ void TerminalHost::Terminal::Suspend(const Console& console) {
 }
 
 bool TerminalHost::Terminal::ReadAvailableKeys(const Console& console) {
-  nodelay(stdscr, TRUE);
   keys_held = true;
   for (bool any = false;; any = true) {
     wint_t code = 0;
-    int kind = wget_wch(stdscr, &code);
+    int kind = wget_wch(keys, &code);
     if (kind == ERR) {
       keys_held = false;
       return any;
@@ -783,7 +890,10 @@ void TerminalHost::Terminal::Leave() {
   if (finished) return;
   finished = true;
   emergency.terminal_fd = -1;
-  if (!isendwin()) endwin();
+  if (!isendwin()) {
+    GiveCursorBackToCurses();
+    endwin();
+  }
   bool owner = OwnsTerminal(input_fd);
   if (owner && !away && !output_failed)
     Send();
@@ -856,8 +966,16 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   tcgetattr(terminal->input_fd, &terminal->program_modes);
   // From here on ncurses writes into the memory file.
   dup2(terminal->collected_fd, curses_fd);
-  keypad(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
+  // Keys are read through a pad of their own: ncurses brings a window it reads
+  // keys from up to date first, a pad never, and this host decides itself when
+  // and how the screen is brought up to date. Without one, keys come through
+  // the screen's window and ncurses alone draws (can_paint below).
+  terminal->keys = newpad(1, 1);
+  bool own_key_window = terminal->keys != nullptr;
+  if (!own_key_window) terminal->keys = stdscr;
+  keypad(terminal->keys, TRUE);
+  nodelay(terminal->keys, TRUE);
+  intrflush(terminal->keys, FALSE);
   scrollok(stdscr, FALSE);
   set_escdelay(25);
   // Keys typed meanwhile must not cut an update short.
@@ -866,17 +984,28 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   // until the next one, which then switches only what differs.
   if (magic_cookie_glitch < 0) magic_cookie_glitch = 0;
 
+  std::string plain_foreground, plain_background;
   if (has_colors() && start_color() == OK) {
-    // Every pair names both its colours. Pair 0 is the console's plain light
-    // grey on black: ncurses fills what it scrolls in with the blank of pair 0,
-    // which then matches the blanks drawn in the plain look.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8)
       terminal->depth = ColourDepth::kSixteen;
     else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8)
       terminal->depth = ColourDepth::kEight;
+    // Every pair names both its colours. Pair 0, the terminal's own colours,
+    // stands for the console's plain light grey on black, which the output
+    // filter sends in their place: ncurses fills what it scrolls in with the
+    // blank of pair 0, which then matches the blanks drawn in the plain look.
+    plain_foreground = SwitchParameters(Parameterised("setaf", COLOR_WHITE));
+    plain_background = SwitchParameters(Parameterised("setab", COLOR_BLACK));
+    terminal->plain_is_pair_zero =
+        terminal->depth != ColourDepth::kNone && !plain_foreground.empty() && !plain_background.empty();
+    if (terminal->plain_is_pair_zero)
+      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    else
+      use_default_colors();
   }
-  terminal->filter = std::make_unique<TerminalOutputFilter>(terminal->depth != ColourDepth::kNone);
+  if (!terminal->plain_is_pair_zero) plain_foreground = plain_background = {};
+  terminal->filter = std::make_unique<TerminalOutputFilter>(terminal->depth != ColourDepth::kNone,
+                                                            plain_foreground, plain_background);
   int foregrounds = terminal->depth == ColourDepth::kSixteen ? 16 : 8;
   int combinations = terminal->depth == ColourDepth::kNone ? 0 : foregrounds * 8;
   terminal->first_pair = COLOR_PAIRS > combinations ? 1 : 0;
@@ -933,9 +1062,17 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
     if (attribute & 0x80) text += blink;
     terminal->dump_attribute[static_cast<std::size_t>(attribute)] = attribute == kNoticeAttribute ? reset : text;
   }
+  // The host writes cells itself only to a terminal that moves and erases as
+  // ECMA-48 says (as xterm and its likes do), erases in the pen's background,
+  // and writes the last column without wrapping before the next character.
+  bool ecma_48 = Capability("cup") == "\x1b[%i%p1%d;%p2%dH" && Capability("cuf") == "\x1b[%p1%dC" &&
+                 Capability("cub") == "\x1b[%p1%dD" && Capability("el") == "\x1b[K" &&
+                 Capability("hpa") == "\x1b[%i%p1%dG" && Capability("vpa") == "\x1b[%i%p1%dd";
+  bool erases_in_colour = tigetflag("bce") > 0;
   terminal->can_paint = terminal->depth == ColourDepth::kSixteen && colours >= 16 && tigetflag("am") > 0 &&
-                        tigetflag("xenl") > 0 && !Capability("cup").empty();
-  terminal->clearing = Capability("clear");
+                        tigetflag("xenl") > 0 && ecma_48 && erases_in_colour && own_key_window;
+  // Without erasing in colour a clear leaves the terminal's own background.
+  if (erases_in_colour) terminal->clearing = Capability("clear");
   // ncurses places the cursor before it first writes anything, so a clear
   // that erases the whole screen wherever the cursor is need not send it home.
   std::string home = Capability("home");

@@ -215,6 +215,65 @@ TEST(TerminalHost, SendsEachUpdateInOneWrite) {
   EXPECT_EQ(writes.inside_a_key, 0);
 }
 
+// Whether two cells look alike: a blank shows only its background.
+bool LookAlike(const PtyCell& a, const PtyCell& b) {
+  if (a.glyph == " " && b.glyph == " ") return a.background == b.background && a.reverse == b.reverse;
+  return a.glyph == b.glyph && a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
+         a.blink == b.blink && a.reverse == b.reverse;
+}
+
+// Small updates go out from the host itself, the rest through ncurses: typed
+// one key at a time, each echo on its own, the screen ends as it does when the
+// keys come all at once and are answered in one update.
+TEST(TerminalHost, ShowsTheSameScreenWhetherKeysComeOneByOneOrAllAtOnce) {
+  const std::vector<std::string> keys = {"k", "e", "d", "x", "\x7f", "d", "\r"};
+  WeekdaysAtPrompt one_by_one, all_at_once;
+  for (const std::string& key : keys) {
+    std::string before = one_by_one.session.ScreenText();
+    int column = one_by_one.session.CursorColumn();
+    one_by_one.session.Send(key);
+    ASSERT_TRUE(one_by_one.session.WaitUntil([&] {
+      return one_by_one.session.ScreenText() != before || one_by_one.session.CursorColumn() != column;
+    })) << "key " << key << "\n" << before;
+  }
+  std::string together;
+  for (const std::string& key : keys) together += key;
+  all_at_once.session.Send(together);
+  for (WeekdaysAtPrompt* weekdays : {&one_by_one, &all_at_once})
+    ASSERT_TRUE(weekdays->session.WaitForText(kFinalWait)) << weekdays->session.ScreenText();
+  EXPECT_EQ(one_by_one.session.ScreenText(), all_at_once.session.ScreenText());
+  EXPECT_EQ(one_by_one.session.Row(3), kPrompt + "kedd");
+  for (int y = 1; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x)
+      EXPECT_TRUE(LookAlike(one_by_one.session.CellAt(x, y), all_at_once.session.CellAt(x, y))) << x << "," << y;
+  EXPECT_EQ(one_by_one.session.CursorColumn(), all_at_once.session.CursorColumn());
+  EXPECT_EQ(one_by_one.session.CursorRow(), all_at_once.session.CursorRow());
+}
+
+// Echoes among cells in colour leave every other cell as it was.
+TEST(TerminalHost, KeepsTheColouredCellsAroundAnEchoAsTheyWere) {
+  PtySession session(PROBE_PROGRAM, ProbeMode("full"));
+  ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+  for (int count = 1; count <= 3; ++count) {
+    char key = static_cast<char>('a' + count);
+    session.Send(std::string(1, key));
+    std::string row = std::to_string(count) + ": " + std::to_string(static_cast<int>(key));
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2) == row; })) << session.ScreenText();
+  }
+  // Row y of the probe's screen is in colour 15 - y % 16 on y % 8, counted
+  // blue first as the console does.
+  const int palette[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int y = 3; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x) {
+      PtyCell cell = session.CellAt(x, y);
+      EXPECT_EQ(cell.glyph, std::string(1, static_cast<char>('a' + (x + y) % 26))) << x << "," << y;
+      EXPECT_EQ(cell.foreground, palette[15 - y % 16]) << x << "," << y;
+      EXPECT_EQ(cell.background, palette[y % 8]) << x << "," << y;
+    }
+  EXPECT_EQ(session.CursorRow(), 2);
+  EXPECT_EQ(session.CursorColumn(), static_cast<int>(std::string("3: 100").size()) + 1);
+}
+
 TEST(TerminalHost, SendsNothingForAKeyThatChangesNothing) {
   PtyOptions options = ProbeMode("keys");
   options.note_terminal_calls = true;

@@ -195,6 +195,12 @@ std::string PenSwitch(const TerminalPen& from, const TerminalPen& to, bool ansi_
   return by_changes.size() < by_reset.size() ? by_changes : by_reset;
 }
 
+TerminalPen TerminalOutputFilter::Plain(TerminalPen pen) const {
+  if (pen.foreground.empty()) pen.foreground = plain_foreground_;
+  if (pen.background.empty()) pen.background = plain_background_;
+  return pen;
+}
+
 void TerminalOutputFilter::Forget() {
   sent_ = TerminalPen{};
   ascii_selected_ = false;
@@ -230,7 +236,7 @@ std::string TerminalOutputFilter::Filter(std::string_view bytes) {
     at += sequence.size();
     if (SavesOrRestoresTitle(sequence)) continue;
     if (IsSwitch(sequence)) {
-      wanted_ = ApplySwitch(wanted_, sequence.substr(2, sequence.size() - 3));
+      wanted_ = Plain(ApplySwitch(wanted_, sequence.substr(2, sequence.size() - 3)));
       continue;
     }
     if (sequence.size() == 3 && sequence[1] == '(') {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -34,8 +35,16 @@ struct TerminalPen {
 class TerminalOutputFilter {
  public:
   /// With ansi_switches, attributes are switched off one by one (22, 25, 27 ...);
-  /// without, only by a reset.
-  explicit TerminalOutputFilter(bool ansi_switches) : ansi_switches_(ansi_switches) {}
+  /// without, only by a reset. Given plain colours (the switches' parameters,
+  /// "37" and "40"), what would leave the terminal in its own default colours
+  /// (a reset, 39, 49) sets those instead.
+  explicit TerminalOutputFilter(bool ansi_switches, std::string plain_foreground = {},
+                                std::string plain_background = {})
+      : ansi_switches_(ansi_switches),
+        plain_foreground_(std::move(plain_foreground)),
+        plain_background_(std::move(plain_background)) {
+    wanted_ = Plain(wanted_);
+  }
 
   /// The bytes to send in place of bytes.
   std::string Filter(std::string_view bytes);
@@ -45,8 +54,10 @@ class TerminalOutputFilter {
 
  private:
   void SwitchPen(std::string& out, bool background_only = false);
+  TerminalPen Plain(TerminalPen pen) const;
 
   bool ansi_switches_;
+  std::string plain_foreground_, plain_background_;
   TerminalPen sent_;
   TerminalPen wanted_{true, {}, {}, 0, {}};
   bool ascii_selected_ = false;

@@ -45,6 +45,19 @@ TEST(TerminalOutputFilter, KeepsThePenFromOneUpdateToTheNext) {
   ExpectSentInTurn(updates, std::size(updates), true);
 }
 
+TEST(TerminalOutputFilter, SendsThePlainColoursInPlaceOfTheTerminalsOwn) {
+  TerminalOutputFilter filter(true, "37", "40");
+  const UpdateCase updates[] = {
+      // A reset leaves light grey on black, and so does the terminal's own pair.
+      {"\x1b(B\x1b[ma", "\x1b(B\x1b[0;37;40ma"},
+      {"\x1b[93;44mb\x1b[39;49mc", "\x1b[93;44mb\x1b[37;40mc"},
+      // Erasing in them too.
+      {"\x1b[44md\x1b(B\x1b[m\x1b[K", "\x1b[44md\x1b[40m\x1b[K"},
+      {"\x1b[91m\x1b[49me", "\x1b[91me"},
+  };
+  for (const UpdateCase& update : updates) EXPECT_EQ(filter.Filter(update.from_ncurses), update.sent);
+}
+
 TEST(TerminalOutputFilter, SwitchesOffByResetOnTerminalsWithoutAnsiSwitches) {
   const UpdateCase updates[] = {
       {"\x1b[0;1;7m\x0f" "A\x1b[m\x0f", "\x1b[0;1;7m\x0f" "A\x1b[m\x0f"},
