@@ -266,26 +266,6 @@ bool SameCells(const ScreenCell* a, const ScreenCell* b, std::size_t count) {
   return std::memcmp(a, b, count * sizeof(ScreenCell)) == 0;
 }
 
-// The shortest ECMA-48 move of the cursor between two places (0-based) on
-// the screen, none standing past the last column.
-std::string CursorMove(int from_row, int from_column, int to_row, int to_column) {
-  auto counted = [](int count, char final) {
-    return "\x1b[" + (count > 1 ? std::to_string(count) : std::string()) + final;
-  };
-  std::string place = "\x1b[" + std::to_string(to_row + 1) + (to_column > 0 ? ";" + std::to_string(to_column + 1) : "") + "H";
-  if (from_row != to_row) {
-    if (from_column != to_column) return place;
-    std::string vertical = "\x1b[" + std::to_string(to_row + 1) + "d";
-    return vertical.size() < place.size() ? vertical : place;
-  }
-  if (from_column == to_column) return {};
-  std::string across = "\x1b[" + std::to_string(to_column + 1) + "G";
-  std::string relative = to_column > from_column ? counted(to_column - from_column, 'C')
-                         : from_column - to_column <= 3 ? std::string(static_cast<std::size_t>(from_column - to_column), '\b')
-                                                        : counted(from_column - to_column, 'D');
-  return relative.size() <= across.size() ? relative : across;
-}
-
 }  // namespace
 
 char PlainStandIn(std::uint8_t byte) {
@@ -545,7 +525,7 @@ bool TerminalHost::Terminal::SendSmallUpdate(const Console& console, int row, in
   std::string bytes;
   int cursor_y = shown_cursor_y - 1, cursor_x = shown_cursor_x - 1;
   if (last >= 0) {
-    bytes = CursorMove(cursor_y, cursor_x, row, first);
+    bytes = ShortestMove(cursor_y, cursor_x, row, first, kScreenColumns);
     int pen = -1;
     for (int x = first; x <= last; ++x) {
       if (cells[x].attribute != pen) bytes += full_pen[cells[x].attribute];
@@ -557,7 +537,7 @@ bool TerminalHost::Terminal::SendSmallUpdate(const Console& console, int row, in
     cursor_x = last + 1;
     copywin(stdscr, curscr, row, first, row, first, row, last, FALSE);
   }
-  bytes += CursorMove(cursor_y, cursor_x, console.cursor_y - 1, console.cursor_x - 1);
+  bytes += ShortestMove(cursor_y, cursor_x, console.cursor_y - 1, console.cursor_x - 1, kScreenColumns);
   moved_cursor_x = console.cursor_x - 1;
   moved_cursor_y = console.cursor_y - 1;
   if (moved_cursor_x == curses_cursor_x && moved_cursor_y == curses_cursor_y) moved_cursor_y = -1;
@@ -571,7 +551,7 @@ bool TerminalHost::Terminal::SendSmallUpdate(const Console& console, int row, in
 // believes it is.
 void TerminalHost::Terminal::GiveCursorBackToCurses() {
   if (moved_cursor_y < 0) return;
-  std::string back = CursorMove(moved_cursor_y, moved_cursor_x, curses_cursor_y, curses_cursor_x);
+  std::string back = ShortestMove(moved_cursor_y, moved_cursor_x, curses_cursor_y, curses_cursor_x, kScreenColumns);
   moved_cursor_y = -1;
   Collect(back);
 }
@@ -763,6 +743,7 @@ void TerminalHost::Terminal::MeasureSize() {
       is_term_resized(size.ws_row, size.ws_col))
     resizeterm(size.ws_row, size.ws_col);
   too_small = LINES < kScreenRows || COLS < kScreenColumns;
+  filter->SetSize(LINES, COLS);
 }
 
 void TerminalHost::Terminal::HandleSignals(const Console& console) {

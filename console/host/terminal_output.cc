@@ -100,6 +100,12 @@ bool MakesBlanks(std::string_view sequence) {
   return std::string_view("JKXSTLMP@").find(sequence.back()) != std::string_view::npos;
 }
 
+// A placing of the cursor (CUP) within the screen.
+bool IsPlacing(std::string_view sequence) {
+  if (sequence.size() < 3 || sequence[1] != '[' || (sequence.back() != 'H' && sequence.back() != 'f')) return false;
+  return std::all_of(sequence.begin() + 2, sequence.end() - 1, [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
 // Saving the window title on its stack, or restoring it from there.
 bool SavesOrRestoresTitle(std::string_view sequence) {
   if (sequence.size() < 5 || sequence[1] != '[' || sequence.back() != 't') return false;
@@ -117,7 +123,179 @@ bool UnsettlesPen(std::string_view sequence) {
          sequence == "\x1b[?1048l";
 }
 
+// The numbers of a control sequence's parameters, 0 for one left out; false
+// when they are anything but numbers.
+bool Numbers(std::string_view parameters, std::vector<int>& numbers) {
+  numbers.clear();
+  if (parameters.empty()) return true;
+  for (;;) {
+    std::size_t end = parameters.find(';');
+    std::string_view one = parameters.substr(0, end);
+    int value = one.empty() ? 0 : Number(one);
+    if (value < 0) return false;
+    numbers.push_back(value);
+    if (end == std::string_view::npos) return true;
+    parameters.remove_prefix(end + 1);
+  }
+}
+
+// A count or position parameter: left out or 0 means 1.
+int CountOf(const std::vector<int>& numbers, std::size_t index) {
+  return index < numbers.size() && numbers[index] > 0 ? numbers[index] : 1;
+}
+
 }  // namespace
+
+std::string ShortestMove(int from_row, int from_column, int to_row, int to_column, int columns) {
+  auto counted = [](int count, char final) {
+    return "\x1b[" + (count > 1 ? std::to_string(count) : std::string()) + final;
+  };
+  std::string best = "\x1b[" + (to_row > 0 || to_column > 0 ? std::to_string(to_row + 1) : std::string()) +
+                     (to_column > 0 ? ";" + std::to_string(to_column + 1) : "") + "H";
+  auto offer = [&best](std::string move) {
+    if (move.size() < best.size()) best = std::move(move);
+  };
+  bool past_the_end = from_column >= columns;
+  if (from_row == to_row) {
+    if (from_column == to_column) return {};
+    if (to_column == 0) offer("\r");
+    offer("\x1b[" + std::to_string(to_column + 1) + "G");
+    if (!past_the_end && to_column > from_column) offer(counted(to_column - from_column, 'C'));
+    if (!past_the_end && to_column < from_column) {
+      offer(counted(from_column - to_column, 'D'));
+      if (from_column - to_column <= 3) offer(std::string(static_cast<std::size_t>(from_column - to_column), '\b'));
+    }
+  } else if (from_column == to_column && !past_the_end) {
+    offer("\x1b[" + std::to_string(to_row + 1) + "d");
+  }
+  return best;
+}
+
+void TerminalCursor::SetSize(int new_rows, int new_columns) {
+  if (new_rows == rows && new_columns == columns) return;
+  rows = new_rows;
+  columns = new_columns;
+  top_ = 0;
+  bottom_ = rows - 1;
+  Forget();
+}
+
+void TerminalCursor::Down() {
+  if (row < 0) return;
+  // At the bottom of the scrolling region, or of the screen, the text scrolls
+  // and the cursor stays.
+  if (row != bottom_ && row < rows - 1) ++row;
+}
+
+void TerminalCursor::Byte(unsigned char byte) {
+  if (columns <= 0) return;
+  switch (byte) {
+    case '\r': column = 0; return;
+    case '\a': case 0x0E: case 0x0F: return;
+    case '\b':
+      // Just past the last column the cursor still stands on it.
+      if (column >= columns) column = -1;
+      else if (column > 0) --column;
+      return;
+    case '\n':
+      Down();
+      // With the line discipline adding a return, or without: the same column 0.
+      if (column != 0) column = -1;
+      return;
+    default: break;
+  }
+  if (byte < 0x20 || byte == 0x7F) {
+    Forget();
+    return;
+  }
+  // The bytes after the first of a UTF-8 character do not move the cursor.
+  if (byte >= 0x80 && byte < 0xC0) return;
+  if (column < 0) return;
+  if (column >= columns) {
+    Down();
+    column = 0;
+  }
+  ++column;
+}
+
+void TerminalCursor::Sequence(std::string_view sequence) {
+  if (columns <= 0) return;
+  if (sequence.size() == 2) {
+    switch (sequence[1]) {
+      case '=': case '>': case '7': return;
+      case 'D': Down(); return;
+      case 'E': Down(); column = 0; return;
+      case 'M':
+        if (row > 0 && row != top_) --row;
+        return;
+      default: Forget(); return;
+    }
+  }
+  if (sequence.size() == 3 && (sequence[1] == '(' || sequence[1] == ')')) return;
+  if (sequence[1] == ']') return;
+  if (sequence.size() < 3 || sequence[1] != '[') {
+    Forget();
+    return;
+  }
+  std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  char final = sequence.back();
+  if (!parameters.empty() && parameters[0] == '?') {
+    if ((final == 'h' || final == 'l') && (parameters == "?25" || parameters == "?12" || parameters == "?12;25" ||
+                                            parameters == "?1" || (parameters == "?7" && final == 'h')))
+      return;
+    Forget();
+    return;
+  }
+  std::vector<int> numbers;
+  if (!Numbers(parameters, numbers)) {
+    Forget();
+    return;
+  }
+  auto inside = [this] { return row >= top_ && row <= bottom_; };
+  switch (final) {
+    case 'm': case 'K': case 'J': case 'X': case 'S': case 'T': case 'P': case '@': case 't':
+      return;
+    case 'h': case 'l':
+      // Insert mode moves the cursor as writing over does.
+      if (parameters == "4") return;
+      Forget();
+      return;
+    case 'H': case 'f':
+      row = std::min(CountOf(numbers, 0), rows) - 1;
+      column = std::min(CountOf(numbers, 1), columns) - 1;
+      return;
+    case 'd':
+      row = std::min(CountOf(numbers, 0), rows) - 1;
+      if (column >= columns) column = columns - 1;
+      return;
+    case 'G': case '`':
+      column = std::min(CountOf(numbers, 0), columns) - 1;
+      return;
+    case 'A':
+      if (row >= 0) row = std::max(row - CountOf(numbers, 0), inside() ? top_ : 0);
+      if (column >= columns) column = columns - 1;
+      return;
+    case 'B':
+      if (row >= 0) row = std::min(row + CountOf(numbers, 0), inside() ? bottom_ : rows - 1);
+      if (column >= columns) column = columns - 1;
+      return;
+    case 'C':
+      if (column >= 0) column = std::min(std::min(column, columns - 1) + CountOf(numbers, 0), columns - 1);
+      return;
+    case 'D':
+      if (column >= 0) column = std::max(std::min(column, columns - 1) - CountOf(numbers, 0), 0);
+      return;
+    case 'r':
+      top_ = CountOf(numbers, 0) - 1;
+      bottom_ = (numbers.size() > 1 && numbers[1] > 0 ? std::min(numbers[1], rows) : rows) - 1;
+      // Setting the region sends the cursor home.
+      row = column = 0;
+      return;
+    default:
+      Forget();
+      return;
+  }
+}
 
 std::string WithoutTitleSaving(std::string_view bytes) {
   std::string out;
@@ -202,6 +380,7 @@ TerminalPen TerminalOutputFilter::Plain(TerminalPen pen) const {
 }
 
 void TerminalOutputFilter::Forget() {
+  cursor_.Forget();
   sent_ = TerminalPen{};
   ascii_selected_ = false;
   steady_cursor_ = false;
@@ -229,11 +408,20 @@ std::string TerminalOutputFilter::Filter(std::string_view bytes) {
       // line feed may scroll in a blank line, and a space is a blank.
       if (byte != '\r' && byte != '\b' && byte != '\a') SwitchPen(out, byte == '\n' || byte == ' ');
       out += byte;
+      cursor_.Byte(static_cast<unsigned char>(byte));
       ++at;
       continue;
     }
     std::string_view sequence = bytes.substr(at, SequenceLength(bytes.substr(at)));
     at += sequence.size();
+    if (IsPlacing(sequence) && cursor_.row >= 0 && cursor_.column >= 0) {
+      int row = cursor_.row, column = cursor_.column;
+      cursor_.Sequence(sequence);
+      std::string move = ShortestMove(row, column, cursor_.row, cursor_.column, cursor_.columns);
+      out += move.size() < sequence.size() ? std::string_view(move) : sequence;
+      continue;
+    }
+    cursor_.Sequence(sequence);
     if (SavesOrRestoresTitle(sequence)) continue;
     if (IsSwitch(sequence)) {
       wanted_ = Plain(ApplySwitch(wanted_, sequence.substr(2, sequence.size() - 3)));

@@ -1,6 +1,7 @@
 // What the terminal host sends, tidied on its way: ncurses ends every update by
 // switching the terminal back to its plain colours and begins the next one by
-// switching them on again, and it sends each colour as a switch of its own.
+// switching them on again, it sends each colour as a switch of its own, and it
+// places the cursor afresh for any move of more than a few cells.
 #pragma once
 
 #include <string>
@@ -25,13 +26,41 @@ struct TerminalPen {
   bool operator==(const TerminalPen& other) const;
 };
 
+/// The shortest ECMA-48 move of the cursor from one place to another (rows and
+/// columns from 0) on a terminal of the given width; from just past the last
+/// column (from_column == columns), as after writing there, only moves that do
+/// not depend on the column.
+std::string ShortestMove(int from_row, int from_column, int to_row, int to_column, int columns);
+
+/// Where the cursor of an ECMA-48 terminal (xterm-like: it wraps only before
+/// the character after the last column) stands, as far as the bytes sent to it
+/// tell; row or column -1 where they do not.
+class TerminalCursor {
+ public:
+  void SetSize(int rows, int columns);
+  void Forget() { row = column = -1; }
+  /// After one byte that is not part of an escape sequence.
+  void Byte(unsigned char byte);
+  /// After one escape sequence.
+  void Sequence(std::string_view sequence);
+
+  int row = -1, column = -1;
+  int rows = 0, columns = 0;
+
+ private:
+  void Down();
+  // The scrolling region, rows from 0.
+  int top_ = 0, bottom_ = -1;
+};
+
 /// Rewrites the bytes of successive updates so that the terminal keeps its pen
 /// from one update to the next and each change of pen is one switch, the
 /// shortest from the pen the terminal has; choices of the ASCII character set
 /// it already uses, and of the steady cursor it already has, are left out, and
 /// so is the saving and restoring of the window title, which nothing changes.
 /// Bytes that depend on the pen (text, erasing, scrolling) always find it as
-/// the original bytes would have set it.
+/// the original bytes would have set it. Where the filter knows where the cursor
+/// is (SetSize), a placing of the cursor goes out as the shortest move there.
 class TerminalOutputFilter {
  public:
   /// With ansi_switches, attributes are switched off one by one (22, 25, 27 ...);
@@ -52,6 +81,10 @@ class TerminalOutputFilter {
   /// Forgets the terminal's state, after someone else has had the terminal.
   void Forget();
 
+  /// The terminal's size, which its cursor moves are reckoned in; until it is
+  /// given, placings of the cursor go out as they are.
+  void SetSize(int rows, int columns) { cursor_.SetSize(rows, columns); }
+
  private:
   void SwitchPen(std::string& out, bool background_only = false);
   TerminalPen Plain(TerminalPen pen) const;
@@ -62,6 +95,7 @@ class TerminalOutputFilter {
   TerminalPen wanted_{true, {}, {}, 0, {}};
   bool ascii_selected_ = false;
   bool steady_cursor_ = false;
+  TerminalCursor cursor_;
 };
 
 /// bytes without the saving and restoring of the window title (xterm's

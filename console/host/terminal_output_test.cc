@@ -58,6 +58,48 @@ TEST(TerminalOutputFilter, SendsThePlainColoursInPlaceOfTheTerminalsOwn) {
   for (const UpdateCase& update : updates) EXPECT_EQ(filter.Filter(update.from_ncurses), update.sent);
 }
 
+TEST(TerminalOutputFilter, PlacesTheCursorByTheShortestMoveFromWhereItIs) {
+  TerminalOutputFilter filter(true);
+  filter.SetSize(25, 80);
+  const UpdateCase updates[] = {
+      // Nothing is known of the cursor until it is placed.
+      {"\x1b[3;5Habc", "\x1b[3;5H\x1b[mabc"},
+      // Along the row, across a few cells back, to the row's start.
+      {"\x1b[3;20Hd", "\x1b[20Gd"},
+      {"\x1b[3;19He", "\b\be"},
+      {"\x1b[3;1Hf", "\rf"},
+      // A letter of two bytes is one cell; down the same column.
+      {"\x1b[3;5H\xc5\x91\x1b[9;6Hg", "\x1b[5G\xc5\x91\x1b[9dg"},
+      // Just past the last column only the row's own moves count.
+      {"\x1b[2;79Hxy\x1b[2;10Hz\x1b[4;11H", "\x1b[2;79Hxy\x1b[10Gz\x1b[4d"},
+      // Text written there wraps into the next row first.
+      {"\x1b[5;80Hpq\x1b[6;5H", "\x1b[5;80Hpq\x1b[5G"},
+      // Setting the scrolling region sends the cursor home.
+      {"\x1b[4;12r\x1b[1;5H\x1b[r", "\x1b[4;12r\x1b[5G\x1b[r"},
+      // A return and a line feed leave column 1 whatever the line discipline does.
+      {"\x1b[7;3H\r\n\x1b[8;4H", "\x1b[7;3H\r\n\x1b[4G"},
+  };
+  for (const UpdateCase& update : updates) EXPECT_EQ(filter.Filter(update.from_ncurses), update.sent);
+}
+
+TEST(TerminalOutputFilter, LeavesThePlacingAsItIsWhereTheCursorIsNotKnown) {
+  const std::string moves[] = {"\x1b" "8", "\x1b[?1049h", "\t", "\x1b[2L", "\n"};
+  for (const std::string& move : moves) {
+    TerminalOutputFilter filter(true);
+    filter.SetSize(25, 80);
+    filter.Filter("\x1b[5;5Ha");
+    EXPECT_EQ(filter.Filter(move + "\x1b[6;7H"), move + "\x1b[6;7H") << move;
+  }
+  // Nor without the terminal's size, nor after the terminal was away.
+  TerminalOutputFilter unsized(true);
+  EXPECT_EQ(unsized.Filter("\x1b[5;5Ha\x1b[5;9H"), "\x1b[5;5H\x1b[ma\x1b[5;9H");
+  TerminalOutputFilter away(true);
+  away.SetSize(25, 80);
+  away.Filter("\x1b[5;5Ha");
+  away.Forget();
+  EXPECT_EQ(away.Filter("\x1b[5;9H"), "\x1b[5;9H");
+}
+
 TEST(TerminalOutputFilter, SwitchesOffByResetOnTerminalsWithoutAnsiSwitches) {
   const UpdateCase updates[] = {
       {"\x1b[0;1;7m\x0f" "A\x1b[m\x0f", "\x1b[0;1;7m\x0f" "A\x1b[m\x0f"},
