@@ -414,10 +414,13 @@ std::string TerminalOutputFilter::Filter(std::string_view bytes) {
     }
     std::string_view sequence = bytes.substr(at, SequenceLength(bytes.substr(at)));
     at += sequence.size();
-    if (IsPlacing(sequence) && cursor_.row >= 0 && cursor_.column >= 0) {
+    if (IsPlacing(sequence) && cursor_.columns > 0) {
       int row = cursor_.row, column = cursor_.column;
       cursor_.Sequence(sequence);
-      std::string move = ShortestMove(row, column, cursor_.row, cursor_.column, cursor_.columns);
+      // From a place not known, the placing in its shortest form.
+      std::string move = row >= 0 && column >= 0
+                             ? ShortestMove(row, column, cursor_.row, cursor_.column, cursor_.columns)
+                             : ShortestMove(-1, -1, cursor_.row, cursor_.column, cursor_.columns);
       out += move.size() < sequence.size() ? std::string_view(move) : sequence;
       continue;
     }

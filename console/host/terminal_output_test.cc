@@ -82,7 +82,7 @@ TEST(TerminalOutputFilter, PlacesTheCursorByTheShortestMoveFromWhereItIs) {
   for (const UpdateCase& update : updates) EXPECT_EQ(filter.Filter(update.from_ncurses), update.sent);
 }
 
-TEST(TerminalOutputFilter, LeavesThePlacingAsItIsWhereTheCursorIsNotKnown) {
+TEST(TerminalOutputFilter, SendsThePlacingItselfWhereTheCursorIsNotKnown) {
   const std::string moves[] = {"\x1b" "8", "\x1b[?1049h", "\t", "\x1b[2L", "\n"};
   for (const std::string& move : moves) {
     TerminalOutputFilter filter(true);
@@ -90,6 +90,12 @@ TEST(TerminalOutputFilter, LeavesThePlacingAsItIsWhereTheCursorIsNotKnown) {
     filter.Filter("\x1b[5;5Ha");
     EXPECT_EQ(filter.Filter(move + "\x1b[6;7H"), move + "\x1b[6;7H") << move;
   }
+  // In its shortest form.
+  TerminalOutputFilter fresh(true);
+  fresh.SetSize(25, 80);
+  EXPECT_EQ(fresh.Filter("\x1b[1;1H"), "\x1b[H");
+  fresh.Forget();
+  EXPECT_EQ(fresh.Filter("\x1b[6;1H"), "\x1b[6H");
   // Nor without the terminal's size, nor after the terminal was away.
   TerminalOutputFilter unsized(true);
   EXPECT_EQ(unsized.Filter("\x1b[5;5Ha\x1b[5;9H"), "\x1b[5;5H\x1b[ma\x1b[5;9H");
