@@ -631,13 +631,13 @@ bool TerminalHost::Terminal::CanPaint(const ScreenBuffer& looks) const {
 // just cleared in the attribute cleared: ncurses draws a screen that starts
 // out blank by rows of its own, and the borders of a window cost it a deletion
 // and a move a row. Here each run of cells that differ from the cleared blank
-// goes out after the shortest move, a run that ends in the last column wraps
-// into the next row by itself, and every change of attribute is the whole pen,
-// which the output filter cuts to the shortest switch. ncurses is then told
-// that the terminal shows what its screen holds; it does not know where the
-// cursor is, so its own first move is absolute. When the last run of cells
-// stands in the cursor's row, ncurses is left to draw it: then it knows where
-// the cursor is when it places it.
+// goes out after the shortest move, a run that ends in the last column of a
+// terminal just as wide wraps into the next row by itself, and every change of
+// attribute is the whole pen, which the output filter cuts to the shortest
+// switch. ncurses is then told that the terminal shows what its screen holds;
+// it does not know where the cursor is, so its own first move is absolute.
+// When the last run of cells stands in the cursor's row, ncurses is left to
+// draw it: then it knows where the cursor is when it places it.
 void TerminalHost::Terminal::PaintFirstFrame(std::uint8_t cleared, int cursor_row) {
   auto background = [](int attribute) { return attribute & 0x70; };
   auto is_space = [&](ScreenCell cell) { return wide[cell.character] == L' '; };
@@ -649,20 +649,19 @@ void TerminalHost::Terminal::PaintFirstFrame(std::uint8_t cleared, int cursor_ro
   std::size_t run_bytes = 0;
   int run_row = -1, run_column = -1;
   bool erased_since = false;
+  // Only a terminal as wide as the screen wraps after its last column; a wider
+  // one has more columns to the right, which erasing a whole row would reach.
+  bool wraps = COLS == kScreenColumns;
+  const std::string erase_row = wraps ? "\x1b[K" : "\x1b[" + std::to_string(kScreenColumns) + "X";
   auto move_to = [&](int y, int x, int blank_background) {
-    if (column == kScreenColumns && row + 1 == y && x == 0) return;
+    if (wraps && column == kScreenColumns && row + 1 == y && x == 0) return;
     if (row == y && column == x) return;
-    std::string move = "\x1b[" + std::to_string(y + 1) + (x > 0 ? ";" + std::to_string(x + 1) : "") + "H";
-    if (row == y && column < x && column < kScreenColumns) {
-      int gap = x - column;
-      std::string forward = "\x1b[" + (gap > 1 ? std::to_string(gap) : "") + "C";
-      if (forward.size() < move.size()) move = forward;
-      // A short gap of blanks in the pen's background is cheaper written over.
-      if (gap <= 3 && pen >= 0 && background(pen) == blank_background) {
-        bytes += std::string(static_cast<std::size_t>(gap), ' ');
-        return;
-      }
+    // A short gap of blanks in the pen's background is cheaper written over.
+    if (row == y && column < x && x - column <= 3 && pen >= 0 && background(pen) == blank_background) {
+      bytes += std::string(static_cast<std::size_t>(x - column), ' ');
+      return;
     }
+    std::string move = row >= 0 ? ShortestMove(row, column, y, x, COLS) : ShortestMove(-1, -1, y, x, COLS);
     run_bytes = bytes.size();
     run_row = y;
     run_column = x;
@@ -686,7 +685,7 @@ void TerminalHost::Terminal::PaintFirstFrame(std::uint8_t cleared, int cursor_ro
       row_background = most << 4;
       move_to(y, 0, -1);
       set_pen(row_background | (kNoticeAttribute & 0x0F));
-      bytes += "\x1b[K";
+      bytes += erase_row;
       erased_since = true;
       row = y;
       column = 0;

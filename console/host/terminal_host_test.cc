@@ -274,6 +274,26 @@ TEST(TerminalHost, KeepsTheColouredCellsAroundAnEchoAsTheyWere) {
   EXPECT_EQ(session.CursorColumn(), static_cast<int>(std::string("3: 100").size()) + 1);
 }
 
+// On a terminal larger than the screen the first screen stays in its 80 columns
+// and 25 rows, and what lies beyond them stays blank.
+TEST(TerminalHost, DrawsTheFirstScreenInItsCornerOfALargerTerminal) {
+  PtyOptions options = ProbeMode("full");
+  options.rows = 30;
+  options.columns = 100;
+  PtySession session(PROBE_PROGRAM, options);
+  ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+  for (int y = 1; y <= 30; ++y)
+    for (int x = 1; x <= 100; ++x) {
+      PtyCell cell = session.CellAt(x, y);
+      if (y >= 3 && y <= kScreenRows && x <= kScreenColumns) {
+        EXPECT_EQ(cell.glyph, std::string(1, static_cast<char>('a' + (x + y) % 26))) << x << "," << y;
+      } else if (y > 1 || x > kScreenColumns) {
+        EXPECT_EQ(cell.glyph, " ") << x << "," << y;
+        EXPECT_EQ(cell.background, 0) << x << "," << y;
+      }
+    }
+}
+
 TEST(TerminalHost, SendsNothingForAKeyThatChangesNothing) {
   PtyOptions options = ProbeMode("keys");
   options.note_terminal_calls = true;
