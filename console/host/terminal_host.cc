@@ -319,7 +319,10 @@ struct TerminalHost::Terminal {
   std::array<std::string, 256> full_pen;
   std::string clearing;
   bool first_frame = true;
-  // Whether PaintFirstFrame may send the first screen.
+  // Whether the terminal moves its cursor as ECMA-48 says and wraps only
+  // before the character after the last column, so that the output filter can
+  // follow the cursor; whether PaintFirstFrame may send the first screen.
+  bool ecma_48_moves = false;
   bool can_paint = false;
   std::string dump_reset;
 
@@ -742,7 +745,7 @@ void TerminalHost::Terminal::MeasureSize() {
       is_term_resized(size.ws_row, size.ws_col))
     resizeterm(size.ws_row, size.ws_col);
   too_small = LINES < kScreenRows || COLS < kScreenColumns;
-  filter->SetSize(LINES, COLS);
+  if (ecma_48_moves) filter->SetSize(LINES, COLS);
 }
 
 void TerminalHost::Terminal::HandleSignals(const Console& console) {
@@ -1049,8 +1052,9 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
                  Capability("cub") == "\x1b[%p1%dD" && Capability("el") == "\x1b[K" &&
                  Capability("hpa") == "\x1b[%i%p1%dG" && Capability("vpa") == "\x1b[%i%p1%dd";
   bool erases_in_colour = tigetflag("bce") > 0;
-  terminal->can_paint = terminal->depth == ColourDepth::kSixteen && colours >= 16 && tigetflag("am") > 0 &&
-                        tigetflag("xenl") > 0 && ecma_48 && erases_in_colour && own_key_window;
+  terminal->ecma_48_moves = ecma_48 && tigetflag("am") > 0 && tigetflag("xenl") > 0;
+  terminal->can_paint = terminal->depth == ColourDepth::kSixteen && colours >= 16 && terminal->ecma_48_moves &&
+                        erases_in_colour && own_key_window;
   // Without erasing in colour a clear leaves the terminal's own background.
   if (erases_in_colour) terminal->clearing = Capability("clear");
   // ncurses places the cursor before it first writes anything, so a clear
