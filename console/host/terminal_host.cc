@@ -320,10 +320,13 @@ struct TerminalHost::Terminal {
   std::string clearing;
   bool first_frame = true;
   // Whether the terminal moves its cursor as ECMA-48 says and wraps only
-  // before the character after the last column, so that the output filter can
-  // follow the cursor; whether PaintFirstFrame may send the first screen.
+  // before the character after the last column; whether PaintFirstFrame may
+  // send the first screen.
   bool ecma_48_moves = false;
   bool can_paint = false;
+  // Whether the output filter follows the cursor: it counts characters as
+  // UTF-8 encodes them.
+  bool follows_cursor = false;
   std::string dump_reset;
 
   // Where ncurses last left the cursor (0-based), which is where it believes
@@ -745,7 +748,7 @@ void TerminalHost::Terminal::MeasureSize() {
       is_term_resized(size.ws_row, size.ws_col))
     resizeterm(size.ws_row, size.ws_col);
   too_small = LINES < kScreenRows || COLS < kScreenColumns;
-  if (ecma_48_moves) filter->SetSize(LINES, COLS);
+  if (follows_cursor) filter->SetSize(LINES, COLS);
 }
 
 void TerminalHost::Terminal::HandleSignals(const Console& console) {
@@ -1053,6 +1056,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
                  Capability("hpa") == "\x1b[%i%p1%dG" && Capability("vpa") == "\x1b[%i%p1%dd";
   bool erases_in_colour = tigetflag("bce") > 0;
   terminal->ecma_48_moves = ecma_48 && tigetflag("am") > 0 && tigetflag("xenl") > 0;
+  terminal->follows_cursor = terminal->ecma_48_moves && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   terminal->can_paint = terminal->depth == ColourDepth::kSixteen && colours >= 16 && terminal->ecma_48_moves &&
                         erases_in_colour && own_key_window;
   // Without erasing in colour a clear leaves the terminal's own background.

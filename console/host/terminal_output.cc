@@ -220,6 +220,10 @@ void TerminalCursor::Byte(unsigned char byte) {
 
 void TerminalCursor::Sequence(std::string_view sequence) {
   if (columns <= 0) return;
+  if (sequence.size() < 2) {
+    Forget();
+    return;
+  }
   if (sequence.size() == 2) {
     switch (sequence[1]) {
       case '=': case '>': case '7': return;
@@ -285,12 +289,20 @@ void TerminalCursor::Sequence(std::string_view sequence) {
     case 'D':
       if (column >= 0) column = std::max(std::min(column, columns - 1) - CountOf(numbers, 0), 0);
       return;
-    case 'r':
-      top_ = CountOf(numbers, 0) - 1;
-      bottom_ = (numbers.size() > 1 && numbers[1] > 0 ? std::min(numbers[1], rows) : rows) - 1;
-      // Setting the region sends the cursor home.
+    case 'r': {
+      int top = CountOf(numbers, 0) - 1;
+      int bottom = (numbers.size() > 1 && numbers[1] > 0 ? std::min(numbers[1], rows) : rows) - 1;
+      // A region of fewer than two rows is no region; setting one sends the
+      // cursor home.
+      if (top >= bottom) {
+        Forget();
+        return;
+      }
+      top_ = top;
+      bottom_ = bottom;
       row = column = 0;
       return;
+    }
     default:
       Forget();
       return;

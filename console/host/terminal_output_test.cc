@@ -83,7 +83,7 @@ TEST(TerminalOutputFilter, PlacesTheCursorByTheShortestMoveFromWhereItIs) {
 }
 
 TEST(TerminalOutputFilter, SendsThePlacingItselfWhereTheCursorIsNotKnown) {
-  const std::string moves[] = {"\x1b" "8", "\x1b[?1049h", "\t", "\x1b[2L", "\n"};
+  const std::string moves[] = {"\x1b" "8", "\x1b[?1049h", "\t", "\x1b[2L", "\n", "\x1b[7;7r"};
   for (const std::string& move : moves) {
     TerminalOutputFilter filter(true);
     filter.SetSize(25, 80);
@@ -96,6 +96,9 @@ TEST(TerminalOutputFilter, SendsThePlacingItselfWhereTheCursorIsNotKnown) {
   EXPECT_EQ(fresh.Filter("\x1b[1;1H"), "\x1b[H");
   fresh.Forget();
   EXPECT_EQ(fresh.Filter("\x1b[6;1H"), "\x1b[6H");
+  // An escape that ends the bytes of an update is no known move either.
+  EXPECT_EQ(fresh.Filter("\x1b"), "\x1b[m\x1b");
+  EXPECT_EQ(fresh.Filter("\x1b[6;2H"), "\x1b[6;2H");
   // Nor without the terminal's size, nor after the terminal was away.
   TerminalOutputFilter unsized(true);
   EXPECT_EQ(unsized.Filter("\x1b[5;5Ha\x1b[5;9H"), "\x1b[5;5H\x1b[ma\x1b[5;9H");
