@@ -253,8 +253,7 @@ std::string Parameterised(const char* name, int value) {
 std::string SwitchParameters(const std::string& sequence) {
   if (sequence.size() < 4 || !sequence.starts_with("\x1b[") || sequence.back() != 'm') return {};
   std::string parameters = sequence.substr(2, sequence.size() - 3);
-  bool plain = std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
-  return plain ? parameters : std::string();
+  return IsNumericParameters(parameters) ? parameters : std::string();
 }
 
 enum class ColourDepth { kSixteen, kEight, kNone };
@@ -667,7 +666,7 @@ void TerminalHost::Terminal::PaintFirstFrame(std::uint8_t cleared, int cursor_ro
       bytes += std::string(static_cast<std::size_t>(x - column), ' ');
       return;
     }
-    std::string move = row >= 0 ? ShortestMove(row, column, y, x, COLS) : ShortestMove(-1, -1, y, x, COLS);
+    std::string move = ShortestMove(row, column, y, x, COLS);
     run_bytes = bytes.size();
     run_row = y;
     run_column = x;

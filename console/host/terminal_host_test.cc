@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "codepage.h"
+#include "perfect_diff.h"
 #include "pty_harness.h"
 #include "screen.h"
 
@@ -213,13 +214,6 @@ TEST(TerminalHost, SendsEachUpdateInOneWrite) {
   for (std::size_t update = 0; update + 1 < writes.after_key.size(); ++update)
     EXPECT_EQ(writes.after_key[update], 1) << "update " << update;
   EXPECT_EQ(writes.inside_a_key, 0);
-}
-
-// Whether two cells look alike: a blank shows only its background.
-bool LookAlike(const PtyCell& a, const PtyCell& b) {
-  if (a.glyph == " " && b.glyph == " ") return a.background == b.background && a.reverse == b.reverse;
-  return a.glyph == b.glyph && a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
-         a.blink == b.blink && a.reverse == b.reverse;
 }
 
 // Small updates go out from the host itself, the rest through ncurses: typed

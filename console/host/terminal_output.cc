@@ -1,7 +1,12 @@
 #include "terminal_output.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+
+bool IsNumericParameters(std::string_view parameters) {
+  return std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
 
 namespace {
 
@@ -73,7 +78,7 @@ std::size_t SequenceLength(std::string_view bytes) {
 
 bool IsSwitch(std::string_view sequence) {
   if (sequence.size() < 3 || sequence[1] != '[' || sequence.back() != 'm') return false;
-  return std::all_of(sequence.begin() + 2, sequence.end() - 1, [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+  return IsNumericParameters(sequence.substr(2, sequence.size() - 3));
 }
 
 // Sequences that neither use the pen nor change it: cursor moves and the
@@ -84,8 +89,7 @@ bool LeavesPenAlone(std::string_view sequence) {
   char final = sequence.back();
   if (!parameters.empty() && parameters[0] == '?')
     return (final == 'h' || final == 'l') && (parameters == "?25" || parameters == "?12" || parameters == "?12;25");
-  if (!std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; }))
-    return false;
+  if (!IsNumericParameters(parameters)) return false;
   return std::string_view("ABCDEFGHdf`").find(final) != std::string_view::npos;
 }
 
@@ -95,15 +99,14 @@ bool MakesBlanks(std::string_view sequence) {
   if (sequence == "\x1bM" || sequence == "\x1b" "D") return true;
   if (sequence.size() < 3 || sequence[1] != '[') return false;
   std::string_view parameters = sequence.substr(2, sequence.size() - 3);
-  if (!std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; }))
-    return false;
+  if (!IsNumericParameters(parameters)) return false;
   return std::string_view("JKXSTLMP@").find(sequence.back()) != std::string_view::npos;
 }
 
 // A placing of the cursor (CUP) within the screen.
 bool IsPlacing(std::string_view sequence) {
   if (sequence.size() < 3 || sequence[1] != '[' || (sequence.back() != 'H' && sequence.back() != 'f')) return false;
-  return std::all_of(sequence.begin() + 2, sequence.end() - 1, [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+  return IsNumericParameters(sequence.substr(2, sequence.size() - 3));
 }
 
 // Saving the window title on its stack, or restoring it from there.
@@ -113,7 +116,7 @@ bool SavesOrRestoresTitle(std::string_view sequence) {
   if (!parameters.starts_with("22") && !parameters.starts_with("23")) return false;
   parameters.remove_prefix(2);
   return (parameters.empty() || parameters[0] == ';') &&
-         std::all_of(parameters.begin(), parameters.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+         IsNumericParameters(parameters);
 }
 
 // Sequences after which the terminal's pen is no longer what was sent: a
@@ -123,24 +126,31 @@ bool UnsettlesPen(std::string_view sequence) {
          sequence == "\x1b[?1048l";
 }
 
-// The numbers of a control sequence's parameters, 0 for one left out; false
-// when they are anything but numbers.
-bool Numbers(std::string_view parameters, std::vector<int>& numbers) {
-  numbers.clear();
+// The numbers of a control sequence's parameters, 0 for one left out.
+struct SequenceNumbers {
+  std::array<int, 4> values{};
+  std::size_t count = 0;
+  std::size_t size() const { return count; }
+  int operator[](std::size_t index) const { return values[index]; }
+};
+
+// False when the parameters are anything but a few numbers.
+bool Numbers(std::string_view parameters, SequenceNumbers& numbers) {
+  numbers.count = 0;
   if (parameters.empty()) return true;
   for (;;) {
     std::size_t end = parameters.find(';');
     std::string_view one = parameters.substr(0, end);
     int value = one.empty() ? 0 : Number(one);
-    if (value < 0) return false;
-    numbers.push_back(value);
+    if (value < 0 || numbers.count == numbers.values.size()) return false;
+    numbers.values[numbers.count++] = value;
     if (end == std::string_view::npos) return true;
     parameters.remove_prefix(end + 1);
   }
 }
 
 // A count or position parameter: left out or 0 means 1.
-int CountOf(const std::vector<int>& numbers, std::size_t index) {
+int CountOf(const SequenceNumbers& numbers, std::size_t index) {
   return index < numbers.size() && numbers[index] > 0 ? numbers[index] : 1;
 }
 
@@ -152,6 +162,7 @@ std::string ShortestMove(int from_row, int from_column, int to_row, int to_colum
   };
   std::string best = "\x1b[" + (to_row > 0 || to_column > 0 ? std::to_string(to_row + 1) : std::string()) +
                      (to_column > 0 ? ";" + std::to_string(to_column + 1) : "") + "H";
+  if (from_row < 0 || from_column < 0) return best;
   auto offer = [&best](std::string move) {
     if (move.size() < best.size()) best = std::move(move);
   };
@@ -250,20 +261,17 @@ void TerminalCursor::Sequence(std::string_view sequence) {
     Forget();
     return;
   }
-  std::vector<int> numbers;
+  // Switches, erasing, scrolling, inserting and deleting characters, window
+  // operations; and insert mode, which moves the cursor as writing over does.
+  if (std::string_view("mKJXSTP@t").find(final) != std::string_view::npos) return;
+  if ((final == 'h' || final == 'l') && parameters == "4") return;
+  SequenceNumbers numbers;
   if (!Numbers(parameters, numbers)) {
     Forget();
     return;
   }
   auto inside = [this] { return row >= top_ && row <= bottom_; };
   switch (final) {
-    case 'm': case 'K': case 'J': case 'X': case 'S': case 'T': case 'P': case '@': case 't':
-      return;
-    case 'h': case 'l':
-      // Insert mode moves the cursor as writing over does.
-      if (parameters == "4") return;
-      Forget();
-      return;
     case 'H': case 'f':
       row = std::min(CountOf(numbers, 0), rows) - 1;
       column = std::min(CountOf(numbers, 1), columns) - 1;
@@ -430,9 +438,7 @@ std::string TerminalOutputFilter::Filter(std::string_view bytes) {
       int row = cursor_.row, column = cursor_.column;
       cursor_.Sequence(sequence);
       // From a place not known, the placing in its shortest form.
-      std::string move = row >= 0 && column >= 0
-                             ? ShortestMove(row, column, cursor_.row, cursor_.column, cursor_.columns)
-                             : ShortestMove(-1, -1, cursor_.row, cursor_.column, cursor_.columns);
+      std::string move = ShortestMove(row, column, cursor_.row, cursor_.column, cursor_.columns);
       out += move.size() < sequence.size() ? std::string_view(move) : sequence;
       continue;
     }

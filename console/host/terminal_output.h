@@ -26,10 +26,15 @@ struct TerminalPen {
   bool operator==(const TerminalPen& other) const;
 };
 
+/// Whether text is made of digits and semicolons only, as the parameters of the
+/// control sequences this filter rewrites are.
+bool IsNumericParameters(std::string_view parameters);
+
 /// The shortest ECMA-48 move of the cursor from one place to another (rows and
 /// columns from 0) on a terminal of the given width; from just past the last
 /// column (from_column == columns), as after writing there, only moves that do
-/// not depend on the column; from a place not known (-1), the placing itself.
+/// not depend on the column; from a place not known (a row or column -1), the
+/// placing itself.
 std::string ShortestMove(int from_row, int from_column, int to_row, int to_column, int columns);
 
 /// Where the cursor of an ECMA-48 terminal (xterm-like: it wraps only before

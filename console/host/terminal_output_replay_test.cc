@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "perfect_diff.h"
 #include "pty_harness.h"
 #include "terminal_output.h"
 
@@ -50,16 +51,12 @@ std::string RandomStep(std::mt19937& random) {
   }
 }
 
-// Whether the terminal shows the same: a blank shows its background only.
+// Whether the terminal shows the same.
 void ExpectSameScreen(const TerminalSnapshot& sent, const TerminalSnapshot& asked, const std::string& bytes) {
   for (int row = 0; row < kRows; ++row)
-    for (int column = 0; column < kColumns; ++column) {
-      const PtyCell& a = sent.At(row, column);
-      const PtyCell& b = asked.At(row, column);
-      bool alike = a.glyph == b.glyph && a.background == b.background && a.reverse == b.reverse &&
-                   (a.glyph == " " || (a.foreground == b.foreground && a.bold == b.bold && a.blink == b.blink));
-      ASSERT_TRUE(alike) << "cell " << row << "," << column << " after " << bytes;
-    }
+    for (int column = 0; column < kColumns; ++column)
+      ASSERT_TRUE(LookAlike(sent.At(row, column), asked.At(row, column)))
+          << "cell " << row << "," << column << " after " << bytes;
   ASSERT_EQ(sent.cursor_row, asked.cursor_row) << bytes;
   ASSERT_EQ(sent.cursor_column, asked.cursor_column) << bytes;
 }

@@ -78,6 +78,8 @@ TEST(TerminalOutputFilter, PlacesTheCursorByTheShortestMoveFromWhereItIs) {
       {"\x1b[4;12r\x1b[1;5H\x1b[r", "\x1b[4;12r\x1b[5G\x1b[r"},
       // A return and a line feed leave column 1 whatever the line discipline does.
       {"\x1b[7;3H\r\n\x1b[8;4H", "\x1b[7;3H\r\n\x1b[4G"},
+      // A switch of many parameters does not move the cursor.
+      {"\x1b[0;1;5;93;44mz\x1b[8;9H", "\x1b[1;5;93;44mz\x1b[9G"},
   };
   for (const UpdateCase& update : updates) EXPECT_EQ(filter.Filter(update.from_ncurses), update.sent);
 }

@@ -28,6 +28,8 @@ bool IsBlank(const PtyCell& cell) { return cell.glyph == " "; }
 // A blank that erasing with the right background gives.
 bool IsPlainBlank(const PtyCell& cell) { return IsBlank(cell) && !cell.reverse; }
 
+}  // namespace
+
 bool LookAlike(const PtyCell& a, const PtyCell& b) {
   if (IsBlank(a) && IsBlank(b)) {
     if (a.reverse != b.reverse) return false;
@@ -35,6 +37,8 @@ bool LookAlike(const PtyCell& a, const PtyCell& b) {
   }
   return a.glyph == b.glyph && PenOf(a) == PenOf(b);
 }
+
+namespace {
 
 // Whether text written with pen gives a cell looking like target.
 bool Fits(const Pen& pen, const PtyCell& target) {

@@ -6,6 +6,10 @@
 
 #include "pty_harness.h"
 
+/// Whether two cells look alike: blanks by the colour they show (the
+/// background, or the foreground in reverse video), other cells by glyph and pen.
+bool LookAlike(const PtyCell& a, const PtyCell& b);
+
 /// The fewest bytes an ECMA-48 terminal (xterm-like) needs to go from before
 /// to after: cursor moves (CUP, CHA, VPA, CUF, CUB, CUU, CUD, CR, LF, BS),
 /// attribute switches (one SGR, the shortest, from the pen it has), the changed
