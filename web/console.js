@@ -1,6 +1,8 @@
 // The page's half of the web host: shows what the module draws, hands it the
-// keys, keeps the directory the programs read files from, and tells how the
-// program ended. The module decides everything the terminal host decides.
+// keys, gives it the directory the programs read files from (files.js), and
+// tells how the program ended. The module decides everything the terminal host
+// decides.
+import { openDirectory } from './files.js';
 
 const page = document.body;
 const program = page.dataset.program;
@@ -12,19 +14,14 @@ const keyboard = document.getElementById('keyboard');
 const palette = document.getElementById('palette');
 const endBox = document.getElementById('end');
 const endMessage = document.getElementById('end-message');
-const fileList = document.getElementById('files');
-const filePicker = document.getElementById('file-picker');
 
 // The module's answers for a key (console/host/web_keys.h): a value to hand it,
 // Ctrl-C, a key it takes with nothing to hand, or a key left to the browser.
 const BREAK = -1, NO_KEY = -2, NOT_TAKEN = -3;
 const CTRL = 1, ALT = 2, META = 4;
 const NAME_BYTES = 64;
-const HOME = '/home/web_user';
 
-// The current directory of filelist and eventsim: name -> bytes. It outlives a
-// run, so that a restart sees the files added before it.
-const directory = new Map();
+const directory = openDirectory(page);
 
 let run = null;
 let audio = null;
@@ -33,7 +30,7 @@ let audio = null;
 let keyModule = null;
 
 function newRun() {
-  return { module: null, fs: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
+  return { module: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
            ended: false, errors: [], frames: 0, taken: 0 };
 }
 
@@ -46,11 +43,7 @@ function counted(attribute, value) { screen.dataset[attribute] = String(value); 
 
 const consolePage = {
   setStyle(css) { palette.textContent = css; },
-  setUpFiles(fs) {
-    run.fs = fs;
-    fs.chdir(HOME);
-    for (const [name, bytes] of directory) writeFile(fs, name, bytes);
-  },
+  setUpFiles(fs) { directory.mount(fs); },
   showRow(row, markup) { rows[row - 1].innerHTML = markup; },
   showCursor(x, y, visible, colour) {
     display.style.setProperty('--x', x - 1);
@@ -197,67 +190,12 @@ for (const button of document.querySelectorAll('#touch-keys button')) {
 }
 
 // ---------------------------------------------------------------------------
-// Files: the samples that come with the site, then whatever the visitor adds.
-// Nothing leaves the visitor's machine.
-
-function writeFile(fs, name, bytes) {
-  const parts = name.split('/');
-  let path = HOME;
-  for (const part of parts.slice(0, -1)) {
-    path += '/' + part;
-    if (!fs.analyzePath(path).exists) fs.mkdir(path);
-  }
-  fs.writeFile(HOME + '/' + name, bytes);
-}
-
-function showFiles() {
-  if (!fileList) return;
-  fileList.replaceChildren(...[...directory.keys()].sort().map(name => {
-    const item = document.createElement('li');
-    item.textContent = name;
-    return item;
-  }));
-}
-
-async function loadSamples() {
-  if (!page.dataset.files) return;
-  const names = await (await fetch(page.dataset.files)).json();
-  const base = new URL(page.dataset.files, location.href);
-  await Promise.all(names.map(async name => {
-    const response = await fetch(new URL(name, base));
-    if (!response.ok) throw new Error(`the sample ${name} could not be loaded`);
-    directory.set(name, new Uint8Array(await response.arrayBuffer()));
-  }));
-  showFiles();
-}
-
-async function addFiles(files) {
-  for (const file of files) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    directory.set(file.name, bytes);
-    if (run?.fs && !run.ended) writeFile(run.fs, file.name, bytes);
-  }
-  showFiles();
-}
-
-filePicker?.addEventListener('change', async () => {
-  await addFiles(filePicker.files);
-  filePicker.value = '';
-  keyboard.focus();
-});
-// A file dropped on a page without a directory would replace the page.
-document.addEventListener('dragover', event => event.preventDefault());
-document.addEventListener('drop', event => {
-  event.preventDefault();
-  if (fileList) addFiles(event.dataTransfer.files);
-});
-
-// ---------------------------------------------------------------------------
 // A run: the module is made afresh each time, main is called so that both its
 // return and exit() come back here, and the end is shown under the screen.
 
 function end(status, detail) {
   run.ended = true;
+  directory.unmount();
   cursor.hidden = true;
   if (status === undefined) {
     endMessage.textContent = `The program crashed: ${detail}`;
@@ -289,7 +227,7 @@ async function start() {
   setState('running');
   endBox.hidden = true;
   try {
-    const [{ default: createProgram }] = await Promise.all([import(`./${program}.js`), samples]);
+    const [{ default: createProgram }] = await Promise.all([import(`./${program}.js`), directory.ready]);
     thisRun.module = await createProgram({
       consolePage,
       noInitialRun: true,
@@ -315,7 +253,6 @@ async function start() {
   }
 }
 
-const samples = loadSamples();
 document.getElementById('restart').addEventListener('click', () => {
   start();
   keyboard.focus();
