@@ -1,11 +1,11 @@
 # The console for the browser page, included from console/CMakeLists.txt when
 # building with emscripten: the web host takes the place of the piped and
-# terminal hosts (and the recording one), and every program links into a
-# module the page starts.
+# terminal hosts (and the recording one), files are opened in the page's
+# directory, and every program links into a module the page starts.
 
 get_target_property(console_sources console SOURCES)
-list(REMOVE_ITEM console_sources host/host.cc host/piped_host.cc host/recording_host.cc host/terminal_host.cc)
-list(APPEND console_sources host/web_host.cc)
+list(REMOVE_ITEM console_sources file_open.cc host/host.cc host/piped_host.cc host/recording_host.cc host/terminal_host.cc)
+list(APPEND console_sources host/web_host.cc host/web_files.cc)
 set_property(TARGET console PROPERTY SOURCES ${console_sources})
 
 # Each program is an ES module factory (NAME.js beside NAME.wasm). The page calls

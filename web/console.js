@@ -2,7 +2,6 @@
 // keys, gives it the directory the programs read files from (files.js), and
 // tells how the program ended. The module decides everything the terminal host
 // decides.
-import { openDirectory } from './files.js';
 
 const page = document.body;
 const program = page.dataset.program;
@@ -21,7 +20,13 @@ const BREAK = -1, NO_KEY = -2, NOT_TAKEN = -3;
 const CTRL = 1, ALT = 2, META = 4;
 const NAME_BYTES = 64;
 
-const directory = openDirectory(page);
+// The directory of the pages that have one (files.js), once it is set up.
+let directory = null;
+const directoryReady = page.dataset.files
+  ? import('./files.js').then(async files => { directory = await files.openDirectory(page); })
+  : null;
+// The program compiled once, for every run: a restart fetches nothing.
+let compiled = null;
 
 let run = null;
 let audio = null;
@@ -43,7 +48,9 @@ function counted(attribute, value) { screen.dataset[attribute] = String(value); 
 
 const consolePage = {
   setStyle(css) { palette.textContent = css; },
-  setUpFiles(fs) { directory.mount(fs); },
+  openFile(path) { return directory ? directory.openFile(path) : -2; },
+  readFile(handle, into) { return directory.readFile(handle, into); },
+  closeFile(handle) { directory.closeFile(handle); },
   showRow(row, markup) { rows[row - 1].innerHTML = markup; },
   showCursor(x, y, visible, colour) {
     display.style.setProperty('--x', x - 1);
@@ -195,7 +202,7 @@ for (const button of document.querySelectorAll('#touch-keys button')) {
 
 function end(status, detail) {
   run.ended = true;
-  directory.unmount();
+  directory?.closeAll();
   cursor.hidden = true;
   if (status === undefined) {
     endMessage.textContent = `The program crashed: ${detail}`;
@@ -227,8 +234,15 @@ async function start() {
   setState('running');
   endBox.hidden = true;
   try {
-    const [{ default: createProgram }] = await Promise.all([import(`./${program}.js`), directory.ready]);
+    compiled ??= WebAssembly.compileStreaming(fetch(`${program}.wasm`, { credentials: 'same-origin' }));
+    compiled.catch(() => { compiled = null; });
+    const [{ default: createProgram }, wasm] =
+      await Promise.all([import(`./${program}.js`), compiled, directoryReady]);
     thisRun.module = await createProgram({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm));
+        return {};
+      },
       consolePage,
       noInitialRun: true,
       print: () => {},

@@ -147,6 +147,8 @@ async function openPage(browser, server, program, directory) {
   page.on('pageerror', error => consoleErrors.push(`${program}: ${error.message}`));
   if (directory) {
     // The run's own working directory stands in for the samples of the site.
+    // Answered here, not by the site's service worker that an earlier page installed.
+    await page.setBypassServiceWorker(true);
     await page.setRequestInterception(true);
     page.on('request', request => {
       const path = new URL(request.url()).pathname;
@@ -331,6 +333,8 @@ async function openProbe(browser, server, viewport) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport(viewport);
   page.on('console', message => { if (message.type() === 'error') consoleErrors.push(`probe: ${message.text()}`); });
+  // Answered here, not by the site's service worker that an earlier page installed.
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', async request => {
     const path = new URL(request.url()).pathname;
@@ -400,6 +404,8 @@ async function touchKeys(browser, server) {
 // A module that does not load or run ends the page as a crash, with no exit status.
 async function crash(browser, server) {
   const page = await browser.newPage();
+  // Answered here, not by the site's service worker that an earlier page installed.
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', request => request.url().endsWith('/heapdemo.wasm')
     ? request.respond({ contentType: 'application/wasm', body: Buffer.from('not a module') })
