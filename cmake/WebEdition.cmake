@@ -8,6 +8,12 @@ list(REMOVE_ITEM console_sources file_open.cc host/host.cc host/piped_host.cc ho
 list(APPEND console_sources host/web_host.cc host/web_files.cc)
 set_property(TARGET console PROPERTY SOURCES ${console_sources})
 
+# Built for size, the console and every program that links it: on a slow
+# network the download is most of a page's start, and -Oz takes a tenth off
+# the modules against -O3 while the programs stay far quicker than the screen.
+target_compile_options(console PUBLIC -Oz)
+target_link_options(console INTERFACE -Oz)
+
 # Each program is an ES module factory (NAME.js beside NAME.wasm). The page calls
 # main itself, so that it sees main's return as well as exit(); waits unwind
 # into the page through Asyncify, so the site needs no special server headers.

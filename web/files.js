@@ -44,9 +44,13 @@ const codeOf = character => 'U+' + character.codePointAt(0).toString(16).toUpper
 // the programs take as line ends and the tab are text here, not glyphs.
 
 const glyphs = Array.from(GLYPHS);
-const byteOf = new Map(glyphs.map((glyph, byte) => [glyph, byte]).reverse());
-byteOf.delete(glyphs[0]);  // byte 0 looks like a blank: a typed blank is byte 32
-byteOf.set('\t', 9).set('\0', 0);
+// A character is its byte among the printable ones first (§ is 0xF5 and also
+// the glyph of 21; byte 0 looks like a blank), a control byte's glyph only
+// where no printable byte has it.
+const byteOf = new Map([['\t', 9], ['\0', 0]]);
+for (const byte of [...glyphs.keys()].slice(32).concat([...glyphs.keys()].slice(1, 32))) {
+  if (!byteOf.has(glyphs[byte])) byteOf.set(glyphs[byte], byte);
+}
 
 export function decode(bytes) {
   let text = '';
