@@ -2,6 +2,8 @@
 // keys, keeps the directory the programs read files from, and tells how the
 // program ended. The module decides everything the terminal host decides.
 
+import { onLanguageChange, t } from './texts.js';
+
 const page = document.body;
 const program = page.dataset.program;
 const screen = document.getElementById('screen');
@@ -256,20 +258,24 @@ document.addEventListener('drop', event => {
 // A run: the module is made afresh each time, main is called so that both its
 // return and exit() come back here, and the end is shown under the screen.
 
-function end(status, detail) {
+// How the run ended, in words: kept so that a change of language says it again.
+function endText(ending) {
+  if (ending.loadFailed) return t(location.protocol === 'file:' ? 'end.loadFailedFile' : 'end.loadFailed');
+  if (ending.status === undefined) return t('end.crashed', { detail: ending.detail });
+  const { status, error, stopped, errors } = ending;
+  return status === 0 ? t('end.normal')
+    : error ? t('end.runtimeError', { error, status })
+    : status === 130 && stopped ? t('end.stopped')
+    : t('end.status', { status }) + (errors.length ? ' ' + errors.join(' ') : '');
+}
+
+function end(status, detail, loadFailed = false) {
   run.ended = true;
   cursor.hidden = true;
-  if (status === undefined) {
-    endMessage.textContent = `The program crashed: ${detail}`;
-  } else {
-    screen.dataset.exit = String(status);
-    const error = run.errors.find(line => line.startsWith('Runtime error '));
-    endMessage.textContent =
-        status === 0 ? 'The program ended normally (exit status 0).'
-      : error ? `The program stopped with a run-time error: ${error} (exit status ${status}).`
-      : status === 130 && run.stopRequested ? 'The program was stopped with Ctrl-C (exit status 130).'
-      : `The program ended with exit status ${status}.` + (run.errors.length ? ' ' + run.errors.join(' ') : '');
-  }
+  run.ending = { status, detail, loadFailed, stopped: run.stopRequested, errors: run.errors,
+                 error: run.errors.find(line => line.startsWith('Runtime error ')) };
+  if (status !== undefined) screen.dataset.exit = String(status);
+  endMessage.textContent = endText(run.ending);
   setState('ended');
   endBox.hidden = false;
 }
@@ -298,8 +304,9 @@ async function start() {
       stdin: () => null,
     });
   } catch (error) {
-    const served = location.protocol === 'file:' ? '; the pages work only from a web server' : '';
-    end(undefined, `it could not be loaded (${error.message ?? error}${served})`);
+    // What went wrong is for the developer's console; the page says it for a person.
+    console.warn(`${program}: the module did not load:`, error);
+    end(undefined, undefined, true);
     return;
   }
   const module = thisRun.module;
@@ -314,6 +321,10 @@ async function start() {
     ended(outcome);
   }
 }
+
+onLanguageChange(() => {
+  if (run?.ending) endMessage.textContent = endText(run.ending);
+});
 
 const samples = loadSamples();
 document.getElementById('restart').addEventListener('click', () => {

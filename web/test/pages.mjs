@@ -25,6 +25,7 @@ if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
   process.exit(SKIPPED);
 }
 const { launchChromium, serveFolder } = await import('./browser.mjs');
+const { t } = await import('../texts.js');
 
 const PROGRAMS = ['specmatrix', 'sparsematrix', 'windemo', 'filelist', 'cardpack', 'weekdays', 'heapdemo', 'eventsim'];
 const TIMEOUT = 15000;
@@ -203,11 +204,9 @@ async function recordedRun(browser, server, run) {
     check(`${label}: every wait's frame was presented`, shown.frames === expected.length - 1,
           `  ${shown.frames} frames presented, ${expected.length - 1} expected`);
     const banner = await page.$eval('#end', end => ({ hidden: end.hidden, text: end.textContent }));
-    check(`${label}: the end banner`, !banner.hidden && banner.text.includes(`exit status ${run.status}`), `  ${banner.text}`);
-    if (run.status !== 0) {
-      const error = shown.rows.map(row => row.trim()).find(row => row.startsWith('Runtime error '));
-      check(`${label}: the banner gives the run-time error`, error && banner.text.includes(error), `  ${banner.text}`);
-    }
+    const error = shown.rows.map(row => row.trim()).find(row => row.startsWith('Runtime error '));
+    const said = run.status === 0 ? t('end.normal') : t('end.runtimeError', { error, status: run.status });
+    check(`${label}: the end banner`, !banner.hidden && banner.text.includes(said), `  ${banner.text}\n  expected ${said}`);
   }
   await page.close();
 }
@@ -292,7 +291,7 @@ async function filelistInPage(browser, server) {
   shown = await screenState(page);
   const banner = await page.$eval('#end-message', end => end.textContent);
   check('filelist: Ctrl-C ends the program with status 130', shown.state === 'ended' && shown.exit === '130', `  ${shown.state} ${shown.exit}`);
-  check('filelist: the banner says so', banner.includes('Ctrl-C'), `  ${banner}`);
+  check('filelist: the banner says so', banner === t('end.stopped'), `  ${banner}`);
 
   await page.click('#restart');
   shown = await settled(page, 0);
@@ -409,7 +408,7 @@ async function crash(browser, server) {
   const banner = await page.$eval('#end', end => ({ hidden: end.hidden, text: end.textContent }));
   check('a broken module: ended without an exit status', shown.state === 'ended' && shown.exit === undefined,
         `  ${shown.state} ${shown.exit}`);
-  check('a broken module: the banner says it crashed', !banner.hidden && banner.text.includes('crashed'), `  ${banner.text}`);
+  check('a broken module: the banner says it for a person', !banner.hidden && banner.text.includes(t('end.loadFailed')), `  ${banner.text}`);
   await page.close();
 }
 
