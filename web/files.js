@@ -4,6 +4,7 @@
 // until removed. The module reads files only through openFile, readFile and
 // closeFile. Nothing leaves the visitor's machine.
 import { GLYPHS } from './codepage.js';
+import { onLanguageChange, t } from './texts.js';
 
 const DATABASE = 'console-files';
 const STORE = 'files';
@@ -11,32 +12,6 @@ const STORE = 'files';
 const FILE_NOT_FOUND = 2, PATH_NOT_FOUND = 3, ACCESS_DENIED = 5;
 const MAX_NAME = 79;
 
-const TEXTS = {
-  hu: {
-    'files.edit': '{name} szerkesztése',
-    'files.newFile': 'Új fájl',
-    'files.emptyName': 'Adjon nevet a fájlnak.',
-    'files.badName': 'A név nem tartalmazhat „/” jelet, és nem lehet „.” vagy „..”.',
-    'files.longName': 'A név legfeljebb 79 karakter lehet.',
-    'files.missing': 'A(z) „{character}” ({code}) nincs meg a 852-es kódlapban ({line}. sor, {column}. oszlop), ezért a fájl nincs mentve.',
-    'files.missingInName': 'A névben a(z) „{character}” ({code}) nincs meg a 852-es kódlapban.',
-    'files.saved': '{name} mentve (852-es kódlap, CR LF sorvégek).',
-    'files.notKept': 'A böngésző nem engedi a tárolást: a fájl csak az oldal bezárásáig marad meg.',
-  },
-  en: {
-    'files.edit': 'Editing {name}',
-    'files.newFile': 'New file',
-    'files.emptyName': 'Give the file a name.',
-    'files.badName': 'A name cannot hold “/”, nor be “.” or “..”.',
-    'files.longName': 'A name has at most 79 characters.',
-    'files.missing': '“{character}” ({code}) is not in code page 852 (line {line}, column {column}), so the file is not saved.',
-    'files.missingInName': '“{character}” ({code}) in the name is not in code page 852.',
-    'files.saved': '{name} saved (code page 852, CR LF line ends).',
-    'files.notKept': 'The browser allows no storage: the file stays only until the page is closed.',
-  },
-};
-const t = (key, values = {}) => (TEXTS[document.documentElement.lang] ?? TEXTS.hu)[key]
-  .replace(/\{(\w+)\}/g, (all, name) => String(values[name] ?? all));
 const codeOf = character => 'U+' + character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
 
 // ---------------------------------------------------------------------------
@@ -256,6 +231,9 @@ export async function openDirectory(page) {
   });
   document.getElementById('editor-close')?.addEventListener('click', () => editor.close());
   editor?.addEventListener('close', () => document.getElementById('keyboard')?.focus());
+  onLanguageChange(() => {
+    if (editor?.open) editorTitle.textContent = editing === null ? t('files.newFile') : t('files.edit', { name: editing });
+  });
 
   show();
 
