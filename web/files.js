@@ -42,11 +42,12 @@ export function decode(bytes) {
 }
 
 // The bytes of the text with CR LF line ends, or the first character the code
-// page lacks and where it stands.
+// page lacks and where it stands (line, column, and index in a text of LF ends).
 export function encode(text) {
   const bytes = [];
-  let line = 1, column = 0;
+  let line = 1, column = 0, at = 0;
   for (const character of text.replace(/\r\n?/g, '\n')) {
+    at += character.length;
     ++column;
     if (character === '\n') {
       bytes.push(13, 10);
@@ -55,7 +56,7 @@ export function encode(text) {
       continue;
     }
     const byte = byteOf.get(character);
-    if (byte === undefined) return { missing: character, line, column };
+    if (byte === undefined) return { missing: character, line, column, at: at - character.length };
     bytes.push(byte);
   }
   return { bytes: new Uint8Array(bytes) };
@@ -216,6 +217,8 @@ export async function openDirectory(page) {
     const encoded = encode(editorText.value);
     if (encoded.missing !== undefined) {
       editorMessage.textContent = t('files.missing', { character: encoded.missing, code: codeOf(encoded.missing), line: encoded.line, column: encoded.column });
+      editorText.focus();
+      editorText.setSelectionRange(encoded.at, encoded.at + encoded.missing.length);
       return;
     }
     const kept = await keep(name, encoded.bytes);
