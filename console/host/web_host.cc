@@ -47,8 +47,6 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(int modifiers) {
 EMSCRIPTEN_KEEPALIVE int web_typed(unsigned character) { return PageValueOfTyped(character); }
 }
 
-std::unique_ptr<ConsoleHost> MakeHost() { return std::make_unique<WebHost>(); }
-
 WebHost::WebHost() {
   web_set_style(PaletteCss().c_str());
   web_set_up_files();

@@ -1,3 +1,5 @@
+// The native programs' host choice: the terminal when there is one to drive,
+// plain text frames otherwise.
 #include "host.h"
 
 #include <unistd.h>
