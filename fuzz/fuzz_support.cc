@@ -31,8 +31,6 @@ std::map<std::FILE*, std::size_t>& OpenFiles() {
   return files;
 }
 
-void ThrowStop(int status) { throw ProgramStopped{status}; }
-
 }  // namespace
 
 extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
@@ -76,7 +74,7 @@ void ResetKeyboard() {
 }  // namespace
 
 FreshConsole::FreshConsole(ConsoleHost& host) {
-  SetStopHookForTesting(ThrowStop);
+  SetStopHookForTesting(ThrowProgramStopped);
   CloseFilesLeftOpen();
   AttachConsole(host);
   IoResult();

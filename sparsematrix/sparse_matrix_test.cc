@@ -10,6 +10,7 @@
 #include "heap.h"
 #include "runtime.h"
 #include "scripted_host.h"
+#include "stops_throw.h"
 #include "store_check.h"
 #include "text_io.h"
 
