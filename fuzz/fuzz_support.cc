@@ -413,7 +413,6 @@ void CheckNothingWrittenOutside(const ScreenBuffer& screen, const EditingWindow&
   for (int y = 1; y <= kScreenRows; ++y)
     for (int x = 1; x <= kScreenColumns; ++x)
       if (x < window.left || x > window.right || y < window.top || y > window.bottom) {
-        ScreenCell cell = screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1)];
-        FUZZ_CHECK(cell.character == kUntouchedCell.character && cell.attribute == kUntouchedCell.attribute);
+        FUZZ_CHECK(CellAt(screen, x, y) == kUntouchedCell);
       }
 }

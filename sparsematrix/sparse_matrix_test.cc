@@ -314,7 +314,7 @@ TEST(SparseMatrix, PrintMatrixOfOrderZeroShowsTheTitleAndACountOfZero) {
 TEST(SparseMatrix, AFunctionKeyClosesTwoMatrixScreens) {
   SparseMatrix m = FreshMatrix(2, 0);
   ScriptedHost host;
-  host.Extended(72);
+  host.Extended(scan::kUp);
   AttachConsole(host);
   PrintMatrix("egy", m);
   PrintMatrix("ketto", m);

@@ -84,18 +84,18 @@ Key Extended(std::uint8_t scan) { return Key{0, scan}; }
 
 std::optional<Key> FunctionKey(wint_t code) {
   switch (code) {
-    case KEY_UP: return Extended(72);
-    case KEY_DOWN: return Extended(80);
-    case KEY_LEFT: return Extended(75);
-    case KEY_RIGHT: return Extended(77);
-    case KEY_HOME: case KEY_A1: return Extended(71);
-    case KEY_END: case KEY_C1: return Extended(79);
-    case KEY_PPAGE: case KEY_A3: return Extended(73);
-    case KEY_NPAGE: case KEY_C3: return Extended(81);
-    case KEY_IC: return Extended(82);
-    case KEY_DC: return Extended(83);
-    case KEY_F(11): return Extended(133);
-    case KEY_F(12): return Extended(134);
+    case KEY_UP: return Extended(scan::kUp);
+    case KEY_DOWN: return Extended(scan::kDown);
+    case KEY_LEFT: return Extended(scan::kLeft);
+    case KEY_RIGHT: return Extended(scan::kRight);
+    case KEY_HOME: case KEY_A1: return Extended(scan::kHome);
+    case KEY_END: case KEY_C1: return Extended(scan::kEnd);
+    case KEY_PPAGE: case KEY_A3: return Extended(scan::kPageUp);
+    case KEY_NPAGE: case KEY_C3: return Extended(scan::kPageDown);
+    case KEY_IC: return Extended(scan::kInsert);
+    case KEY_DC: return Extended(scan::kDelete);
+    case KEY_F(11): return Extended(scan::kF11);
+    case KEY_F(12): return Extended(scan::kF12);
     case KEY_BACKSPACE: return Key{8};
     case KEY_ENTER: return Key{13};
     default: break;

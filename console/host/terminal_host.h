@@ -9,9 +9,6 @@
 
 #include "host.h"
 
-/// Exit status of a program the user breaks off with Ctrl-C.
-constexpr int kBreakExitStatus = 130;
-
 /// Serves the console on an interactive terminal: keeps a copy of what the
 /// terminal shows and sends only the cells that changed whenever the program
 /// waits, and gives the terminal back exactly as it was, with the last screen
