@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host.h"
+#include "console_host.h"
 
 extern "C" char* program_invocation_short_name;
 

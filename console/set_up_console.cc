@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host.h"
+#include "console_host.h"
 #include "runtime.h"
 #include "text_io.h"
 

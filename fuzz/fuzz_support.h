@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host.h"
+#include "console_host.h"
 #include "screen.h"
 #include "text_io.h"
 

@@ -1,6 +1,6 @@
 // The native programs' host choice: the terminal when there is one to drive,
 // plain text frames otherwise.
-#include "host.h"
+#include "console_host.h"
 
 #include <unistd.h>
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "run_error.h"
+#include "screen.h"
 #include "stops_throw.h"
 
 namespace {

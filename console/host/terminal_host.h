@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "host.h"
+#include "console_host.h"
 
 /// Serves the console on an interactive terminal: keeps a copy of what the
 /// terminal shows and sends only the cells that changed whenever the program

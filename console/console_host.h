@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "screen.h"
+#include "console_state.h"
 
 /// Where the console's keys come from and where its screen goes. Abstract so that
 /// tests can script the keys and read the screen in-process.
