@@ -40,18 +40,6 @@ namespace {
 constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// One character each for bytes 0-31 and 128-255; bytes 32-126 stand for themselves.
-constexpr char kPlainLow[33] = " oov****#o#mfdd*><|!PS_|^v><L-^v";
-constexpr char kPlainHigh[129] =
-    "CueaauccleOoiZAC"
-    "ELlooLlSsOUTtLxc"
-    "aiouAaZzEe-zCs<>"
-    "###|+AAES+|++Zz+"
-    "++++-+Aa+++++=+*"
-    "dDDEdNIIe++##TU#"
-    "OsONnnSsRUrUyYt'"
-    "-\",^^S/,o\"'uRr# ";
-
 // The line-drawing letter (terminfo acsc) that comes closest to a byte's glyph, or 0.
 char AlternateCharacter(std::uint8_t byte) {
   switch (byte) {
@@ -266,13 +254,6 @@ bool SameCells(const ScreenCell* a, const ScreenCell* b, std::size_t count) {
 }
 
 }  // namespace
-
-char PlainStandIn(std::uint8_t byte) {
-  if (byte < 32) return kPlainLow[byte];
-  if (byte == 127) return '^';
-  if (byte < 128) return static_cast<char>(byte);
-  return kPlainHigh[byte - 128];
-}
 
 std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_text,
                            const std::string* attribute_switch, const std::string& reset) {

@@ -44,6 +44,3 @@ class TerminalHost : public ConsoleHost {
 std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_text,
                            const std::string* attribute_switch, const std::string& reset);
 
-/// A plain ASCII letter or sign that stands in for a code page 852 byte where
-/// the terminal cannot show its glyph.
-char PlainStandIn(std::uint8_t byte);
