@@ -342,7 +342,7 @@ const std::array<GlyphBytes, 256>& GlyphTable() {
 
 bool MarkupShowsRow(std::string_view markup, const ScreenBuffer& screen, int y, bool trimmed) {
   const std::array<GlyphBytes, 256>& glyphs = GlyphTable();
-  const ScreenCell* cells = &screen[static_cast<std::size_t>((y - 1) * kScreenColumns)];
+  const ScreenCell* cells = &CellAt(screen, 1, y);
   int end = kScreenColumns;
   if (trimmed)
     while (end > 0 && glyphs[cells[end - 1].character].size == 1 && glyphs[cells[end - 1].character].bytes[0] == ' ')

@@ -147,10 +147,9 @@ std::optional<Key> PipedKeyDecoder::Next() {
 std::string FrameText(const ScreenBuffer& screen) {
   std::string frame;
   frame.reserve(kScreenRows * (kScreenColumns + 1) + 2);
-  for (int y = 0; y < kScreenRows; ++y) {
+  for (int y = 1; y <= kScreenRows; ++y) {
     std::string row;
-    for (int x = 0; x < kScreenColumns; ++x)
-      AppendUtf8(row, GlyphOf(screen[static_cast<std::size_t>(y * kScreenColumns + x)].character));
+    for (int x = 1; x <= kScreenColumns; ++x) AppendUtf8(row, GlyphOf(CellAt(screen, x, y).character));
     row.erase(row.find_last_not_of(' ') + 1);
     frame += row;
     frame += '\n';
