@@ -277,6 +277,9 @@ async function filesKept(context) {
 
 // A new build is a new service worker: it replaces the cache on the next visit.
 async function newBuild(context) {
+  // A page of the old build, open while the new one takes over.
+  const old = await open(context, 'weekdays.html');
+  await settled(old, 0);
   const before = version();
   appendFileSync(join(copy, 'console.css'), '\n/* the next build */\n');
   execFileSync(join(root, 'web', 'tools', 'version-site'), [copy]);
@@ -289,6 +292,17 @@ async function newBuild(context) {
   check('the old cache is gone, the new one holds the whole site',
         JSON.stringify(await caches(page)) === JSON.stringify({ [`site-${version()}`]: keptFiles().length }));
   await page.close();
+  const fetched = () => old.evaluate(() => performance.getEntriesByType('resource').length);
+  const fetchedBefore = await fetched();
+  await old.keyboard.down('Control');
+  await old.keyboard.press('c');
+  await old.keyboard.up('Control');
+  await settled(old, 0);
+  await old.click('#restart');
+  const again = await settled(old, 0);
+  check('the old build\'s page starts again fetching nothing, so nothing of the new build',
+        again.state === 'waiting' && again.width > 0 && await fetched() === fetchedBefore, `  ${fetchedBefore} ${await fetched()}`);
+  await old.close();
   await networkOff();
   page = await open(context, 'weekdays.html');
   const shown = await settled(page, 0);
