@@ -23,10 +23,12 @@ const BREAK = -1, NO_KEY = -2, NOT_TAKEN = -3;
 const CTRL = 1, ALT = 2, META = 4, SHIFT = 8;
 const NAME_BYTES = 64;
 
-// The directory of the pages that have one (files.js), once it is set up.
+// The directory of the pages that have one (files.js), once it is set up. The
+// program starts without waiting for it; an open waits.
 let directory = null;
 const directoryReady = page.dataset.files
   ? import('./files.js').then(async files => { directory = await files.openDirectory(page); })
+      .catch(error => console.warn(`${program}: the directory did not load:`, error))
   : null;
 // The program compiled once, for every run: a restart fetches nothing.
 let compiled = null;
@@ -51,7 +53,10 @@ function counted(attribute, value) { screen.dataset[attribute] = String(value); 
 
 const consolePage = {
   setStyle(css) { palette.textContent = css; },
-  openFile(path) { return directory ? directory.openFile(path) : -2; },
+  async openFile(path) {
+    await directoryReady;
+    return directory ? directory.openFile(path) : -2;
+  },
   readFile(handle, into) { return directory.readFile(handle, into); },
   closeFile(handle) { directory.closeFile(handle); },
   showRow(row, markup) {
@@ -426,7 +431,7 @@ async function start() {
     compiled ??= compile(`${program}.wasm`);
     compiled.catch(() => { compiled = null; });
     const [{ default: createProgram }, wasm] =
-      await Promise.all([import(`./${program}.js`), compiled, directoryReady]);
+      await Promise.all([import(`./${program}.js`), compiled]);
     thisRun.module = await createProgram({
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm));

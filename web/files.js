@@ -3,7 +3,6 @@
 // writes, which stay in the browser's storage (IndexedDB) of this machine
 // until removed. The module reads files only through openFile, readFile and
 // closeFile. Nothing leaves the visitor's machine.
-import { GLYPHS } from './codepage.js';
 import { onLanguageChange, t } from './texts.js';
 
 const DATABASE = 'console-files';
@@ -18,6 +17,8 @@ const codeOf = character => 'U+' + character.codePointAt(0).toString(16).toUpper
 // Code page 852 and Unicode, by the console's own table of glyphs. The bytes
 // the programs take as line ends and the tab are text here, not glyphs.
 
+// The console's glyph of every byte (console/codepage.cc), put in by the build.
+export const GLYPHS = '@GLYPHS@';
 const glyphs = Array.from(GLYPHS);
 // A character is its byte among the printable ones first (§ is 0xF5 and also
 // the glyph of 21; byte 0 looks like a blank), a control byte's glyph only

@@ -9,8 +9,13 @@
 #include "file_open.h"
 
 // clang-format off
-// A handle (0 or more) for the file, or minus the run time's error code.
-EM_JS(int, web_open_file, (const char* path), { return Module.consolePage.openFile(UTF8ToString(path)); });
+// A handle (0 or more) for the file, or minus the run time's error code. It
+// waits while the page is still loading the directory, which the first screen
+// does not wait for.
+EM_ASYNC_JS(int, web_open_file, (const char* path), {
+  const name = UTF8ToString(path);
+  return await Module.consolePage.openFile(name);
+});
 // Copies the file's next bytes, at most length, to buffer; how many it copied.
 EM_JS(int, web_read_file, (int handle, char* buffer, int length), {
   return Module.consolePage.readFile(handle, HEAPU8.subarray(buffer, buffer + length));

@@ -118,9 +118,14 @@ const storedBytes = (page, program, name) => page.evaluate((key) => new Promise(
   };
 }), `${program}/${name}`);
 
-const listed = page => page.$$eval('#files > *', items => items.map(item => item.textContent));
+// The names listed, once the directory is there: the program starts without it.
+async function listed(page) {
+  await page.waitForSelector('#files > *', { timeout: TIMEOUT });
+  return page.$$eval('#files > *', items => items.map(item => item.textContent));
+}
 
 async function openEditor(page, name) {
+  await listed(page);
   if (name === null) await page.click('#new-file');
   else await page.evaluate(chosen => [...document.querySelectorAll('#files button')].find(b => b.textContent === chosen).click(), name);
   await page.waitForSelector('#editor[open]');
@@ -198,7 +203,7 @@ const HEADER = '3 3 78 22\r\n1 14\r\nSaját lista\r\n';
 async function filesKept(context) {
   let page = await open(context, 'filelist.html');
   await settled(page, 0);
-  const glyphs = await page.evaluate(async () => Array.from((await import('./codepage.js')).GLYPHS));
+  const glyphs = await page.evaluate(async () => Array.from((await import('./files.js')).GLYPHS));
   const cp852 = text => [...text].map(character => {
     if (character === '\r') return 13;
     if (character === '\n') return 10;

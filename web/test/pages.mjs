@@ -155,7 +155,9 @@ async function openPage(browser, server, program, directory) {
       try {
         request.respond({ contentType: 'application/octet-stream', body: readFileSync(join(directory, name)) });
       } catch {
-        request.respond({ status: 404, body: '' });
+        // A sample of the site the folder lacks: the page preloads it but, as
+        // the folder's list does not name it, never reads it.
+        request.continue();
       }
     });
   }
@@ -255,6 +257,8 @@ async function filelistInPage(browser, server) {
   const page = await openPage(browser, server, 'filelist');
   await settled(page, 0);
   const listed = async () => page.$$eval('#files > *', items => items.map(item => item.textContent));
+  // The program starts without waiting for the directory.
+  await page.waitForSelector('#files > *', { timeout: TIMEOUT });
   check('filelist: the samples are listed', JSON.stringify(await listed()) ===
         JSON.stringify(['bevasarlas.txt', 'idojaras.txt', 'varosok.txt']), `  ${await listed()}`);
 
