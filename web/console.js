@@ -376,6 +376,11 @@ copyButton.addEventListener('click', async () => {
   }
 });
 
+// A file dropped on a page would replace the page; the files panel takes it
+// where there is one (files.js).
+document.addEventListener('dragover', event => event.preventDefault());
+document.addEventListener('drop', event => event.preventDefault());
+
 // ---------------------------------------------------------------------------
 // A run: the module is made afresh each time, main is called so that both its
 // return and exit() come back here, and the end is shown under the screen.
