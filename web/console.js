@@ -446,7 +446,6 @@ async function start() {
       noInitialRun: true,
       print: () => {},
       printErr: line => thisRun.errors.push(line),
-      stdin: () => null,
     });
   } catch (error) {
     // What went wrong is for the developer's console; the page says it for a person.
