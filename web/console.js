@@ -338,6 +338,8 @@ function backToTheProgram(event) {
   if (event.detail > 0 && !run?.ended) keyboard.focus();
 }
 
+for (const link of document.querySelectorAll('a[data-language]')) link.addEventListener('click', backToTheProgram);
+
 if (!consoleBox.requestFullscreen) fullScreenButton.hidden = true;
 fullScreenButton.addEventListener('click', async event => {
   try {
