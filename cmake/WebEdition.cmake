@@ -4,7 +4,8 @@
 # module the page starts.
 
 get_target_property(console_sources console SOURCES)
-list(REMOVE_ITEM console_sources host/host.cc host/piped_host.cc host/recording_host.cc host/terminal_host.cc)
+list(REMOVE_ITEM console_sources host/host.cc host/piped_host.cc host/recording_host.cc host/terminal_capabilities.cc
+     host/terminal_host.cc host/terminal_keys.cc host/terminal_renderer.cc host/terminal_signals.cc)
 list(APPEND console_sources host/web_host.cc)
 set_property(TARGET console PROPERTY SOURCES ${console_sources})
 

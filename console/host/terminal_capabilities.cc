@@ -103,9 +103,6 @@ TerminalCapabilities CurrentTerminalCapabilities() {
   return c;
 }
 
-bool LoadTerminalType(const char* type, int fd, int& status);
-int TerminalNumber(const char* name);
-
 // ---------------------------------------------------------------------------
 // ncurses' terminfo layer.
 
@@ -131,6 +128,11 @@ std::string Parameters(const std::string& pattern, int first, int second) {
 
 }  // namespace
 
-bool LoadTerminalType(const char* type, int fd, int& status) { return setupterm(type, fd, &status) == OK; }
+bool LoadTerminalType(const char* type, int fd, int& status) {
+  TERMINAL* previous = cur_term;
+  bool loaded = setupterm(type, fd, &status) == OK;
+  if (previous != nullptr && previous != cur_term) del_curterm(previous);
+  return loaded;
+}
 
 int TerminalNumber(const char* name) { return tigetnum(name); }

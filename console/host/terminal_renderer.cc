@@ -236,13 +236,13 @@ std::string TerminalRenderer::PenParts(int pen) const {
   std::string parts;
   switch (depth_) {
     case ColourDepth::kSixteen:
-      parts = TerminalCapabilities::Expand(c.foreground, kTerminalColour[foreground & 7] + (foreground & 8)) +
-              TerminalCapabilities::Expand(c.background, kTerminalColour[background]);
+      parts = Expanded(kForeground, kTerminalColour[foreground & 7] + (foreground & 8)) +
+              Expanded(kBackground, kTerminalColour[background]);
       break;
     case ColourDepth::kEight:
       parts = ((foreground & 8) ? c.bold : std::string()) +
-              TerminalCapabilities::Expand(c.foreground, kTerminalColour[foreground & 7]) +
-              TerminalCapabilities::Expand(c.background, kTerminalColour[background]);
+              Expanded(kForeground, kTerminalColour[foreground & 7]) +
+              Expanded(kBackground, kTerminalColour[background]);
       break;
     case ColourDepth::kNone:
       parts = ((foreground & 8) ? c.bold : std::string()) + (background ? c.reverse : std::string());
@@ -255,7 +255,30 @@ std::string TerminalRenderer::PenParts(int pen) const {
 // The shortest way from one pen to the other: a reset and the whole pen, or
 // only what differs where nothing needs switching off (or the terminal can
 // switch bold, blink and reverse off one by one).
-std::string TerminalRenderer::PenSwitch(int from, int to) const {
+const std::string& TerminalRenderer::PenSwitch(int from, int to) const {
+  auto key = static_cast<std::uint32_t>((from + 1) * 512 + to);
+  auto found = switches_.find(key);
+  if (found == switches_.end()) found = switches_.emplace(key, NewPenSwitch(from, to)).first;
+  return found->second;
+}
+
+const std::string& TerminalRenderer::Expanded(Parameterised pattern, int first, int second) const {
+  auto key = static_cast<std::uint32_t>(pattern) << 24 | static_cast<std::uint32_t>(first & 0xFFF) << 12 |
+             static_cast<std::uint32_t>(second & 0xFFF);
+  auto found = expanded_.find(key);
+  if (found == expanded_.end()) {
+    const TerminalCapabilities& c = capabilities_;
+    const std::string* patterns[] = {&c.place_cursor,      &c.column_address,    &c.row_address,
+                                     &c.cursor_up_by,      &c.cursor_down_by,    &c.cursor_left_by,
+                                     &c.cursor_right_by,   &c.erase_characters,  &c.scroll_region,
+                                     &c.scroll_forward_by, &c.scroll_reverse_by, &c.foreground,
+                                     &c.background};
+    found = expanded_.emplace(key, TerminalCapabilities::Expand(*patterns[pattern], first, second)).first;
+  }
+  return found->second;
+}
+
+std::string TerminalRenderer::NewPenSwitch(int from, int to) const {
   if (from == to) return {};
   std::string full = Joined(capabilities_.reset_pen + PenParts(to));
   if (from == kUnknown || to == kDefaultPen) return to == kDefaultPen ? capabilities_.reset_pen : full;
@@ -279,11 +302,11 @@ std::string TerminalRenderer::PenSwitch(int from, int to) const {
   int foreground_from = from & 0x0F, foreground_to = to & 0x0F;
   int background_from = (from >> 4) & 7, background_to = (to >> 4) & 7;
   if (depth_ == ColourDepth::kSixteen && foreground_from != foreground_to)
-    parts += TerminalCapabilities::Expand(c.foreground, kTerminalColour[foreground_to & 7] + (foreground_to & 8));
+    parts += Expanded(kForeground, kTerminalColour[foreground_to & 7] + (foreground_to & 8));
   if (depth_ == ColourDepth::kEight && (foreground_from & 7) != (foreground_to & 7))
-    parts += TerminalCapabilities::Expand(c.foreground, kTerminalColour[foreground_to & 7]);
+    parts += Expanded(kForeground, kTerminalColour[foreground_to & 7]);
   if (depth_ != ColourDepth::kNone && background_from != background_to)
-    parts += TerminalCapabilities::Expand(c.background, kTerminalColour[background_to]);
+    parts += Expanded(kBackground, kTerminalColour[background_to]);
   parts = Joined(parts);
   return parts.size() < full.size() ? parts : full;
 }
@@ -323,8 +346,8 @@ std::string TerminalRenderer::Move(const Picture& picture, int row, int column, 
   if (for_text && picture.column == columns_ && columns_ == kScreenColumns && c.wraps_at_margin && c.wraps_late &&
       picture.row >= 0 && row == picture.row + 1 && column == 0)
     return {};
-  auto expand = [](const std::string& pattern, int value) { return TerminalCapabilities::Expand(pattern, value); };
-  std::string best = TerminalCapabilities::Expand(c.place_cursor, row, column);
+  auto expand = [this](Parameterised pattern, int value) { return Expanded(pattern, value); };
+  std::string best = Expanded(kPlaceCursor, row, column);
   auto consider = [&best](std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
   };
@@ -339,23 +362,23 @@ std::string TerminalRenderer::Move(const Picture& picture, int row, int column, 
   // Along a row from a known column, or to it from the row's start.
   auto horizontal = [&](int from, int to) {
     if (from == to) return std::string();
-    std::string shortest = c.column_address.empty() ? impossible : expand(c.column_address, to);
+    std::string shortest = c.column_address.empty() ? impossible : expand(kColumnAddress, to);
     auto take = [&shortest](std::string candidate) {
       if (!candidate.empty() && candidate.size() < shortest.size()) shortest = std::move(candidate);
     };
     if (from >= 0 && to > from) {
       take(repeated(c.cursor_right, to - from));
-      take(expand(c.cursor_right_by, to - from));
+      take(expand(kCursorRightBy, to - from));
     }
     if (from >= 0 && to < from) {
       take(repeated(c.cursor_left, from - to));
-      take(expand(c.cursor_left_by, from - to));
+      take(expand(kCursorLeftBy, from - to));
     }
     if (!c.carriage_return.empty()) {
       std::string from_start = c.carriage_return;
       if (to > 0) {
         std::string right = repeated(c.cursor_right, to);
-        std::string right_by = expand(c.cursor_right_by, to);
+        std::string right_by = expand(kCursorRightBy, to);
         if (right_by.empty() || (right.size() < right_by.size())) right_by = right;
         from_start += right_by;
       }
@@ -365,16 +388,16 @@ std::string TerminalRenderer::Move(const Picture& picture, int row, int column, 
   };
   auto vertical = [&](int from, int to) {
     if (from == to) return std::string();
-    std::string shortest = c.row_address.empty() ? impossible : expand(c.row_address, to);
+    std::string shortest = c.row_address.empty() ? impossible : expand(kRowAddress, to);
     auto take = [&shortest](std::string candidate) {
       if (!candidate.empty() && candidate.size() < shortest.size()) shortest = std::move(candidate);
     };
     if (to > from) {
       take(repeated(c.cursor_down, to - from));
-      take(expand(c.cursor_down_by, to - from));
+      take(expand(kCursorDownBy, to - from));
     } else {
       take(repeated(c.cursor_up, from - to));
-      take(expand(c.cursor_up_by, from - to));
+      take(expand(kCursorUpBy, from - to));
     }
     return shortest;
   };
@@ -388,7 +411,7 @@ std::string TerminalRenderer::Move(const Picture& picture, int row, int column, 
     // leaves the column as it is on most terminals but not on all.
     if (column_known || picture.row == row) consider(vertical(picture.row, row) + horizontal(from_column, column));
     if (!column_known && !c.column_address.empty())
-      consider(expand(c.column_address, column) + vertical(picture.row, row));
+      consider(expand(kColumnAddress, column) + vertical(picture.row, row));
     if (!column_known && !c.carriage_return.empty())
       consider(c.carriage_return + vertical(picture.row, row) + horizontal(0, column));
   }
@@ -485,7 +508,7 @@ void TerminalRenderer::DrawRow(Picture& picture, std::string& out, int row, cons
           if (!LooksAlike(trial.cells[Index(row, x + run)], wanted[x + run])) last_changed = x + run;
           ++run;
         }
-        std::string erase = TerminalCapabilities::Expand(c.erase_characters, run);
+        std::string erase = Expanded(kEraseCharacters, run);
         if (static_cast<std::size_t>(last_changed - x + 1) > erase.size() + 4) {
           MoveTo(trial, bytes, row, x);
           SetPen(trial, bytes, ErasingPen(trial, look));
@@ -569,7 +592,7 @@ bool TerminalRenderer::Scroll(Picture& picture, std::string& out, int top, int b
   if (!whole && c.scroll_region.empty()) return false;
   int count = by > 0 ? by : -by;
   const std::string& step = by > 0 ? c.scroll_forward : c.scroll_reverse;
-  std::string steps = TerminalCapabilities::Expand(by > 0 ? c.scroll_forward_by : c.scroll_reverse_by, count);
+  std::string steps = Expanded(by > 0 ? kScrollForwardBy : kScrollReverseBy, count);
   // ECMA-48's scroll up and down move the region wherever the cursor is; index
   // and reverse index only from its bottom and top row.
   bool anywhere = scrolls_anywhere_ && !steps.empty();
@@ -578,16 +601,22 @@ bool TerminalRenderer::Scroll(Picture& picture, std::string& out, int top, int b
     steps.clear();
     for (int i = 0; i < count; ++i) steps += step;
   }
-  // The rows that come in are blank in the pen; beyond the screen they must be black.
-  if (columns_ > kScreenColumns || picture.pen == kUnknown) SetPen(picture, out, ErasingPen(picture, BlankLook(0x07)));
+  // The rows that come in are blank in the pen's background where the
+  // terminal erases in colour, and must be black beyond the screen; elsewhere
+  // the plain pen keeps a terminal that takes more of the pen than that from
+  // filling them in reverse.
+  int look = BlankLook(kDefaultPen);
+  if (c.erases_in_colour)
+    look = picture.pen == kUnknown || columns_ > kScreenColumns ? BlankLook(0x07) : BlankLook(picture.pen);
+  SetPen(picture, out, ErasingPen(picture, look));
   if (!whole) {
-    out += TerminalCapabilities::Expand(c.scroll_region, top, bottom);
+    out += Expanded(kScrollRegion, top, bottom);
     picture.row = picture.column = kUnknown;
   }
   if (!anywhere) MoveTo(picture, out, by > 0 ? bottom : top, 0);
   out += steps;
   if (!whole) {
-    out += TerminalCapabilities::Expand(c.scroll_region, 0, rows_ - 1);
+    out += Expanded(kScrollRegion, 0, rows_ - 1);
     picture.row = picture.column = kUnknown;
   }
   Cell blank{blank_glyph_, static_cast<std::int16_t>(c.erases_in_colour ? picture.pen : kDefaultPen)};
@@ -675,10 +704,37 @@ std::string TerminalRenderer::Update(const ScreenBuffer& screen, int cursor_x, i
     // Rows that moved: found by matching the rows wanted against the rows shown
     // some rows further down or up; each run of such rows is tried scrolled
     // into place, within its own region and within the whole screen.
+    // Rows that look alike get one number, so that each pair of rows is compared once.
+    std::array<int, 2 * kScreenRows> row_number{};
+    {
+      std::array<const Cell*, 2 * kScreenRows> rows;
+      std::array<std::uint64_t, 2 * kScreenRows> hashes{};
+      for (int y = 0; y < kScreenRows; ++y) {
+        rows[static_cast<std::size_t>(y)] = &wanted[Index(y, 0)];
+        rows[static_cast<std::size_t>(kScreenRows + y)] = &base.cells[Index(y, 0)];
+      }
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::uint64_t hash = 1469598103934665603u;
+        for (int x = 0; x < kScreenColumns; ++x) {
+          Cell cell = rows[r][x];
+          auto look = static_cast<std::uint64_t>(IsBlank(cell) ? (1 << 20) | BlankLook(cell.pen) : cell.glyph << 9 | cell.pen);
+          hash = (hash ^ look) * 1099511628211u;
+        }
+        hashes[r] = hash;
+        row_number[r] = static_cast<int>(r);
+        for (std::size_t earlier = 0; earlier < r; ++earlier) {
+          if (hashes[earlier] != hash || row_number[earlier] != static_cast<int>(earlier)) continue;
+          bool alike = true;
+          for (int x = 0; x < kScreenColumns && alike; ++x) alike = LooksAlike(rows[r][x], rows[earlier][x]);
+          if (alike) {
+            row_number[r] = static_cast<int>(earlier);
+            break;
+          }
+        }
+      }
+    }
     auto row_alike = [&](int wanted_row, int shown_row) {
-      for (int x = 0; x < kScreenColumns; ++x)
-        if (!LooksAlike(base.cells[Index(shown_row, x)], wanted[Index(wanted_row, x)])) return false;
-      return true;
+      return row_number[static_cast<std::size_t>(wanted_row)] == row_number[static_cast<std::size_t>(kScreenRows + shown_row)];
     };
     auto row_plain = [&](int wanted_row) {
       for (int x = 0; x < kScreenColumns; ++x)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "screen.h"
@@ -74,7 +75,7 @@ class TerminalRenderer {
   const std::string* DumpSwitches() const { return dump_switch_.data(); }
   const std::string& DumpReset() const { return capabilities_.reset_pen; }
 
-  /// The pen the terminal shows the plain attribute with, for bytes sent outside an update.
+  /// The terminal's capabilities, for what the host sends outside an update (the bell).
   const TerminalCapabilities& Capabilities() const { return capabilities_; }
 
  private:
@@ -103,7 +104,14 @@ class TerminalRenderer {
   bool LooksAlike(Cell a, Cell b) const;
   bool IsBlank(Cell cell) const { return cell.glyph == blank_glyph_; }
   std::string PenParts(int pen) const;
-  std::string PenSwitch(int from, int to) const;
+  // terminfo's strings with parameters, each expanded once.
+  enum Parameterised {
+    kPlaceCursor, kColumnAddress, kRowAddress, kCursorUpBy, kCursorDownBy, kCursorLeftBy, kCursorRightBy,
+    kEraseCharacters, kScrollRegion, kScrollForwardBy, kScrollReverseBy, kForeground, kBackground
+  };
+  const std::string& Expanded(Parameterised pattern, int first, int second = 0) const;
+  const std::string& PenSwitch(int from, int to) const;
+  std::string NewPenSwitch(int from, int to) const;
   int ErasingPen(const Picture& picture, int look) const;
   bool CanErase(int look) const;
 
@@ -129,4 +137,6 @@ class TerminalRenderer {
   int rows_ = kScreenRows, columns_ = kScreenColumns;
   bool valid_ = false;
   Picture shown_;
+  // Caches of Expanded and PenSwitch: what they give depends on the terminal alone.
+  mutable std::unordered_map<std::uint32_t, std::string> expanded_, switches_;
 };

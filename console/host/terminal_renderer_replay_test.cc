@@ -17,12 +17,28 @@ namespace {
 // The terminal's palette counts red first, the console blue first.
 constexpr int kPalette[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
-PtyCell Expected(ScreenCell cell) {
+// How a cell should look on a terminal with the given colours.
+PtyCell Expected(ScreenCell cell, ColourDepth depth) {
   PtyCell expected;
+  int foreground = cell.attribute & 0x0F, background = (cell.attribute >> 4) & 0x07;
   AppendUtf8(expected.glyph, GlyphOf(cell.character));
-  expected.foreground = kPalette[cell.attribute & 0x0F];
-  expected.background = kPalette[(cell.attribute >> 4) & 0x07];
   expected.blink = (cell.attribute & 0x80) != 0;
+  switch (depth) {
+    case ColourDepth::kSixteen:
+      expected.foreground = kPalette[foreground];
+      expected.background = kPalette[background];
+      break;
+    case ColourDepth::kEight:
+      expected.foreground = kPalette[foreground & 7];
+      expected.background = kPalette[background];
+      expected.bold = foreground >= 8;
+      if (foreground == background) expected.glyph = " ";
+      break;
+    case ColourDepth::kNone:
+      expected.bold = foreground >= 8;
+      expected.reverse = background != 0;
+      break;
+  }
   return expected;
 }
 
@@ -89,39 +105,46 @@ std::string Escaped(const std::string& bytes) {
 
 TEST(TerminalRenderer, LeavesTheTerminalShowingTheScreenAfterEveryUpdate) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  int status = 0;
-  ASSERT_TRUE(LoadTerminalType("xterm-256color", -1, status));
-  TerminalCapabilities capabilities = CurrentTerminalCapabilities();
-  struct Size {
+  struct Terminal {
+    std::string type;
+    ColourDepth depth;
     int rows, columns;
   };
+  const Terminal terminals[] = {
+      {"xterm-256color", ColourDepth::kSixteen, kScreenRows, kScreenColumns},
+      {"xterm-256color", ColourDepth::kSixteen, 30, 100},
+      {"xterm", ColourDepth::kEight, kScreenRows, kScreenColumns},
+      {"vt100", ColourDepth::kNone, kScreenRows, kScreenColumns},
+  };
   std::mt19937 random(20261225);
-  for (Size size : {Size{kScreenRows, kScreenColumns}, Size{30, 100}}) {
-    for (int run = 0; run < 150; ++run) {
-      TerminalRenderer renderer(capabilities, ColourDepth::kSixteen, GlyphsForLocale(capabilities));
-      renderer.SetSize(size.rows, size.columns);
-      TerminalReplay terminal(size.rows, size.columns);
+  for (const Terminal& type : terminals) {
+    SCOPED_TRACE(type.type + " " + std::to_string(type.columns) + "x" + std::to_string(type.rows));
+    int status = 0;
+    ASSERT_TRUE(LoadTerminalType(type.type.c_str(), -1, status));
+    TerminalCapabilities capabilities = CurrentTerminalCapabilities();
+    for (int run = 0; run < 100; ++run) {
+      TerminalRenderer renderer(capabilities, type.depth, GlyphsForLocale(capabilities));
+      renderer.SetSize(type.rows, type.columns);
+      TerminalReplay terminal(type.rows, type.columns);
       ScreenBuffer screen;
       screen.fill({' ', 0x07});
-      std::string all;
       for (int update = 0; update < 12; ++update) {
         if (update > 0) Change(screen, random);
         int cursor_x = std::uniform_int_distribution<int>(1, kScreenColumns)(random);
         int cursor_y = std::uniform_int_distribution<int>(1, kScreenRows)(random);
         std::string bytes = renderer.Update(screen, cursor_x, cursor_y, true);
-        all += bytes;
         terminal.Feed(bytes);
         TerminalSnapshot shown = terminal.Snapshot();
-        for (int y = 0; y < size.rows; ++y)
-          for (int x = 0; x < size.columns; ++x) {
+        for (int y = 0; y < type.rows; ++y)
+          for (int x = 0; x < type.columns; ++x) {
             bool inside = y < kScreenRows && x < kScreenColumns;
-            PtyCell expected = inside ? Expected(screen[static_cast<std::size_t>(y * kScreenColumns + x)])
-                                      : Expected(ScreenCell{' ', 0x07});
+            ScreenCell cell = inside ? screen[static_cast<std::size_t>(y * kScreenColumns + x)] : ScreenCell{' ', 0x07};
+            PtyCell expected = Expected(cell, type.depth);
             ASSERT_TRUE(LookAlike(expected, shown.At(y, x)))
-                << size.columns << "x" << size.rows << " run " << run << " update " << update << ": cell " << x + 1
-                << "," << y + 1 << " shows '" << shown.At(y, x).glyph << "' " << shown.At(y, x).foreground << "/"
-                << shown.At(y, x).background << ", not '" << expected.glyph << "' " << expected.foreground << "/"
-                << expected.background << " after " << Escaped(bytes);
+                << "run " << run << " update " << update << ": cell " << x + 1 << "," << y + 1 << " shows '"
+                << shown.At(y, x).glyph << "' " << shown.At(y, x).foreground << "/" << shown.At(y, x).background
+                << ", not '" << expected.glyph << "' " << expected.foreground << "/" << expected.background
+                << " after " << Escaped(bytes);
           }
         ASSERT_EQ(shown.cursor_row, cursor_y - 1) << "run " << run << " update " << update;
         ASSERT_EQ(shown.cursor_column, cursor_x - 1) << "run " << run << " update " << update;
