@@ -660,7 +660,7 @@ void TerminalRenderer::Forget() {
 std::string TerminalRenderer::Update(const ScreenBuffer& screen, int cursor_x, int cursor_y, bool cursor_visible) {
   std::array<Cell, kScreenColumns * kScreenRows> wanted;
   for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = Wanted(screen[i]);
-  int row = cursor_y - 1, column = std::clamp(cursor_x - 1, 0, kScreenColumns - 1);
+  int row = std::clamp(cursor_y - 1, 0, kScreenRows - 1), column = std::clamp(cursor_x - 1, 0, kScreenColumns - 1);
   if (valid_) {
     bool same = shown_.cursor_visible == (cursor_visible ? 1 : 0) &&
                 (!cursor_visible || (shown_.row == row && shown_.column == column));
