@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host.h"
+#include "console_host.h"
 #include "piped_host.h"
 
 /// One screen as the program showed it: at a wait for a key or a line, or at the end.

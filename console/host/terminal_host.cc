@@ -100,7 +100,7 @@ void TerminalHost::Terminal::Update(const Console& console, bool show_cursor, bo
     Send(bytes);
     return;
   }
-  bool same_screen = sent_valid && std::memcmp(sent.data(), console.screen.data(), sizeof sent) == 0;
+  bool same_screen = sent_valid && sent == console.screen;
   if (hide_only_with_news && !show_cursor && same_screen && sent_x == console.cursor_x && sent_y == console.cursor_y &&
       pending.empty())
     return;

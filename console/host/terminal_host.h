@@ -7,11 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "host.h"
+#include "console_host.h"
 #include "terminal_renderer.h"
-
-/// Exit status of a program the user breaks off with Ctrl-C.
-constexpr int kBreakExitStatus = 130;
 
 /// Serves the console on an interactive terminal: keeps a copy of what the
 /// terminal shows and sends only the cells that changed whenever the program

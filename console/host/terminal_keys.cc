@@ -16,16 +16,19 @@ std::optional<Key> ConsoleKey(std::string_view name) {
     Key key;
   };
   static const Named kNamed[] = {
-      {"kcuu1", Extended(72)}, {"kcud1", Extended(80)}, {"kcub1", Extended(75)}, {"kcuf1", Extended(77)},
-      {"khome", Extended(71)}, {"ka1", Extended(71)},   {"kend", Extended(79)},  {"kc1", Extended(79)},
-      {"kpp", Extended(73)},   {"ka3", Extended(73)},   {"knp", Extended(81)},   {"kc3", Extended(81)},
-      {"kich1", Extended(82)}, {"kdch1", Extended(83)}, {"kf11", Extended(133)}, {"kf12", Extended(134)},
-      {"kbs", Key{8}},         {"kent", Key{13}},
+      {"kcuu1", Extended(scan::kUp)},      {"kcud1", Extended(scan::kDown)},  {"kcub1", Extended(scan::kLeft)},
+      {"kcuf1", Extended(scan::kRight)},   {"khome", Extended(scan::kHome)},  {"ka1", Extended(scan::kHome)},
+      {"kend", Extended(scan::kEnd)},      {"kc1", Extended(scan::kEnd)},     {"kpp", Extended(scan::kPageUp)},
+      {"ka3", Extended(scan::kPageUp)},    {"knp", Extended(scan::kPageDown)}, {"kc3", Extended(scan::kPageDown)},
+      {"kich1", Extended(scan::kInsert)},  {"kdch1", Extended(scan::kDelete)}, {"kf1", Extended(scan::kF1)},
+      {"kf2", Extended(scan::kF2)},        {"kf3", Extended(scan::kF3)},      {"kf4", Extended(scan::kF4)},
+      {"kf5", Extended(scan::kF5)},        {"kf6", Extended(scan::kF6)},      {"kf7", Extended(scan::kF7)},
+      {"kf8", Extended(scan::kF8)},        {"kf9", Extended(scan::kF9)},      {"kf10", Extended(scan::kF10)},
+      {"kf11", Extended(scan::kF11)},      {"kf12", Extended(scan::kF12)},    {"kbs", Key{8}},
+      {"kent", Key{13}},
   };
   for (const Named& named : kNamed)
     if (named.name == name) return named.key;
-  for (int f = 1; f <= 10; ++f)
-    if (name == "kf" + std::to_string(f)) return Extended(static_cast<std::uint8_t>(58 + f));
   return std::nullopt;
 }
 

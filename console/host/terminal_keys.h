@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen.h"
+#include "console_state.h"
 
 /// Turns the bytes typed on a terminal into console keys, however the reads
 /// cut them: a key's bytes split across reads make one key, a byte that makes

@@ -14,18 +14,6 @@ namespace {
 // The console numbers its eight base colours blue-first, terminals red-first.
 constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// One character each for bytes 0-31 and 128-255; bytes 32-126 stand for themselves.
-constexpr char kPlainLow[33] = " oov****#o#mfdd*><|!PS_|^v><L-^v";
-constexpr char kPlainHigh[129] =
-    "CueaauccleOoiZAC"
-    "ELlooLlSsOUTtLxc"
-    "aiouAaZzEe-zCs<>"
-    "###|+AAES+|++Zz+"
-    "++++-+Aa+++++=+*"
-    "dDDEdNIIe++##TU#"
-    "OsONnnSsRUrUyYt'"
-    "-\",^^S/,o\"'uRr# ";
-
 // The line-drawing letter (terminfo acsc) that comes closest to a byte's glyph, or 0.
 char LineDrawingLetter(std::uint8_t byte) {
   switch (byte) {
@@ -130,13 +118,6 @@ void DumpScreen(const ScreenBuffer& screen, const std::string* glyph_text, const
 std::size_t Index(int row, int column) { return static_cast<std::size_t>(row * kScreenColumns + column); }
 
 }  // namespace
-
-char PlainStandIn(std::uint8_t byte) {
-  if (byte < 32) return kPlainLow[byte];
-  if (byte == 127) return '^';
-  if (byte < 128) return static_cast<char>(byte);
-  return kPlainHigh[byte - 128];
-}
 
 std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_text,
                            const std::string* attribute_switch, const std::string& reset) {

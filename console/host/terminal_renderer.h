@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "screen.h"
+#include "console_state.h"
 #include "terminal_capabilities.h"
 
 /// How many colours the console's attributes are shown with.
@@ -29,10 +29,6 @@ struct TerminalGlyphs {
 /// the locale has it in one column, else the terminal's line drawing closest to
 /// it, else a plain stand-in.
 TerminalGlyphs GlyphsForLocale(const TerminalCapabilities& capabilities);
-
-/// A plain ASCII letter or sign that stands in for a code page 852 byte where
-/// the terminal cannot show its glyph.
-char PlainStandIn(std::uint8_t byte);
 
 /// The text that leaves a screen readable on the terminal's normal screen after
 /// the program: its rows down to the last one holding anything, glyphs in the

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "screen.h"
+#include "console_state.h"
 
 /// Whether this process's group is the one the terminal serves now: only then
 /// may it change the terminal's modes or screen, and a job in the background

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "host.h"
+#include "console_host.h"
 
 /// Serves the console to the page the module runs in. Every wait hands control
 /// back to the page until it has a key (or the pause is over), so the page stays
