@@ -32,6 +32,9 @@ std::optional<Key> ConsoleKey(std::string_view name) {
   return std::nullopt;
 }
 
+// Longer than any key's sequence: an escape that starts one is the Escape key.
+constexpr std::size_t kLongestSequence = 32;
+
 // Where an escape sequence (ECMA-48 CSI, or SS3 and one byte) that starts
 // bytes ends: its length, 0 while it is incomplete, -1 when it is none.
 int SequenceLength(std::string_view bytes) {
@@ -39,6 +42,7 @@ int SequenceLength(std::string_view bytes) {
   if (bytes[1] == 'O') return bytes.size() < 3 ? 0 : 3;
   if (bytes[1] != '[') return -1;
   for (std::size_t at = 2; at < bytes.size(); ++at) {
+    if (at >= kLongestSequence) return -1;
     auto byte = static_cast<unsigned char>(bytes[at]);
     if (byte >= 0x40 && byte <= 0x7E) return static_cast<int>(at + 1);
     if (byte < 0x20 || byte > 0x3F) return -1;
@@ -88,7 +92,7 @@ std::vector<Key> TerminalKeyDecoder::Decode(bool flushing) {
         continue;
       }
       int length = SequenceLength(rest);
-      if ((longer_possible || length == 0) && !flushing && rest.size() < 16) break;
+      if ((longer_possible || length == 0) && !flushing) break;
       if (length > 0) {
         // A sequence of a key the console has not (Ctrl or Alt with another key).
         at += static_cast<std::size_t>(length);
