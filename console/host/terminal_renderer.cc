@@ -174,6 +174,13 @@ TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, ColourDept
     if (added) glyph_byte_[static_cast<std::size_t>(found->second)] = static_cast<std::uint8_t>(byte);
   }
   blank_glyph_ = glyph_id_[' '];
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    auto byte = static_cast<std::uint8_t>(attribute);
+    pen_of_[byte] = static_cast<std::int16_t>(PenOf(byte));
+    // Eight colours cannot tell a bright foreground's colour from its dark one's
+    // background; a glyph in its own background colour shows as a blank.
+    hides_glyph_[byte] = depth_ == ColourDepth::kEight && (attribute & 0x0F) == ((attribute >> 4) & 0x07);
+  }
   const std::string& reset = capabilities_.reset_pen;
   ecma_switches_ = depth_ != ColourDepth::kNone && capabilities_.foreground.starts_with("\x1b[") &&
                    (reset.ends_with("\x1b[m") || reset.ends_with("\x1b[0m"));
@@ -190,25 +197,8 @@ int TerminalRenderer::PenOf(std::uint8_t attribute) const {
   return 0x07 | bold | reverse | (attribute & 0x80);
 }
 
-TerminalRenderer::Cell TerminalRenderer::Wanted(ScreenCell cell) const {
-  Cell wanted{glyph_id_[cell.character], static_cast<std::int16_t>(PenOf(cell.attribute))};
-  // Eight colours cannot tell a bright foreground's colour from its dark one's
-  // background; a glyph in its own background colour shows as a blank.
-  if (depth_ == ColourDepth::kEight && (cell.attribute & 0x0F) == ((cell.attribute >> 4) & 0x07))
-    wanted.glyph = blank_glyph_;
-  return wanted;
-}
 
-int TerminalRenderer::BlankLook(int pen) const {
-  if (pen == kDefaultPen) return depth_ == ColourDepth::kNone ? 0 : 8;
-  int background = (pen >> 4) & 0x07;
-  return depth_ == ColourDepth::kNone ? (background != 0 ? 1 : 0) : background;
-}
 
-bool TerminalRenderer::LooksAlike(Cell a, Cell b) const {
-  if (a.glyph < 0 || b.glyph < 0 || a.glyph != b.glyph || a.pen == kUnknown || b.pen == kUnknown) return false;
-  return a.pen == b.pen || (IsBlank(a) && BlankLook(a.pen) == BlankLook(b.pen));
-}
 
 std::string TerminalRenderer::PenParts(int pen) const {
   if (pen == kDefaultPen) return {};
@@ -523,30 +513,52 @@ void TerminalRenderer::DrawRow(Picture& picture, std::string& out, int row, cons
     }
   };
 
-  Picture plain = picture;
+  // The two ways are tried on the picture itself: only this row's cells, the
+  // pen and the cursor change, and they are kept aside and put back.
+  struct RowState {
+    std::array<Cell, kScreenColumns> cells;
+    int pen, line_drawing, row, column;
+  };
+  auto keep = [&] {
+    RowState state{{}, picture.pen, picture.line_drawing, picture.row, picture.column};
+    std::copy_n(&picture.cells[Index(row, 0)], kScreenColumns, state.cells.begin());
+    return state;
+  };
+  auto put_back = [&](const RowState& state) {
+    std::copy_n(state.cells.begin(), kScreenColumns, &picture.cells[Index(row, 0)]);
+    picture.pen = state.pen;
+    picture.line_drawing = state.line_drawing;
+    picture.row = state.row;
+    picture.column = state.column;
+  };
   std::string plain_bytes;
-  draw(plain, plain_bytes, kScreenColumns);
-  if (erase_from < kScreenColumns) {
-    Picture erased = picture;
-    std::string erased_bytes;
-    draw(erased, erased_bytes, erase_from);
-    MoveTo(erased, erased_bytes, row, erase_from);
-    SetPen(erased, erased_bytes, ErasingPen(erased, tail_look));
-    erased_bytes += c.clear_to_end_of_line;
-    Cell blank{blank_glyph_, static_cast<std::int16_t>(c.erases_in_colour ? erased.pen : kDefaultPen)};
-    for (int x = erase_from; x < kScreenColumns; ++x) erased.cells[Index(row, x)] = blank;
-    if (erased_bytes.size() < plain_bytes.size()) {
-      picture = erased;
-      out += erased_bytes;
-      return;
-    }
+  if (erase_from == kScreenColumns) {
+    draw(picture, plain_bytes, kScreenColumns);
+    out += plain_bytes;
+    return;
   }
-  picture = plain;
+  RowState before = keep();
+  draw(picture, plain_bytes, kScreenColumns);
+  RowState plain = keep();
+  put_back(before);
+  std::string erased_bytes;
+  draw(picture, erased_bytes, erase_from);
+  MoveTo(picture, erased_bytes, row, erase_from);
+  SetPen(picture, erased_bytes, ErasingPen(picture, tail_look));
+  erased_bytes += c.clear_to_end_of_line;
+  Cell blank{blank_glyph_, static_cast<std::int16_t>(c.erases_in_colour ? picture.pen : kDefaultPen)};
+  for (int x = erase_from; x < kScreenColumns; ++x) picture.cells[Index(row, x)] = blank;
+  if (erased_bytes.size() < plain_bytes.size()) {
+    out += erased_bytes;
+    return;
+  }
+  put_back(plain);
   out += plain_bytes;
 }
 
-void TerminalRenderer::Draw(Picture& picture, std::string& out, const Cell* wanted) const {
-  for (int row = 0; row < kScreenRows; ++row) DrawRow(picture, out, row, wanted + Index(row, 0));
+void TerminalRenderer::Draw(Picture& picture, std::string& out, const Cell* wanted, const bool* in_place) const {
+  for (int row = 0; row < kScreenRows; ++row)
+    if (in_place == nullptr || !in_place[row]) DrawRow(picture, out, row, wanted + Index(row, 0));
 }
 
 // Clears the whole terminal in the look most blanks of the screen have.
@@ -642,10 +654,18 @@ std::string TerminalRenderer::Update(const ScreenBuffer& screen, int cursor_x, i
   std::array<Cell, kScreenColumns * kScreenRows> wanted;
   for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = Wanted(screen[i]);
   int row = std::clamp(cursor_y - 1, 0, kScreenRows - 1), column = std::clamp(cursor_x - 1, 0, kScreenColumns - 1);
+  std::array<bool, kScreenRows> in_place{};
+  int moved_rows = kScreenRows;
   if (valid_) {
-    bool same = shown_.cursor_visible == (cursor_visible ? 1 : 0) &&
+    moved_rows = 0;
+    for (int y = 0; y < kScreenRows; ++y) {
+      bool alike = true;
+      for (int x = 0; x < kScreenColumns && alike; ++x) alike = LooksAlike(shown_.cells[Index(y, x)], wanted[Index(y, x)]);
+      in_place[static_cast<std::size_t>(y)] = alike;
+      moved_rows += alike ? 0 : 1;
+    }
+    bool same = moved_rows == 0 && shown_.cursor_visible == (cursor_visible ? 1 : 0) &&
                 (!cursor_visible || (shown_.row == row && shown_.column == column));
-    for (std::size_t i = 0; i < wanted.size() && same; ++i) same = LooksAlike(shown_.cells[i], wanted[i]);
     if (same) return {};
   }
   // A cursor to be hidden goes first, so that it is not seen on its way.
@@ -679,44 +699,12 @@ std::string TerminalRenderer::Update(const ScreenBuffer& screen, int cursor_x, i
     {
       Picture trial = base;
       std::string bytes;
-      Draw(trial, bytes, wanted.data());
+      Draw(trial, bytes, wanted.data(), in_place.data());
       consider(std::move(trial), std::move(bytes));
     }
     // Rows that moved: found by matching the rows wanted against the rows shown
     // some rows further down or up; each run of such rows is tried scrolled
     // into place, within its own region and within the whole screen.
-    // Rows that look alike get one number, so that each pair of rows is compared once.
-    std::array<int, 2 * kScreenRows> row_number{};
-    {
-      std::array<const Cell*, 2 * kScreenRows> rows;
-      std::array<std::uint64_t, 2 * kScreenRows> hashes{};
-      for (int y = 0; y < kScreenRows; ++y) {
-        rows[static_cast<std::size_t>(y)] = &wanted[Index(y, 0)];
-        rows[static_cast<std::size_t>(kScreenRows + y)] = &base.cells[Index(y, 0)];
-      }
-      for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::uint64_t hash = 1469598103934665603u;
-        for (int x = 0; x < kScreenColumns; ++x) {
-          Cell cell = rows[r][x];
-          auto look = static_cast<std::uint64_t>(IsBlank(cell) ? (1 << 20) | BlankLook(cell.pen) : cell.glyph << 9 | cell.pen);
-          hash = (hash ^ look) * 1099511628211u;
-        }
-        hashes[r] = hash;
-        row_number[r] = static_cast<int>(r);
-        for (std::size_t earlier = 0; earlier < r; ++earlier) {
-          if (hashes[earlier] != hash || row_number[earlier] != static_cast<int>(earlier)) continue;
-          bool alike = true;
-          for (int x = 0; x < kScreenColumns && alike; ++x) alike = LooksAlike(rows[r][x], rows[earlier][x]);
-          if (alike) {
-            row_number[r] = static_cast<int>(earlier);
-            break;
-          }
-        }
-      }
-    }
-    auto row_alike = [&](int wanted_row, int shown_row) {
-      return row_number[static_cast<std::size_t>(wanted_row)] == row_number[static_cast<std::size_t>(kScreenRows + shown_row)];
-    };
     auto row_plain = [&](int wanted_row) {
       for (int x = 0; x < kScreenColumns; ++x)
         if (!IsBlank(wanted[Index(wanted_row, x)]) ||
@@ -724,29 +712,58 @@ std::string TerminalRenderer::Update(const ScreenBuffer& screen, int cursor_x, i
           return false;
       return true;
     };
-    std::array<bool, kScreenRows> in_place{};
-    int moved_rows = 0;
-    for (int y = 0; y < kScreenRows; ++y) {
-      in_place[static_cast<std::size_t>(y)] = row_alike(y, y);
-      moved_rows += in_place[static_cast<std::size_t>(y)] ? 0 : 1;
-    }
     struct Run {
       int by, first, last, gain;
     };
     std::vector<Run> runs;
-    for (int by = -(kScreenRows - 1); by < kScreenRows && moved_rows > 0; ++by) {
-      if (by == 0) continue;
-      int first = -1, gain = 0;
-      for (int y = 0; y <= kScreenRows; ++y) {
-        bool matches = y < kScreenRows && y + by >= 0 && y + by < kScreenRows && row_alike(y, y + by);
-        if (matches) {
-          if (first < 0) first = y;
-          if (!in_place[static_cast<std::size_t>(y)] && !row_plain(y)) ++gain;
-          continue;
+    // Scrolling pays only where at least two rows are not in place.
+    if (moved_rows >= 2) {
+      // Rows that look alike get one number, so that each pair of rows is compared once.
+      std::array<int, 2 * kScreenRows> row_number{};
+      {
+        std::array<const Cell*, 2 * kScreenRows> rows;
+        std::array<std::uint64_t, 2 * kScreenRows> hashes{};
+        for (int y = 0; y < kScreenRows; ++y) {
+          rows[static_cast<std::size_t>(y)] = &wanted[Index(y, 0)];
+          rows[static_cast<std::size_t>(kScreenRows + y)] = &base.cells[Index(y, 0)];
         }
-        if (first >= 0 && gain > 0) runs.push_back({by, first, y - 1, gain});
-        first = -1;
-        gain = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+          std::uint64_t hash = 1469598103934665603u;
+          for (int x = 0; x < kScreenColumns; ++x) {
+            Cell cell = rows[r][x];
+            auto look = static_cast<std::uint64_t>(IsBlank(cell) ? (1 << 20) | BlankLook(cell.pen) : cell.glyph << 9 | cell.pen);
+            hash = (hash ^ look) * 1099511628211u;
+          }
+          hashes[r] = hash;
+          row_number[r] = static_cast<int>(r);
+          for (std::size_t earlier = 0; earlier < r; ++earlier) {
+            if (hashes[earlier] != hash || row_number[earlier] != static_cast<int>(earlier)) continue;
+            bool alike = true;
+            for (int x = 0; x < kScreenColumns && alike; ++x) alike = LooksAlike(rows[r][x], rows[earlier][x]);
+            if (alike) {
+              row_number[r] = static_cast<int>(earlier);
+              break;
+            }
+          }
+        }
+      }
+      auto row_alike = [&](int wanted_row, int shown_row) {
+        return row_number[static_cast<std::size_t>(wanted_row)] == row_number[static_cast<std::size_t>(kScreenRows + shown_row)];
+      };
+      for (int by = -(kScreenRows - 1); by < kScreenRows; ++by) {
+        if (by == 0) continue;
+        int first = -1, gain = 0;
+        for (int y = 0; y <= kScreenRows; ++y) {
+          bool matches = y < kScreenRows && y + by >= 0 && y + by < kScreenRows && row_alike(y, y + by);
+          if (matches) {
+            if (first < 0) first = y;
+            if (!in_place[static_cast<std::size_t>(y)] && !row_plain(y)) ++gain;
+            continue;
+          }
+          if (first >= 0 && gain > 0) runs.push_back({by, first, y - 1, gain});
+          first = -1;
+          gain = 0;
+        }
       }
     }
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.gain > b.gain; });

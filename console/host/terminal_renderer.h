@@ -95,9 +95,23 @@ class TerminalRenderer {
   };
 
   int PenOf(std::uint8_t attribute) const;
-  Cell Wanted(ScreenCell cell) const;
-  int BlankLook(int pen) const;
-  bool LooksAlike(Cell a, Cell b) const;
+  // How a console cell is to look on the terminal.
+  Cell Wanted(ScreenCell cell) const {
+    return {hides_glyph_[cell.attribute] ? blank_glyph_ : glyph_id_[cell.character], pen_of_[cell.attribute]};
+  }
+  // What a blank in a pen shows: its background (8: the terminal's own), or
+  // without colours whether it is reversed.
+  int BlankLook(int pen) const {
+    if (pen == kDefaultPen) return depth_ == ColourDepth::kNone ? 0 : 8;
+    int background = (pen >> 4) & 0x07;
+    return depth_ == ColourDepth::kNone ? (background != 0 ? 1 : 0) : background;
+  }
+  // Whether two cells look alike: blanks by what they show, others by glyph and pen.
+  bool LooksAlike(Cell a, Cell b) const {
+    if (a.glyph != b.glyph || a.glyph < 0) return false;
+    if (a.pen == b.pen) return a.pen != kUnknown;
+    return a.pen != kUnknown && b.pen != kUnknown && IsBlank(a) && BlankLook(a.pen) == BlankLook(b.pen);
+  }
   bool IsBlank(Cell cell) const { return cell.glyph == blank_glyph_; }
   std::string PenParts(int pen) const;
   // terminfo's strings with parameters, each expanded once.
@@ -116,7 +130,8 @@ class TerminalRenderer {
   void SetPen(Picture& picture, std::string& out, int pen) const;
   void Put(Picture& picture, std::string& out, int row, int column, Cell cell) const;
   void DrawRow(Picture& picture, std::string& out, int row, const Cell* wanted) const;
-  void Draw(Picture& picture, std::string& out, const Cell* wanted) const;
+  // in_place, where given, tells the rows known to show what is wanted already.
+  void Draw(Picture& picture, std::string& out, const Cell* wanted, const bool* in_place = nullptr) const;
   void Clear(Picture& picture, std::string& out, const Cell* wanted) const;
   bool Scroll(Picture& picture, std::string& out, int top, int bottom, int by) const;
   void Finish(Picture& picture, std::string& out, int row, int column, bool visible) const;
@@ -128,6 +143,9 @@ class TerminalRenderer {
   // A byte of each glyph, by its index.
   std::array<std::uint8_t, 256> glyph_byte_{};
   std::int16_t blank_glyph_ = 0;
+  // Each attribute's pen, and whether it hides the glyph.
+  std::array<std::int16_t, 256> pen_of_{};
+  std::array<bool, 256> hides_glyph_{};
   std::array<std::string, 256> dump_switch_;
   bool ecma_switches_ = false, scrolls_anywhere_ = false;
   int rows_ = kScreenRows, columns_ = kScreenColumns;
