@@ -83,6 +83,7 @@ const consolePage = {
     return new Promise(resolve => { run.waiter = resolve; });
   },
   sleep(milliseconds) {
+    showLines();
     return new Promise(resolve => {
       const timer = setTimeout(() => { run.sleeper = null; resolve(0); }, milliseconds);
       run.sleeper = { resolve, timer };
@@ -296,19 +297,26 @@ function say(parts, ending) {
   if (said.length) announcer.replaceChildren(...said);
 }
 
+// The lines follow the screen at every wait and pause; they are said only at waits.
+function showLines() {
+  if (!reading.changed) return;
+  reading.changed = false;
+  rows.forEach((row, y) => {
+    const text = readable(row.textContent);
+    if (lines[y].textContent !== text) lines[y].textContent = text;
+  });
+}
+
 function readAloud(ending) {
+  showLines();
   const changes = [];
-  if (reading.changed) {
-    reading.changed = false;
-    rows.forEach((row, y) => {
-      const text = readable(row.textContent);
-      if (text === reading.said[y]) return;
-      const range = difference(reading.said[y], text);
-      if (range[1] > range[0]) changes.push({ text, range });
-      reading.said[y] = text;
-      lines[y].textContent = text;
-    });
-  }
+  lines.forEach((line, y) => {
+    const text = line.textContent;
+    if (text === reading.said[y]) return;
+    const range = difference(reading.said[y], text);
+    if (range[1] > range[0]) changes.push({ text, range });
+    reading.said[y] = text;
+  });
   if (reading.cursor && !cursor.hidden) {
     cursorPlace.textContent = t('page.cursor', { row: reading.cursor.y, column: reading.cursor.x });
   }
@@ -337,13 +345,21 @@ const copyButton = document.getElementById('copy-screen');
 const toolStatus = document.getElementById('tool-status');
 const CONTRAST = 'contrast';
 
+// A tool clicked with the mouse hands the keys back to the running program;
+// one pressed from the keyboard keeps the focus where the visitor put it.
+function backToTheProgram(event) {
+  if (event.detail > 0 && !run?.ended) keyboard.focus();
+}
+
+for (const link of document.querySelectorAll('a[data-language]')) link.addEventListener('click', backToTheProgram);
+
 if (!consoleBox.requestFullscreen) fullScreenButton.hidden = true;
-fullScreenButton.addEventListener('click', async () => {
+fullScreenButton.addEventListener('click', async event => {
   try {
     if (document.fullscreenElement) await document.exitFullscreen();
     else await consoleBox.requestFullscreen();
   } catch {}
-  if (!run?.ended) keyboard.focus();
+  backToTheProgram(event);
 });
 document.addEventListener('fullscreenchange', () => {
   fullScreenButton.setAttribute('aria-pressed', String(document.fullscreenElement === consoleBox));
@@ -356,7 +372,8 @@ function setContrast(high) {
 let chosenContrast = null;
 try { chosenContrast = localStorage.getItem(CONTRAST); } catch {}
 setContrast(chosenContrast ? chosenContrast === 'high' : matchMedia('(prefers-contrast: more)').matches);
-contrastButton.addEventListener('click', () => {
+contrastButton.addEventListener('click', event => {
+  backToTheProgram(event);
   const high = contrastButton.getAttribute('aria-pressed') !== 'true';
   setContrast(high);
   try { localStorage.setItem(CONTRAST, high ? 'high' : 'normal'); } catch {}
@@ -367,7 +384,8 @@ function screenText() {
   return rows.map(row => row.textContent.replace(/ +$/, '') + '\n').join('');
 }
 
-copyButton.addEventListener('click', async () => {
+copyButton.addEventListener('click', async event => {
+  backToTheProgram(event);
   try {
     await navigator.clipboard.writeText(screenText());
     toolStatus.textContent = t('page.copied');
