@@ -59,6 +59,16 @@ function(add_unit_test name)
                        PROPERTIES ENVIRONMENT "TEST_DATA_ROOT=${CMAKE_SOURCE_DIR}")
 endfunction()
 
+# add_steps_test(NAME PROGRAM SOURCES...): a unit test of the steps PROGRAM's
+# recording build records, which it starts as RECORDING_PROGRAM.
+function(add_steps_test name program)
+  add_unit_test(${name} SOURCES ${ARGN} LIBS console_recorded_run)
+  if(TARGET ${name})
+    target_compile_definitions(${name} PRIVATE RECORDING_PROGRAM="$<TARGET_FILE:recording_${program}>")
+    add_dependencies(${name} recording_${program})
+  endif()
+endfunction()
+
 # add_piped_run(NAME PROGRAM KEYS EXPECTED [STATUS n] [WORKDIR dir] [INSTALLED]):
 # a recorded run. Runs a built program with KEYS as its standard input and
 # compares what it writes on standard output with the EXPECTED frames file, byte
