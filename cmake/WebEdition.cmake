@@ -4,11 +4,12 @@
 # the page's directory (host/web_files.cc).
 
 # Built for size, the console and every program that links it: on a slow
-# network the download is most of a page's start, and -Oz with the small
-# allocator (emmalloc) takes a fifth off the modules against -O3 and dlmalloc,
-# while the programs stay far quicker than the screen.
-target_compile_options(console PUBLIC -Oz)
-target_link_options(console_host_web INTERFACE -Oz)
+# network the download is most of a page's start, and -Oz with link-time
+# optimisation and the small allocator (emmalloc) takes a third off the
+# modules against -O3 and dlmalloc, while the programs stay far quicker than
+# the screen.
+target_compile_options(console PUBLIC -Oz -flto)
+target_link_options(console_host_web INTERFACE -Oz -flto)
 
 # Each program is an ES module factory (NAME.js beside NAME.wasm). The page calls
 # main itself, so that it sees main's return as well as exit(); waits unwind
