@@ -5,9 +5,9 @@
 
 # Built for size, the console and every program that links it: on a slow
 # network the download is most of a page's start, and -Oz with link-time
-# optimisation and the small allocator (emmalloc) takes a third off the
-# modules against -O3 and dlmalloc, while the programs stay far quicker than
-# the screen.
+# optimisation and the small allocator (emmalloc) make the modules much
+# smaller than -O3 and dlmalloc (README, the web edition's figures), while the
+# programs stay far quicker than the screen.
 target_compile_options(console PUBLIC -Oz -flto)
 target_link_options(console_host_web INTERFACE -Oz -flto)
 
