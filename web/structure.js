@@ -320,6 +320,9 @@ function short(v, state) {
   if (typeof v === 'string') return '"' + (v.length > 24 ? v.slice(0, 23) + '…' : v) + '"';
   if (isRef(v)) return '→' + heapLabel(state, v.ref);
   if (isRecord(v) && v.type === 'Real6') return v.fields.value;
+  if (isRecord(v) && v.type === 'AddressFunction') return v.fields.name || '—';
+  if (isRecord(v) && v.type === 'LaneCell') return v.fields.Empty ? '·' : String(v.fields.Value);
+  if (isRecord(v) && v.type === 'Card') return `${SUITS[v.fields.Suit] ?? v.fields.Suit} ${RANKS[v.fields.Rank] ?? v.fields.Rank}`;
   if (isRecord(v)) return v.type;
   if (isArray(v)) return `[${v.base}..${v.base + v.items.length - 1}]`;
   return JSON.stringify(v).slice(0, 24);
@@ -339,6 +342,33 @@ function pathName(path, state) {
     else { name += '.' + k; v = v?.[k]; }
   }
   return name;
+}
+
+// Records said as one value: a change inside one is a change of the whole.
+const ATOMIC = new Set(['Real6', 'AddressFunction', 'LaneCell', 'Card', 'ScreenImage']);
+
+function grouped(changes, state) {
+  const groups = new Map(), out = [];
+  for (const change of changes) {
+    const [path, old] = change;
+    let v = state, depth = -1;
+    for (let i = 0; i < path.length - 1 && v !== undefined; ++i) {
+      v = v?.[path[i]];
+      if (isRecord(v) && ATOMIC.has(v.type)) { depth = i + 1; break; }
+    }
+    if (depth < 0) { out.push(change); continue; }
+    const key = pathKey(path.slice(0, depth));
+    let group = groups.get(key);
+    if (!group) {
+      group = [path.slice(0, depth), JSON.parse(JSON.stringify(v)), v];
+      groups.set(key, group);
+      out.push(group);
+    }
+    let parent = group[1];
+    for (let i = depth; i < path.length - 1; ++i) parent = parent?.[path[i]];
+    if (parent) parent[path[path.length - 1]] = old;
+  }
+  return out;
 }
 
 function changeWords(change, before, after) {
@@ -464,7 +494,7 @@ LAYOUTS.heapdemo = ctx => {
   const g = ctx.state.globals ?? {};
   if (!isArray(g.Cells)) return null;
   const cells = g.Cells.items, base = g.Cells.base;
-  const W = 64, X0 = 30, Y = 110, w = X0 * 2 + W * cells.length;
+  const W = 46, X0 = 16, Y = 110, w = X0 * 2 + W * cells.length;
   const cx = n => X0 + (n - base) * W + W / 2;
   const inRange = n => typeof n === 'number' && n >= base && n < base + cells.length;
   const free = new Set();
@@ -479,7 +509,7 @@ LAYOUTS.heapdemo = ctx => {
     const n = base + i, next = fields(cell).Next, path = ['globals', 'Cells', 'items', i];
     const changed = isChanged(ctx.changed, path) || within(ctx.changed, path);
     const cls = `sp-cell${free.has(n) ? ' sp-free' : held.has(n) ? ' sp-held' : ''}${changed ? ' sp-changed' : ''}`;
-    svg += `<rect class="${cls}" x="${cx(n) - 24}" y="${Y}" width="48" height="36" rx="3"/>` +
+    svg += `<rect class="${cls}" x="${cx(n) - 19}" y="${Y}" width="38" height="36" rx="3"/>` +
            text(cx(n), Y - 6, n, 'sp-index') + text(cx(n), Y + 23, next, 'sp-cellv');
     if (inRange(next)) {
       const x1 = cx(n), x2 = cx(next), lift = 14 + Math.abs(next - n) * 7;
@@ -712,11 +742,13 @@ function sparseSvg(name, m, ctx, mine) {
     svg += text(cx(k), Y0 - 12, k, 'sp-index') + text(X0 - 12, cy(k) + 3, k, 'sp-index');
   }
   let links = '', changedLinks = '';
+  // Heads on a few hundred arrows; beyond, the direction is plain (right, down).
+  const heads = nodes.size <= 400;
   const half = S * 0.32;
   const link = (from, to, row, changed) => {
     const d = row ? `M${from[0] + half} ${from[1]}L${to[0] - half - 1} ${to[1]}` : `M${from[0]} ${from[1] + half}L${to[0]} ${to[1] - half - 1}`;
     if (changed) changedLinks += arrow(d, `sp-changed ${row ? 'sp-rowlink' : 'sp-collink'}`);
-    else links += `<path class="sp-arrow ${row ? 'sp-rowlink' : 'sp-collink'}" d="${d}"/>`;
+    else links += `<path class="sp-arrow ${row ? 'sp-rowlink' : 'sp-collink'}" d="${d}"${heads ? ' marker-end="url(#sp-head)"' : ''}/>`;
   };
   rowHeads.forEach((ref, i) => {
     const node = isRef(ref) && heap[ref.ref];
@@ -871,13 +903,15 @@ function create(container, options = {}) {
       // Freed entries keep their labels for the words about them.
       before = { globals: tree.globals, heap: { ...tree.heap } };
     }
-    const changes = store.changesOf(index);
+    // The label, frame and ticks are the step's own, no value of the program.
+    const changes = store.changesOf(index)?.filter(([path]) => path[0] === 'globals' || path[0] === 'heap') ?? null;
     const state = store.tree(index);
     const step = stepHead(index);
     label.textContent = `${T.step} ${index} ${T.of} ${store.entries.length - 1}: ${step.label}` +
                         (step.ticks ? ` (${T.ticks(step.ticks)})` : '');
-    const said = changes === null ? [T.first] : changes.length ? changes.slice(0, 8).map(c => changeWords(c, before, state)) : [T.nothing];
-    if (changes && changes.length > 8) said.push(T.more(changes.length - 8));
+    const told = changes && grouped(changes, state);
+    const said = told === null ? [T.first] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state)) : [T.nothing];
+    if (told && told.length > 8) said.push(T.more(told.length - 8));
     words.textContent = said.join('; ');
     const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen };
     const layout = LAYOUTS[program]?.(ctx);
