@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host.h"
+#include "steps.h"
 
 extern "C" char* program_invocation_short_name;
 
@@ -165,6 +166,7 @@ void PutBytes(std::string_view text) {
 std::uint8_t WaitKey() {
   // Every wait shows the screen, also the one a pending scan code answers at once,
   // so that a transcript holds one frame for each call.
+  MarkStep("WaitKey()");
   Host().Present(console);
   if (console.pending_scan) {
     std::uint8_t scan = *console.pending_scan;
@@ -176,10 +178,14 @@ std::uint8_t WaitKey() {
   return key.code;
 }
 
-void Pause(int milliseconds) { Host().Sleep(console, milliseconds); }
+void Pause(int milliseconds) {
+  if (StepsRecorded()) steps_internal::Record(PauseLabel(milliseconds).c_str());
+  Host().Sleep(console, milliseconds);
+}
 
 std::string ReadTypedLine() {
   console.pending_scan.reset();
+  MarkStep("ReadTypedLine()");
   Host().Present(console);
   std::string line;
   for (;;) {
@@ -221,6 +227,7 @@ std::string ReadTypedLine() {
 void FinishConsole() {
   if (ending != Ending::kRunning) return;
   ending = Ending::kFinishing;
+  FlushSteps();
   if (console.host) console.host->Finish(console);
   std::fflush(stdout);
   ending = Ending::kFinished;

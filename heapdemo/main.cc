@@ -4,7 +4,10 @@
 #include "free_list.h"
 #include "runtime.h"
 #include "screen.h"
+#include "steps.h"
+#include "structure.h"
 #include "text_io.h"
+#include "variables.h"
 
 CellNumber a, b, c, d, e;
 
@@ -18,6 +21,7 @@ void WaitForContinue() {
 
 int main() {
   SetUpConsole();
+  DescribeStepsWith(DescribeHeapdemo, "InitFreeList()");
 
   ClearWindow();
   SetTextColor(Red);
@@ -29,30 +33,30 @@ int main() {
   WriteLine("A kezdeti szabad helyek:");
   PrintFreeList();
 
-  AllocateCell(a);
-  AllocateCell(b);
-  AllocateCell(c);
+  STEP(AllocateCell(a));
+  STEP(AllocateCell(b));
+  STEP(AllocateCell(c));
   WriteLine("a(1), b(2), c(3) lefoglalása után a maradék szabad helyek:"_cp);
   PrintFreeList();
   WaitForContinue();
 
   // c goes back before b although the message names b first: the order decides
   // the end of the chain.
-  FreeCell(c);
-  FreeCell(b);
+  STEP(FreeCell(c));
+  STEP(FreeCell(b));
   WriteLine("b(2) és c(3) felszabadítása után a maradék szabad helyek:"_cp);
   PrintFreeList();
   WaitForContinue();
 
-  AllocateCell(d);
-  AllocateCell(e);
+  STEP(AllocateCell(d));
+  STEP(AllocateCell(e));
   WriteLine("d(4) és e(5) lefoglalása után a maradék szabad helyek:"_cp);
   PrintFreeList();
   WaitForContinue();
 
-  FreeCell(a);
-  FreeCell(e);
-  FreeCell(d);
+  STEP(FreeCell(a));
+  STEP(FreeCell(e));
+  STEP(FreeCell(d));
   WriteLine("a(1), e(5) és d(4) felszabadítása után a maradék szabad helyek:"_cp);
   PrintFreeList();
 

@@ -3,9 +3,13 @@
 #include <charconv>
 #include <cstring>
 
+#include "run_json.h"
+
 namespace {
 
-constexpr std::string_view kRecordTag = "frame ";
+constexpr std::string_view kRecordTag = "frame ", kStepTag = "step ";
+// Longer than any header either kind of record begins with.
+constexpr std::size_t kLongestHeader = 64;
 
 // Parses a number at the front of text, moving past it. Only the form the
 // encoder writes counts ("7", never "07" or "-0"), so that a record is read
@@ -38,34 +42,91 @@ std::string EncodeFrameRecord(const FrameRecord& record) {
   return bytes;
 }
 
+std::string EncodeStepRecord(std::string_view step_json) {
+  std::string bytes(kStepTag);
+  bytes += std::to_string(step_json.size());
+  bytes += '\n';
+  bytes += step_json;
+  bytes += '\n';
+  return bytes;
+}
+
+TakeResult TakeRecord(std::string_view& recording, RecordingEntry& entry) {
+  std::size_t line_end = recording.find('\n');
+  if (line_end == std::string_view::npos) {
+    // A header is short; bytes that cannot begin one are no record at all.
+    bool may_begin = recording.size() < kLongestHeader &&
+                     (recording.starts_with(kRecordTag) || recording.starts_with(kStepTag) ||
+                      kRecordTag.starts_with(recording) || kStepTag.starts_with(recording));
+    return may_begin ? TakeResult::kCutShort : TakeResult::kGarbled;
+  }
+  std::string_view rest = recording;
+  if (TakeWord(rest, kStepTag)) {
+    int length = 0;
+    if (!TakeNumber(rest, length) || length < 0 || !TakeWord(rest, "\n")) return TakeResult::kGarbled;
+    auto size = static_cast<std::size_t>(length);
+    if (rest.size() < size + 1) return TakeResult::kCutShort;
+    if (rest[size] != '\n') return TakeResult::kGarbled;
+    entry.is_step = true;
+    entry.step = rest.substr(0, size);
+    rest.remove_prefix(size + 1);
+    recording = rest;
+    return TakeResult::kTaken;
+  }
+  FrameRecord record;
+  bool wait = false;
+  if (!TakeWord(rest, kRecordTag)) return TakeResult::kGarbled;
+  if (TakeWord(rest, "end ")) {
+    record.final = true;
+  } else {
+    wait = TakeWord(rest, "wait ");
+  }
+  if (!wait && !record.final) return TakeResult::kGarbled;
+  if (!TakeNumber(rest, record.cursor_x) || !TakeWord(rest, " ") || !TakeNumber(rest, record.cursor_y) ||
+      !TakeWord(rest, " "))
+    return TakeResult::kGarbled;
+  if (TakeWord(rest, "shown\n")) {
+    record.cursor_shown = true;
+  } else if (!TakeWord(rest, "hidden\n")) {
+    return TakeResult::kGarbled;
+  }
+  if (rest.size() < sizeof(ScreenBuffer) + 1) return TakeResult::kCutShort;
+  if (rest[sizeof(ScreenBuffer)] != '\n') return TakeResult::kGarbled;
+  std::memcpy(record.screen.data(), rest.data(), sizeof(ScreenBuffer));
+  rest.remove_prefix(sizeof(ScreenBuffer) + 1);
+  entry.is_step = false;
+  entry.frame = record;
+  entry.step = {};
+  recording = rest;
+  return TakeResult::kTaken;
+}
+
 std::vector<FrameRecord> DecodeFrameRecords(std::string_view recording) {
   std::vector<FrameRecord> records;
-  for (;;) {
-    FrameRecord record;
-    std::string_view rest = recording;
-    bool wait = false;
-    if (!TakeWord(rest, kRecordTag)) break;
-    if (TakeWord(rest, "end ")) {
-      record.final = true;
-    } else {
-      wait = TakeWord(rest, "wait ");
-    }
-    if (!wait && !record.final) break;
-    if (!TakeNumber(rest, record.cursor_x) || !TakeWord(rest, " ") || !TakeNumber(rest, record.cursor_y) ||
-        !TakeWord(rest, " "))
-      break;
-    if (TakeWord(rest, "shown\n")) {
-      record.cursor_shown = true;
-    } else if (!TakeWord(rest, "hidden\n")) {
-      break;
-    }
-    if (rest.size() < sizeof(ScreenBuffer) + 1 || rest[sizeof(ScreenBuffer)] != '\n') break;
-    std::memcpy(record.screen.data(), rest.data(), sizeof(ScreenBuffer));
-    rest.remove_prefix(sizeof(ScreenBuffer) + 1);
-    records.push_back(record);
-    recording = rest;
-  }
+  RecordingEntry entry;
+  while (TakeRecord(recording, entry) == TakeResult::kTaken)
+    if (!entry.is_step) records.push_back(entry.frame);
   return records;
+}
+
+DecodedRecording DecodeRecording(std::string_view recording) {
+  DecodedRecording decoded;
+  RecordingEntry entry;
+  while (TakeRecord(recording, entry) == TakeResult::kTaken) {
+    if (entry.is_step)
+      decoded.steps.emplace_back(entry.step);
+    else
+      decoded.frames.push_back(entry.frame);
+  }
+  return decoded;
+}
+
+RecordingHost::RecordingHost(std::FILE* input, std::FILE* output) : keys_(input), output_(output) {
+  ListenToSteps(this);
+}
+
+RecordingHost::~RecordingHost() {
+  if (steps_internal::listener == this) ListenToSteps(nullptr);
 }
 
 void RecordingHost::Record(const Console& console, bool final) {
@@ -73,6 +134,7 @@ void RecordingHost::Record(const Console& console, bool final) {
   // on the final screen; the recording keeps the same.
   FrameRecord record{console.screen, console.cursor_x, console.cursor_y, !final, final};
   WriteOrStop(output_, EncodeFrameRecord(record), output_failed_);
+  ++frames_written_;
 }
 
 void RecordingHost::Present(const Console& console) { Record(console, false); }
@@ -82,3 +144,9 @@ std::optional<Key> RecordingHost::NextKey(const Console&) { return NextPipedKey(
 void RecordingHost::Sleep(const Console&, int) {}
 
 void RecordingHost::Finish(const Console& console) { Record(console, true); }
+
+void RecordingHost::Step(std::string_view label, long ticks, std::string_view globals_json,
+                         std::string_view heap_json) {
+  WriteOrStop(output_, EncodeStepRecord(StepJson(label, frames_written_, ticks, globals_json, heap_json)),
+              output_failed_);
+}

@@ -127,3 +127,55 @@ TEST(RecordingHostDeathTest, FailedReadsAndWritesStopAsInPipedMode) {
       },
       testing::ExitedWithCode(kReadError), "^Runtime error 100 at NextKey\n");
 }
+
+TEST(RecordingHost, WritesEachStepAtOnceBetweenTheFramesItStandsAmong) {
+  std::string recording = RecordDialogue("Éva\nq");
+  DecodedRecording decoded = DecodeRecording(recording);
+  EXPECT_EQ(decoded.frames.size(), 3u);
+  EXPECT_EQ(decoded.steps, (std::vector<std::string>{
+                               R"j({"label":"ReadTypedLine()","frame":0,"globals":{},"heap":{}})j",
+                               R"j({"label":"WaitKey()","frame":1,"globals":{},"heap":{}})j"}));
+  // In the stream each step stands before the frame of its wait.
+  EXPECT_TRUE(recording.starts_with(EncodeStepRecord(decoded.steps[0]) + "frame wait "));
+  EXPECT_EQ(DecodeFrameRecords(recording).size(), 3u);
+}
+
+TEST(RecordingHost, TellsARecordCutShortFromBytesNoRecordBeginsWith) {
+  std::string frame = EncodeFrameRecord(FrameRecord{SampleScreen(), 2, 2, true, false});
+  std::string step = EncodeStepRecord(R"({"label":"x"})");
+  EXPECT_EQ(step, "step 13\n{\"label\":\"x\"}\n");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TakeResult result;
+  } cases[] = {
+      {"a whole step", step + "frame", TakeResult::kTaken},
+      {"a whole frame", frame, TakeResult::kTaken},
+      {"nothing", "", TakeResult::kCutShort},
+      {"part of a tag", "ste", TakeResult::kCutShort},
+      {"a header without its line end", "step 13", TakeResult::kCutShort},
+      {"a step cut short", step.substr(0, step.size() - 1), TakeResult::kCutShort},
+      {"a frame cut short", frame.substr(0, 100), TakeResult::kCutShort},
+      {"a step not ended by a line feed", step.substr(0, step.size() - 1) + "x", TakeResult::kGarbled},
+      {"a length with a leading zero", "step 013\n" + std::string(14, '\n'), TakeResult::kGarbled},
+      {"a negative length", "step -1\n\n", TakeResult::kGarbled},
+      {"an unknown record", "scene 1\n\n", TakeResult::kGarbled},
+      {"no tag and no line end", std::string(100, 'x'), TakeResult::kGarbled},
+  };
+  for (const Case& c : cases) {
+    std::string_view rest = c.bytes;
+    RecordingEntry entry;
+    EXPECT_EQ(TakeRecord(rest, entry), c.result) << c.name;
+    EXPECT_EQ(rest.size() < c.bytes.size(), c.result == TakeResult::kTaken) << c.name;
+  }
+  std::string joined = step + frame;
+  std::string_view both = joined;
+  RecordingEntry entry;
+  ASSERT_EQ(TakeRecord(both, entry), TakeResult::kTaken);
+  EXPECT_TRUE(entry.is_step);
+  EXPECT_EQ(entry.step, R"({"label":"x"})");
+  ASSERT_EQ(TakeRecord(both, entry), TakeResult::kTaken);
+  EXPECT_FALSE(entry.is_step);
+  EXPECT_TRUE(SameScreen(entry.frame.screen, SampleScreen()));
+  EXPECT_TRUE(both.empty());
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "run_json.h"
 #include "screen_markup.h"
 #include "web_keys.h"
 
@@ -25,6 +26,14 @@ EM_ASYNC_JS(int, web_wait_key, (), { return await Module.consolePage.waitKey(); 
 EM_ASYNC_JS(int, web_sleep, (int milliseconds), { return await Module.consolePage.sleep(milliseconds); });
 EM_JS(void, web_beep, (), { Module.consolePage.beep(); });
 EM_JS(void, web_finished, (), { Module.consolePage.finished(); });
+// The run document's frames and steps, for a page that keeps them: one that
+// defines neither costs the program nothing. Each is handed over as it comes
+// and kept nowhere here; a page that wants smaller steps can compare each with
+// the one before (the recording keeps whole steps, and so does the run document).
+EM_JS(int, web_page_takes_frames, (), { return typeof Module.consolePage.frame == "function"; });
+EM_JS(int, web_page_takes_steps, (), { return typeof Module.consolePage.step == "function"; });
+EM_JS(void, web_frame, (const char* json), { Module.consolePage.frame(UTF8ToString(json)); });
+EM_JS(void, web_step, (const char* json), { Module.consolePage.step(UTF8ToString(json)); });
 // clang-format on
 
 namespace {
@@ -54,6 +63,19 @@ std::unique_ptr<ConsoleHost> MakeHost() { return std::make_unique<WebHost>(); }
 WebHost::WebHost() {
   web_set_style(PaletteCss().c_str());
   web_set_up_files();
+  page_takes_frames_ = web_page_takes_frames() != 0;
+  if (web_page_takes_steps()) ListenToSteps(this);
+}
+
+// The frames piped mode would write: one at every wait and one at the end.
+void WebHost::TellFrame(const Console& console, bool end) {
+  ++frames_told_;
+  if (page_takes_frames_)
+    web_frame(FrameJson(console.screen, console.cursor_x, console.cursor_y, !end, end).c_str());
+}
+
+void WebHost::Step(std::string_view label, long ticks, std::string_view globals_json, std::string_view heap_json) {
+  web_step(StepJson(label, frames_told_, ticks, globals_json, heap_json).c_str());
 }
 
 void WebHost::Show(const Console& console, bool cursor_visible) {
@@ -72,6 +94,7 @@ void WebHost::Show(const Console& console, bool cursor_visible) {
 }
 
 void WebHost::Present(const Console& console) {
+  TellFrame(console, false);
   Show(console, true);
   web_wait_shown();
 }
@@ -99,6 +122,7 @@ void WebHost::Sleep(const Console& console, int milliseconds) {
 void WebHost::Finish(const Console& console) {
   if (finished_) return;
   finished_ = true;
+  TellFrame(console, true);
   Show(console, false);
   web_finished();
 }

@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "host.h"
+#include "steps.h"
 
 /// Serves the console to the page the module runs in. Every wait hands control
 /// back to the page until it has a key (or the pause is over), so the page stays
-/// responsive; the page learns of each screen, the cursor and the end.
-class WebHost : public ConsoleHost {
+/// responsive; the page learns of each screen, the cursor and the end, and,
+/// when it asks for them, of every frame and step of the run document.
+class WebHost : public ConsoleHost, public StepListener {
  public:
   /// Gives the page the console's colours.
   WebHost();
@@ -19,11 +21,16 @@ class WebHost : public ConsoleHost {
   void Beep() override;
   void Sleep(const Console& console, int milliseconds) override;
   void Finish(const Console& console) override;
+  void Step(std::string_view label, long ticks, std::string_view globals_json,
+            std::string_view heap_json) override;
 
  private:
   void Show(const Console& console, bool cursor_visible);
+  void TellFrame(const Console& console, bool end);
 
   ScreenBuffer shown_{};
   bool shown_valid_ = false;
   bool finished_ = false;
+  bool page_takes_frames_ = false;
+  long frames_told_ = 0;
 };
