@@ -237,9 +237,11 @@ class StepStore {
     const step = parsed ?? JSON.parse(text);
     const canonical = JSON.stringify(step) === text;
     let entry;
-    if (this.latest && canonical && this.entries[this.entries.length - 1].canonical !== false) {
-      const changes = [];
-      diff(this.latest, step, [], changes);
+    const changes = [];
+    if (this.latest) diff(this.latest, step, [], changes);
+    // A step that changes no value of the program (a wait, say) is quiet.
+    const quiet = this.latest !== null && changes.every(([path]) => path[0] !== 'globals' && path[0] !== 'heap');
+    if (this.latest && canonical) {
       let size = 0;
       for (const [path, t] of changes) size += path.length * 4 + (t ? t.length : 0);
       this.sinceWhole += size;
@@ -250,7 +252,9 @@ class StepStore {
       entry = { whole: text };
       this.sinceWhole = 0;
     }
-    entry.canonical = canonical;
+    if (!canonical) entry.canonical = false;
+    if (quiet) entry.quiet = true;
+    entry.head = { label: step.label, frame: step.frame, ticks: step.ticks };
     this.entries.push(entry);
     this.latest = step;
   }
@@ -518,7 +522,7 @@ LAYOUTS.heapdemo = ctx => {
     }
   });
   pointers.forEach((name, i) => {
-    const value = g[name], x = X0 + 10 + i * ((w - X0 * 2 - 20) / Math.max(1, pointers.length - 1));
+    const value = g[name], x = X0 + 30 + i * ((w - X0 * 2 - 60) / Math.max(1, pointers.length - 1));
     const changed = isChanged(ctx.changed, ['globals', name]);
     svg += `<g class="sp-pointer${changed ? ' sp-changed' : ''}">` + text(x, 226, `${name} = ${value}`) + '</g>';
     if (inRange(value)) svg += arrow(`M${x} 210L${cx(value)} ${Y + 40}`, changed ? 'sp-changed' : '');
@@ -573,19 +577,24 @@ LAYOUTS.eventsim = ctx => {
     html += '</svg>';
   }
   if (lanes) {
-    const CW = 10, H = 34;
-    const width = 40 + CW * Math.max(...lanes.items.map(l => items(l).length), 1);
-    html += svgStart(width, lanes.items.length * (H + 22) + 10, 'TheLanes');
+    // A lane is drawn in two rows of 40 cells, entry first, so that it stays
+    // readable beside the screen.
+    const CW = 11, H = 30, PER_ROW = 40, ROW = H + 14;
+    const cellsOf = lanes.items.map(items);
+    const rowsOf = cells => Math.max(1, Math.ceil(cells.length / PER_ROW));
+    const height = 10 + cellsOf.reduce((sum, cells) => sum + rowsOf(cells) * ROW + 10, 0);
+    html += svgStart(40 + CW * PER_ROW, height, 'TheLanes');
+    let y0 = 10;
     lanes.items.forEach((lane, l) => {
-      const y = 16 + l * (H + 22);
-      html += text(14, y + H / 2 + 4, lanes.base + l, 'sp-index');
-      items(lane).forEach((cell, c) => {
-        const cf = fields(cell), x = 30 + c * CW;
+      html += text(12, y0 + H / 2 + 4, lanes.base + l, 'sp-title');
+      cellsOf[l].forEach((cell, c) => {
+        const cf = fields(cell), x = 26 + (c % PER_ROW) * CW, y = y0 + Math.floor(c / PER_ROW) * ROW;
         const changed = isChanged(ctx.changed, ['globals', 'TheLanes', 'items', l, 'items', c]);
         html += `<rect class="sp-cell${cf.Empty ? '' : ' sp-held'}${changed ? ' sp-changed' : ''}" x="${x}" y="${y}" width="${CW - 1}" height="${H}"/>`;
-        if (!cf.Empty) html += `<text class="sp-lanev" transform="translate(${x + CW - 2} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
-        if (c === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 11, lane.base + c, 'sp-index');
+        if (!cf.Empty) html += `<text class="sp-lanev" transform="translate(${x + CW - 3} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
+        if (c % PER_ROW === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 10, lane.base + c, "sp-index");
       });
+      y0 += rowsOf(cellsOf[l]) * ROW + 10;
     });
     html += '</svg>';
   }
@@ -897,14 +906,19 @@ function create(container, options = {}) {
       words.textContent = '';
       return;
     }
+    // A quiet step (a wait) shows what the last step that changed a value
+    // changed, and says which step that was.
+    let changer = index;
+    while (changer > 0 && store.entries[changer].quiet) --changer;
     let before = null;
-    if (index > 0) {
-      const tree = store.tree(index - 1);
+    if (changer > 0) {
+      const tree = store.tree(changer - 1);
       // Freed entries keep their labels for the words about them.
       before = { globals: tree.globals, heap: { ...tree.heap } };
     }
     // The label, frame and ticks are the step's own, no value of the program.
-    const changes = store.changesOf(index)?.filter(([path]) => path[0] === 'globals' || path[0] === 'heap') ?? null;
+    const changes = changer > 0 ? store.changesOf(changer).filter(([path]) => path[0] === 'globals' || path[0] === 'heap')
+                  : index > 0 ? [] : null;
     const state = store.tree(index);
     const step = stepHead(index);
     label.textContent = `${T.step} ${index} ${T.of} ${store.entries.length - 1}: ${step.label}` +
@@ -912,7 +926,7 @@ function create(container, options = {}) {
     const told = changes && grouped(changes, state);
     const said = told === null ? [T.first] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state)) : [T.nothing];
     if (told && told.length > 8) said.push(T.more(told.length - 8));
-    words.textContent = said.join('; ');
+    words.textContent = (changer !== index && told?.length ? stepHead(changer).label + ': ' : '') + said.join('; ');
     const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen };
     const layout = LAYOUTS[program]?.(ctx);
     const drawnGlobals = layout?.globals ?? new Set();
@@ -920,14 +934,7 @@ function create(container, options = {}) {
     outline(state);
   }
 
-  function stepHead(index) {
-    const entry = store.entries[index];
-    if (!entry.head) {
-      const tree = store.tree(index);
-      entry.head = { label: tree.label, frame: tree.frame, ticks: tree.ticks };
-    }
-    return entry.head;
-  }
+  const stepHead = index => store.entries[index].head;
 
   function outline(state) {
     if (!options.screen) return;
@@ -1082,7 +1089,8 @@ function create(container, options = {}) {
   }
 
   draw(-1);
-  return {
+  // The container carries its panel, for scripts and tests.
+  return container.structurePanel = {
     // Says in the panel why the keys of a link were not typed: 'encoding' or 'cannotTake'.
     refuseLink(reason) { message(T[reason]); },
     addFrame(frame) { store.frames.push(typeof frame === 'string' ? frame : JSON.stringify(frame)); },
@@ -1107,7 +1115,16 @@ function create(container, options = {}) {
     frame(index) { return index < store.frames.length ? JSON.parse(store.frames[index]) : null; },
     stepText(index) { return store.text(index); },
     runJson(status) { return store.runJson(program, status); },
-    // For the benchmark: draws step index now.
+    // For the tests and the benchmark: how the steps are kept, and a step drawn now.
+    stats() {
+      let whole = 0, odd = 0, characters = 0;
+      for (const entry of store.entries) {
+        if ('whole' in entry) { ++whole; characters += entry.whole.length; }
+        else for (const [path, text] of entry.changes) characters += path.length * 4 + (text?.length ?? 0);
+        if (entry.canonical === false) ++odd;
+      }
+      return { steps: store.entries.length, whole, notCanonical: odd, characters };
+    },
     drawNow(index) { draw(index); },
   };
 }
