@@ -61,10 +61,7 @@ const consolePage = {
     cursor.className = 'f' + colour;
     cursor.hidden = !visible;
   },
-  waitShown() {
-    counted('frames', ++run.frames);
-    if (!structure.loading) setTimeout(loadStructure);
-  },
+  waitShown() { counted('frames', ++run.frames); },
   takeKey() {
     if (run.stopRequested) return BREAK;
     if (run.keys.length === 0) return NO_KEY;
@@ -321,6 +318,8 @@ async function start() {
   keyModule = module;
   takeTypedText();
   linkKeys?.(module);
+  // After the first screen: main runs up to its first wait before this.
+  setTimeout(loadStructure);
   try {
     const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
     // main returned: end the way a native program does, through exit.

@@ -968,7 +968,8 @@ function create(container, options = {}) {
   function scheduleDraw() {
     if (scheduled) return;
     scheduled = true;
-    requestAnimationFrame(() => {
+    // A page out of sight gets no animation frames, yet it follows the run.
+    (document.hidden ? callback => setTimeout(callback, 50) : requestAnimationFrame)(() => {
       scheduled = false;
       if (shown === null && !predictHolds()) draw(store.entries.length - 1);
       else {

@@ -6,9 +6,8 @@
 // what piped mode reads, #keys= links and bad ones.
 //
 // node structure.mjs SITE SOURCE_ROOT [--transcript=PROGRAM] [--probe=PROGRAM]
-import { existsSync, readFileSync, readdirSync, statSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
-import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 
 const [site, root, ...rest] = process.argv.slice(2);
@@ -106,6 +105,16 @@ async function blankPanel(browser, program, lang = 'en') {
   return page;
 }
 
+// A page out of sight takes no mouse clicks from the driver (several pages are
+// open at once): a button is clicked as a script would click it.
+const click = (page, selector) => page.$eval(selector, element => element.click());
+
+// The panel draws the steps that came a moment later; then data-steps counts them.
+const drawn = page => page.waitForFunction(() => {
+  const panel = document.getElementById('structure');
+  return Number(panel.dataset.steps) === panel.structurePanel.steps;
+}, { polling: 50, timeout: TIMEOUT });
+
 const addSteps = (page, steps) => page.evaluate(steps => {
   for (const step of steps) document.getElementById('structure').structurePanel.addStep(typeof step === 'string' ? step : JSON.stringify(step));
 }, steps);
@@ -125,7 +134,7 @@ async function drawings(browser) {
   for (const { program, steps, words, marked } of DRAWINGS) {
     const page = await blankPanel(browser, program);
     await addSteps(page, steps);
-    await page.evaluate(() => new Promise(requestAnimationFrame));
+    await drawn(page);
     const last = await panelState(page);
     check(`${program} panel: follows the last step`, last.step === String(steps.length - 1) && last.steps === String(steps.length),
           `  data-step ${last.step}, data-steps ${last.steps}`);
@@ -134,14 +143,14 @@ async function drawings(browser) {
     check(`${program} panel: marks what changed`, last.marked >= marked, `  ${last.marked} pieces marked, ${marked} expected`);
     // Back one step and forward again: the pieces that stay keep their places.
     const now = await places(page);
-    await page.click('#step-back');
+    await click(page, '#step-back');
     const before = await places(page);
     const back = await panelState(page);
     check(`${program} panel: back one step`, back.step === String(steps.length - 2), `  data-step ${back.step}`);
     const kept = now.filter(place => before.includes(place)).length;
     check(`${program} panel: pieces keep their places`, kept >= Math.min(now.length, before.length) - 2,
           `  ${kept} of ${now.length} pieces in the same place`);
-    await page.click('#step-present');
+    await click(page, '#step-present');
     check(`${program} panel: the present again`, (await panelState(page)).step === String(steps.length - 1));
     await page.close();
   }
@@ -149,14 +158,14 @@ async function drawings(browser) {
   // A quiet step (a wait) says what the step before it changed.
   const page = await blankPanel(browser, 'heapdemo');
   await addSteps(page, heapdemoSteps().slice(0, 3));
-  await page.evaluate(() => new Promise(requestAnimationFrame));
+  await drawn(page);
   const quiet = await panelState(page);
   check('heapdemo panel: a wait says the last change', quiet.words.startsWith('AllocateCell(a): ') && quiet.words.includes('FreeHead 1 → 2'),
         `  it says: ${quiet.words}`);
   // The views: back and forward tell the page the step and its frame, the present null.
-  await page.click('#step-back');
-  await page.click('#step-back');
-  await page.click('#step-present');
+  await click(page, '#step-back');
+  await click(page, '#step-back');
+  await click(page, '#step-present');
   const views = await page.evaluate(() => views);
   check('heapdemo panel: tells the page each step shown and its frame', JSON.stringify(views) === '[[1,0],[0,0],[null,null]]',
         `  ${JSON.stringify(views)}`);
@@ -198,9 +207,9 @@ async function predictMode(browser) {
   const page = await blankPanel(browser, 'heapdemo');
   const steps = heapdemoSteps();
   await addSteps(page, steps.slice(0, 1));
-  await page.click('#predict');
+  await click(page, '#predict');
   await addSteps(page, steps.slice(1));
-  await page.evaluate(() => new Promise(requestAnimationFrame));
+  await drawn(page);
   const asked = await page.evaluate(() => ({
     question: document.getElementById('predict-question').textContent,
     options: [...document.querySelectorAll('#predict-options button')].map(button => button.textContent),
@@ -215,7 +224,7 @@ async function predictMode(browser) {
                                           document.getElementById('structure').dataset.step]);
   check('predict: a right answer shows the step and scores', result[0] === 'Right!' && result[1] === 'Score: 1 of 1' && result[2] === '1',
         `  ${result}`);
-  await page.click('#predict-next');
+  await click(page, '#predict-next');
   // The wait changes nothing; FreeCell(a) is asked next: FreeHead 2 -> 1, answered wrong.
   const next = await page.evaluate(() => document.getElementById('predict-question').textContent);
   check('predict: steps that change nothing are passed over', next.includes('FreeCell(a)'), `  "${next}"`);
@@ -298,8 +307,7 @@ async function settled(page, keys) {
     return document.getElementById('structure')?.structurePanel &&
            (screen.dataset.state === 'ended' || (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= count));
   }, { polling: 100, timeout: TIMEOUT }, keys);
-  // The panel draws on the next animation frame.
-  await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve))));
+  await drawn(page);
   return screenState(page);
 }
 
@@ -322,10 +330,6 @@ async function openPage(browser, server, program, directory, hash = '') {
     });
   }
   await page.setViewport({ width: 1400, height: 900 });
-  const downloads = mkdtempSync(join(tmpdir(), 'structure-downloads-'));
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  page.downloads = downloads;
   await page.goto(server.url + program + '.html' + hash);
   return page;
 }
@@ -334,19 +338,20 @@ function filesUnder(folder) {
   return readdirSync(folder, { recursive: true }).filter(entry => statSync(join(folder, entry)).isFile());
 }
 
-// Clicks a button that downloads a file, and reads the file.
+// Clicks a button that downloads a file and gives the file's bytes, caught on
+// the link that would save it (Chromium's downloads are one folder for every
+// page at once).
 async function downloaded(page, button, name) {
-  const path = join(page.downloads, name);
-  rmSync(path, { force: true });
-  await page.click(button);
-  for (let waited = 0; waited < TIMEOUT; waited += 50) {
-    if (existsSync(path)) {
-      const bytes = readFileSync(path);
-      if (bytes.length) return bytes;
-    }
-    await new Promise(resolve => setTimeout(resolve, 50));
-  }
-  return null;
+  const bytes = await page.evaluate((button, name) => new Promise((resolve, reject) => {
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      HTMLAnchorElement.prototype.click = click;
+      if (this.download !== name) return reject(new Error(`downloads ${this.download}, not ${name}`));
+      fetch(this.href).then(response => response.arrayBuffer()).then(buffer => resolve([...new Uint8Array(buffer)]), reject);
+    };
+    document.querySelector(button).click();
+  }), button, name);
+  return Buffer.from(bytes);
 }
 
 // The transcript tool's run document for the same keys, when the tool writes one.
@@ -416,12 +421,11 @@ async function recordedRun(browser, server, run) {
       check(`${label}: a key typed returns to the present`, back.view === null && JSON.stringify(back.rows) === JSON.stringify(shown.rows),
             `  data-view ${back.view}`);
     } else {
-      await page.click('#step-present');
+      await click(page, '#step-present');
       const back = await screenState(page);
       check(`${label}: #step-present returns to the present`, back.view === null && JSON.stringify(back.rows) === JSON.stringify(shown.rows));
     }
   }
-  rmSync(page.downloads, { recursive: true, force: true });
   await page.close();
 }
 
@@ -434,13 +438,12 @@ async function keysLinks(browser, server) {
     await page.keyboard.press('Enter');
     await settled(page, i);
   }
-  await page.click('#step-back');
+  await click(page, '#step-back');
   const here = await screenState(page);
-  await page.click('#copy-link');
+  await click(page, '#copy-link');
   const link = (await screenState(page)).message.match(/http\S+/)?.[0] ?? '';
   check('keys link: #copy-link gives the link of the keys and the step', link.endsWith(`heapdemo.html#keys=%0A%0A&step=${here.step}`), `  ${link}`);
   const run = await page.evaluate(() => document.getElementById('structure').structurePanel.runJson(null));
-  rmSync(page.downloads, { recursive: true, force: true });
   await page.close();
 
   const followed = await openPage(browser, server, 'heapdemo', null, link.slice(link.indexOf('#')));
@@ -449,7 +452,6 @@ async function keysLinks(browser, server) {
         JSON.stringify(there.rows) === JSON.stringify(here.rows), `  ${there.keys} keys, step ${there.step}, view ${there.view}`);
   const again = await followed.evaluate(() => document.getElementById('structure').structurePanel.runJson(null));
   check('keys link: the same run', again === run);
-  rmSync(followed.downloads, { recursive: true, force: true });
   await followed.close();
 
   // Bad links: nothing typed, a clear message, the program at its first wait.
@@ -459,7 +461,6 @@ async function keysLinks(browser, server) {
     const state = await settled(bad, 0);
     check(`keys link ${hash}: says why and types nothing`, state.message.includes(says) && state.keys === 0 &&
           state.state === 'waiting' && state.frames === 1, `  "${state.message}", ${state.keys} keys, ${state.state}, ${state.frames} frames`);
-    rmSync(bad.downloads, { recursive: true, force: true });
     await bad.close();
   }
 }
@@ -491,12 +492,7 @@ async function probeKeys(browser, server) {
     await send(page, key);
     codes.push((await settled(page, ++taken)).rows[1].trim().replace(/^\d+: /, ''));
   }
-  const saved = await page.evaluate(() => new Promise(resolve => {
-    // The download's bytes, caught on their way to the link.
-    const original = URL.createObjectURL;
-    URL.createObjectURL = blob => { blob.arrayBuffer().then(buffer => resolve([...new Uint8Array(buffer)])); return original(blob); };
-    document.getElementById('save-keys').click();
-  }));
+  const saved = [...await downloaded(page, '#save-keys', 'web_probe.keys')];
   await page.close();
   const result = spawnSync(probe, ['keys'], { input: Buffer.from([...saved, ...Buffer.from('q')]) });
   const frames = result.stdout.toString('utf8').split('\f\n').slice(1, -1).map(frame => frame.split('\n')[1].trim().replace(/^\d+: /, ''));
@@ -511,18 +507,19 @@ const server = await serveFolder(site);
 const browser = await launchChromium();
 try {
   const runs = recordedRuns();
-  const jobs = [() => drawings(browser), () => keptSteps(browser), () => predictMode(browser),
-                ...runs.map(run => () => recordedRun(browser, server, run)),
-                () => keysLinks(browser, server), () => probeKeys(browser, server)];
-  // STRUCTURE_ONLY=WORD runs only the jobs whose source or run name holds WORD.
+  const jobs = [['drawings', () => drawings(browser)], ['kept steps', () => keptSteps(browser)],
+                ['predict', () => predictMode(browser)],
+                ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
+                ['keys links', () => keysLinks(browser, server)], ['probe', () => probeKeys(browser, server)]];
+  // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
   const only = process.env.STRUCTURE_ONLY;
-  if (only) jobs.splice(0, jobs.length, ...jobs.filter((job, i) => String(job).includes(only) || runs[i - 3]?.name.includes(only)));
-  const workers = Array.from({ length: 4 }, async () => {
+  if (only) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(only)));
+  const workers = Array.from({ length: Number(process.env.STRUCTURE_WORKERS ?? 4) }, async () => {
     for (let job; (job = jobs.shift());) {
       try {
-        await job();
+        await job[1]();
       } catch (error) {
-        failures.push(`${error.stack ?? error}`);
+        failures.push(`${job[0]}: ${error.stack ?? error}`);
       }
     }
   });
