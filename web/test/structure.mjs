@@ -495,7 +495,10 @@ async function probeKeys(browser, server) {
   const saved = [...await downloaded(page, '#save-keys', 'web_probe.keys')];
   await page.close();
   const result = spawnSync(probe, ['keys'], { input: Buffer.from([...saved, ...Buffer.from('q')]) });
-  const frames = result.stdout.toString('utf8').split('\f\n').slice(1, -1).map(frame => frame.split('\n')[1].trim().replace(/^\d+: /, ''));
+  // The frames at the waits after the first, the end's left out; the probe
+  // waits twice for a function or cursor key, showing 0 between the two.
+  const frames = result.stdout.toString('utf8').split('\f\n').slice(1, -2)
+    .map(frame => frame.split('\n')[1].trim().replace(/^\d+: /, '')).filter(code => code !== '0');
   check('probe: the saved keys give piped mode the same keys', JSON.stringify(frames) === JSON.stringify(codes),
         `  piped ${JSON.stringify(frames)}\n  page  ${JSON.stringify(codes)}`);
 }
