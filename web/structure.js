@@ -168,6 +168,18 @@ function decodeKeys(text) {
 
 function isObject(v) { return v !== null && typeof v === 'object' && !Array.isArray(v); }
 
+function same(a, b) {
+  if (a === b) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  const ka = Object.keys(a), kb = Object.keys(b);
+  return ka.length === kb.length && ka.every((k, i) => k === kb[i] && same(a[k], b[k]));
+}
+
+// The mark of a change that moves every item of an array one place on, the
+// last one falling out and the change's value coming in first.
+const SHIFT = 1;
+
 function diff(a, b, path, out) {
   if (a === b) return;
   // A pointer changes as a whole.
@@ -176,6 +188,20 @@ function diff(a, b, path, out) {
     return;
   }
   if (Array.isArray(a) && Array.isArray(b) && a.length === b.length) {
+    // Items that all moved one place on (the events along a lane) are kept as
+    // that move, the new first item and the few items it leaves different.
+    if (a.length >= 8) {
+      let stayed = 0, moved = 1;
+      for (let i = 0; i < a.length; ++i) if (!same(a[i], b[i])) ++stayed;
+      if (stayed > 2) {
+        for (let i = 1; i < a.length; ++i) if (!same(a[i - 1], b[i])) ++moved;
+        if (moved < stayed) {
+          out.push([[...path], JSON.stringify(b[0]), SHIFT]);
+          for (let i = 1; i < a.length; ++i) if (!same(a[i - 1], b[i])) out.push([[...path, i], JSON.stringify(b[i])]);
+          return;
+        }
+      }
+    }
     for (let i = 0; i < a.length; ++i) {
       path.push(i);
       diff(a[i], b[i], path, out);
@@ -212,7 +238,13 @@ function diff(a, b, path, out) {
 }
 
 function apply(tree, changes) {
-  for (const [path, text] of changes) {
+  for (const [path, text, shift] of changes) {
+    if (shift === SHIFT) {
+      const items = valueAt(tree, path);
+      items.pop();
+      items.unshift(JSON.parse(text));
+      continue;
+    }
     let parent = tree;
     for (let i = 0; i < path.length - 1; ++i) parent = parent[path[i]];
     const key = path[path.length - 1];
@@ -292,9 +324,22 @@ class StepStore {
       diff(this.tree(index - 1), JSON.parse(entry.whole), [], changes);
     }
     const before = this.tree(index - 1);
-    const olds = changes.map(([path]) => valueAt(before, path));
+    const olds = changes.map(([path, , shift]) => (shift === SHIFT ? valueAt(before, path).slice() : valueAt(before, path)));
     const after = this.tree(index);
-    return changes.map(([path], i) => [path, olds[i], valueAt(after, path)]);
+    // A move of every item is said item by item, and so are the items it left
+    // different (their own changes' old values are of the items before the move).
+    const out = [], moved = [];
+    changes.forEach(([path, , shift], i) => {
+      if (shift !== SHIFT) return;
+      moved.push(pathKey(path) + '.');
+      const now = valueAt(after, path);
+      olds[i].forEach((old, k) => { if (!same(old, now[k])) out.push([[...path, k], old, now[k]]); });
+    });
+    changes.forEach(([path, , shift], i) => {
+      if (shift === SHIFT || (moved.length && moved.some(prefix => pathKey(path).startsWith(prefix)))) return;
+      out.push([path, olds[i], valueAt(after, path)]);
+    });
+    return out;
   }
   text(index) {
     const entry = this.entries[index];
@@ -757,14 +802,21 @@ function sparseSvg(name, m, ctx, mine) {
     if (k % step && k !== 1) continue;
     svg += text(cx(k), Y0 - 12, k, 'sp-index') + text(X0 - 12, cy(k) + 3, k, 'sp-index');
   }
-  let links = '', changedLinks = '';
-  // Heads on a few hundred arrows; beyond, the direction is plain (right, down).
-  const heads = nodes.size <= 400;
+  // A few hundred nodes are drawn one by one, with arrow heads and their
+  // values to hover; more are drawn as one path of squares and two of links
+  // (the direction is plain: right, down), and the pointer reads a value off.
+  const many = nodes.size > 400;
+  // The nodes a change touches, so that the rest need no asking.
+  const touchedIds = new Set();
+  for (const key of ctx.changed) if (key.startsWith('heap.')) touchedIds.add(key.split('.')[1]);
+  const nodeChanged = (id, path) => touchedIds.has(id) && isChanged(ctx.changed, path);
   const half = S * 0.32;
+  let links = '', changedLinks = '', rowPath = '', columnPath = '';
   const link = (from, to, row, changed) => {
     const d = row ? `M${from[0] + half} ${from[1]}L${to[0] - half - 1} ${to[1]}` : `M${from[0]} ${from[1] + half}L${to[0]} ${to[1] - half - 1}`;
     if (changed) changedLinks += arrow(d, `sp-changed ${row ? 'sp-rowlink' : 'sp-collink'}`);
-    else links += `<path class="sp-arrow ${row ? 'sp-rowlink' : 'sp-collink'}" d="${d}"${heads ? ' marker-end="url(#sp-head)"' : ''}/>`;
+    else if (many) row ? (rowPath += d) : (columnPath += d);
+    else links += `<path class="sp-arrow ${row ? 'sp-rowlink' : 'sp-collink'}" d="${d}" marker-end="url(#sp-head)"/>`;
   };
   rowHeads.forEach((ref, i) => {
     const node = isRef(ref) && heap[ref.ref];
@@ -778,21 +830,32 @@ function sparseSvg(name, m, ctx, mine) {
     const changed = isChanged(ctx.changed, ['globals', name, 'fields', 'ColumnHeads', 'items', i]);
     link([cx(node.fields.Column), Y0 - half - 4], [cx(node.fields.Column), cy(node.fields.Row)], false, changed);
   });
-  let boxes = '';
+  let boxes = '', squares = '';
   const big = S >= 18;
+  const values = new Map();
   for (const [id, node] of nodes) {
     const n = node.fields, x = cx(n.Column), y = cy(n.Row);
+    values.set(`${n.Row},${n.Column}`, n.Value);
     for (const [field, row] of [['NextInRow', true], ['NextInColumn', false]]) {
       const next = isRef(n[field]) && heap[n[field].ref];
       if (isRecord(next)) link([x, y], [cx(next.fields.Column), cy(next.fields.Row)], row,
-                               isChanged(ctx.changed, ['heap', id, 'fields', field]));
+                               nodeChanged(id, ['heap', id, 'fields', field]));
     }
-    const changed = isChanged(ctx.changed, ['heap', id, 'fields', 'Value']);
-    boxes += `<g class="sp-node${changed ? ' sp-changed' : ''}"><title>(${n.Row},${n.Column}) = ${n.Value}</title>` +
+    const changed = nodeChanged(id, ['heap', id, 'fields', 'Value']);
+    if (many && !changed) {
+      squares += `M${x - half} ${y - half}h${half * 2}v${half * 2}h${-half * 2}z`;
+      continue;
+    }
+    boxes += `<g class="sp-node${changed ? ' sp-changed' : ''}">${many ? '' : `<title>(${n.Row},${n.Column}) = ${n.Value}</title>`}` +
              `<rect x="${x - half}" y="${y - half}" width="${half * 2}" height="${half * 2}"/>` +
              (big ? text(x, y + 4, n.Value, 'sp-cellv') : '') + '</g>';
   }
-  return svg + `<g class="sp-links">${links}</g>` + boxes + changedLinks + '</svg>';
+  ctx.readouts[name] = { X0, Y0, S, size, values, DefaultValue: f.DefaultValue };
+  if (many) {
+    links = `<path class="sp-arrow sp-rowlink" d="${rowPath}"/><path class="sp-arrow sp-collink" d="${columnPath}"/>`;
+    boxes = `<g class="sp-node"><path d="${squares}"/></g>` + boxes;
+  }
+  return svg.replace('<svg ', `<svg data-sparse="${esc(name)}" `) + `<g class="sp-links">${links}</g>` + boxes + changedLinks + '</svg>';
 }
 
 LAYOUTS.sparsematrix = ctx => {
@@ -807,7 +870,8 @@ LAYOUTS.sparsematrix = ctx => {
     html += `<div class="sp-matrix"><h3>${esc(name)}</h3>` +
             `<div class="sp-field"><span class="sp-name">Order</span>${valueHtml(f.Order, ctx, ['globals', name, 'fields', 'Order'])}` +
             ` <span class="sp-name">DefaultValue</span>${valueHtml(f.DefaultValue, ctx, ['globals', name, 'fields', 'DefaultValue'])}` +
-            ` <span class="sp-note">${esc(T.nodes(mine.size - before))}</span></div>${svg}</div>`;
+            ` <span class="sp-note">${esc(T.nodes(mine.size - before))}</span></div>${svg}` +
+            `<p class="sp-readout" data-readout="${esc(name)}" aria-hidden="true"></p></div>`;
   }
   html += '</div>';
   const loose = Object.entries(ctx.state.heap ?? {}).filter(([id, v]) => !mine.has(id) && isRecord(v) && v.type === 'MatrixNode');
@@ -896,6 +960,7 @@ function create(container, options = {}) {
   const predictBox = $('predict-box');
 
   let shown = null;        // the step shown, null at the present
+  let readouts = {};       // where the sparse matrices' cells are, to read values off
   let drawn = -1;          // the step last drawn
   let scheduled = false;
   const look = { bytes: false, outline: false, chosen: {} };
@@ -935,7 +1000,8 @@ function create(container, options = {}) {
     const said = told === null ? [T.first] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state)) : [T.nothing];
     if (told && told.length > 8) said.push(T.more(told.length - 8));
     words.textContent = (changer !== index && told?.length ? stepHead(changer).label + ': ' : '') + said.join('; ');
-    const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen };
+    const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen, readouts: {} };
+    readouts = ctx.readouts;
     const layout = LAYOUTS[program]?.(ctx);
     const drawnGlobals = layout?.globals ?? new Set();
     view.innerHTML = (layout?.html ?? '') + restHtml(ctx, drawnGlobals, layout?.heap ?? (() => false));
@@ -1076,6 +1142,17 @@ function create(container, options = {}) {
     if (!option) return;
     look[option] = event.target.checked;
     draw(drawn);
+  });
+  view.addEventListener('pointermove', event => {
+    const svg = event.target.closest?.('svg[data-sparse]');
+    if (!svg) return;
+    const name = svg.dataset.sparse, at = readouts[name], box = svg.getBoundingClientRect();
+    if (!at) return;
+    const scale = at.size / box.width;
+    const column = Math.floor(((event.clientX - box.left) * scale - at.X0) / at.S) + 1;
+    const row = Math.floor(((event.clientY - box.top) * scale - at.Y0) / at.S) + 1;
+    const readout = view.querySelector(`[data-readout="${CSS.escape(name)}"]`);
+    if (readout) readout.textContent = row >= 1 && column >= 1 ? `(${row},${column}) = ${at.values.get(`${row},${column}`) ?? at.DefaultValue}` : '';
   });
   view.addEventListener('click', event => {
     const choice = event.target.closest?.('[data-choose]');

@@ -129,18 +129,20 @@ try {
     const kept = await heap() - empty;
     const times = await page.evaluate(shows => {
       const times = [];
-      for (let i = 0; i < shows; ++i) {
+      // The first few shows warm the page up (compiling, the first layout) and are not counted.
+      for (let i = -5; i < shows; ++i) {
         const index = Math.floor(Math.random() * panel.steps);
         const start = performance.now();
         panel.show(index);
         document.body.getBoundingClientRect();
         document.getElementById('structure').offsetHeight;
-        times.push(performance.now() - start);
+        if (i >= 0) times.push(performance.now() - start);
       }
       return times.sort((a, b) => a - b);
     }, Number(shows));
     results.push({ program, steps: taken.stats.steps, raw: taken.raw, kept: taken.stats.characters, whole: taken.stats.whole,
-                   heap: kept, perStep: taken.perStep, median: times[Math.floor((times.length - 1) / 2)], max: times.at(-1) });
+                   heap: kept, perStep: taken.perStep, median: times[Math.floor((times.length - 1) / 2)],
+                   p95: times[Math.floor((times.length - 1) * 0.95)], max: times.at(-1) });
     await page.close();
   }
 } finally {
@@ -152,9 +154,9 @@ const mb = bytes => (bytes / 1048576).toFixed(1);
 for (const name of ['structure.js', 'structure.css']) {
   console.log(`${name}: ${kb(gzipSync(readFileSync(join(site, name))).length)} KiB gzipped`);
 }
-console.log('run            steps  text of the steps  kept (whole steps)   JS heap  per step taken  show a step (median, max)');
+console.log('run            steps  text of the steps  kept (whole steps)   JS heap  per step taken  show a step (median, 95%, max)');
 for (const r of results) {
   console.log(`${r.program.padEnd(13)}${String(r.steps).padStart(6)}  ${(mb(r.raw) + ' MB').padStart(17)}  ` +
               `${(mb(r.kept) + ' MB (' + r.whole + ')').padStart(18)}  ${(mb(r.heap) + ' MB').padStart(8)}  ` +
-              `${(r.perStep.toFixed(2) + ' ms').padStart(14)}  ${(r.median.toFixed(1) + ' ms').padStart(11)}, ${r.max.toFixed(1)} ms`);
+              `${(r.perStep.toFixed(2) + ' ms').padStart(14)}  ${(r.median.toFixed(1) + ' ms').padStart(11)}, ${r.p95.toFixed(1)} ms, ${r.max.toFixed(1)} ms`);
 }

@@ -181,7 +181,10 @@ async function keptSteps(browser) {
   for (let k = 0; k < 400; ++k) {
     nodes = [...nodes.filter(([r, c]) => (r * 31 + c * 17 + k) % 11), [1 + (k * 7) % 40, 1 + (k * 13) % 40, k - 200]];
     const [s] = sparseSteps(40, nodes);
-    texts.push(JSON.stringify({ ...s, label: `SetElement(m, ${k})`, frame: k >> 3, ...(k % 5 === 0 ? { ticks: k } : {}) }));
+    // A lane whose events move one cell on each step, a new one coming in now and then.
+    const lane = arr(1, Array.from({ length: 30 }, (_, i) => rec('LaneCell', (k - i) % 4 ? { Value: 0, Empty: true } : { Value: k - i, Empty: false })));
+    texts.push(JSON.stringify({ ...s, label: `SetElement(m, ${k})`, frame: k >> 3, ...(k % 5 === 0 ? { ticks: k } : {}),
+                                globals: { ...s.globals, lane } }));
   }
   // Texts JSON.stringify would not give back: heap ids out of numeric order, a space.
   texts.push('{"label":"odd","frame":50,"globals":{},"heap":{"9":1,"10":2}}'.replace('"9":1,"10":2', '"10":2,"9":1'));
