@@ -3,6 +3,7 @@
 #include "source_location.h"
 
 #include "runtime.h"
+#include "steps.h"
 #include "text_io.h"
 
 std::array<TextWindow, kWindowCount> WindowTable;
@@ -19,7 +20,7 @@ constexpr int kRangeError = 201;
 ScreenCell& CheckedCell(ScreenBuffer& buffer, int x, int y,
                         SourceLocation where = SourceLocation::current()) {
   if (x < 1 || x > kScreenColumns || y < 1 || y > kScreenRows) RunError(kRangeError, where);
-  return buffer[static_cast<std::size_t>((y - 1) * kScreenColumns + (x - 1))];
+  return CellAt(buffer, x, y);
 }
 
 std::uint8_t CheckedByte(int value, SourceLocation where = SourceLocation::current()) {
@@ -120,6 +121,6 @@ std::uint8_t KurzorX(const TextWindow& window) { return window.CursorX; }
 std::uint8_t KurzorY(const TextWindow& window) { return window.CursorY; }
 
 void StartWindowUnit(BoundedString<kMaxText> credit_title, std::uint8_t credit_foreground) {
-  Letrehoz(CreditWindow, 1, 1, 80, 25, Black, credit_foreground, credit_title);
-  Kirajzol(CreditWindow, StartScreen);
+  STEP(Letrehoz(CreditWindow, 1, 1, 80, 25, Black, credit_foreground, credit_title));
+  STEP(Kirajzol(CreditWindow, StartScreen));
 }
