@@ -1,6 +1,14 @@
 # The console for the browser page, included from console/CMakeLists.txt when
 # building with emscripten: every program links the web host's choice
-# (console_host_web) into a module the page starts.
+# (console_host_web) into a module the page starts; text files are opened in
+# the page's directory (host/web_files.cc).
+
+# Built for size, the console and every program that links it: on a slow
+# network the download is most of a page's start, and -Oz with the small
+# allocator (emmalloc) takes a fifth off the modules against -O3 and dlmalloc,
+# while the programs stay far quicker than the screen.
+target_compile_options(console PUBLIC -Oz)
+target_link_options(console_host_web INTERFACE -Oz)
 
 # Each program is an ES module factory (NAME.js beside NAME.wasm). The page calls
 # main itself, so that it sees main's return as well as exit(); waits unwind
@@ -17,6 +25,7 @@ target_link_options(console_host_web INTERFACE
   -sEXPORTED_FUNCTIONS=_main,_exit,_web_key_names,_web_key_down,_web_typed,_web_takes
   -sEXPORTED_RUNTIME_METHODS=ccall,stringToUTF8
   -sASYNCIFY_STACK_SIZE=16384
+  -sMALLOC=emmalloc
 )
 
 # Lists every glyph of code page 852, for the font subset the site ships.

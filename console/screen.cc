@@ -235,8 +235,11 @@ void EndProgram(int status, const std::string& message) {
   if (stop_hook) stop_hook(status);
   if (ending != Ending::kRunning) {
     // The host is finishing or done: it must not be asked again, and exit may
-    // be running already.
-    std::fprintf(stderr, "%s%s\n", stop_message.c_str(), message.c_str());
+    // be running already. Not fprintf: the web edition's modules would carry
+    // its formatter for this one line.
+    std::fputs(stop_message.c_str(), stderr);
+    std::fputs(message.c_str(), stderr);
+    std::fputc('\n', stderr);
     std::fflush(stderr);
     std::_Exit(status);
   }

@@ -1,12 +1,7 @@
 #include "text_io.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "codepage.h"
+#include "file_open.h"
 #include "run_error.h"
 #include "screen.h"
 
@@ -15,23 +10,6 @@ namespace {
 constexpr std::size_t kMaxFileName = 79;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::uint8_t kCarriageReturn = 13, kLineFeed = 10;
-
-// The error a failed open of path gives, in the run time's numbering.
-int OpenErrorCode(int error, const std::string& path) {
-  switch (error) {
-    case ENOENT: {
-      std::filesystem::path parent = std::filesystem::path(path).parent_path();
-      std::error_code ignored;
-      return parent.empty() || std::filesystem::is_directory(parent, ignored) ? 2 : 3;
-    }
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    default:
-      return 5;
-  }
-}
 
 // Refills an exhausted buffer: the keyboard with the next typed line, a file
 // with its next chunk. False at the physical end.
@@ -132,22 +110,10 @@ void OpenText(TextFile& file, std::string_view name, SourceLocation where) {
     SetIoError(2);
     return CheckIo(where);
   }
-  // Opened without blocking, so that a FIFO with no writer cannot hang the open.
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    SetIoError(OpenErrorCode(errno, path));
-    return CheckIo(where);
-  }
-  // Only regular files are text files: a directory cannot be read, and a device
-  // or FIFO may never end (/dev/zero would keep the number reader skipping).
-  struct stat status {};
-  std::FILE* stream = nullptr;
-  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0)
-    stream = fdopen(descriptor, "rb");
+  int error = 0;
+  std::FILE* stream = OpenReadableFile(path, error);
   if (stream == nullptr) {
-    ::close(descriptor);
-    SetIoError(5);
+    SetIoError(error);
     return CheckIo(where);
   }
   file.stream = stream;

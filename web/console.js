@@ -1,6 +1,9 @@
 // The page's half of the web host: shows what the module draws, hands it the
-// keys, keeps the directory the programs read files from, and tells how the
-// program ended. The module decides everything the terminal host decides.
+// keys, gives it the directory the programs read files from (files.js), and
+// tells how the program ended. The module decides everything the terminal host
+// decides.
+
+import { onLanguageChange, t } from './texts.js';
 
 const page = document.body;
 const program = page.dataset.program;
@@ -12,19 +15,23 @@ const keyboard = document.getElementById('keyboard');
 const palette = document.getElementById('palette');
 const endBox = document.getElementById('end');
 const endMessage = document.getElementById('end-message');
-const fileList = document.getElementById('files');
-const filePicker = document.getElementById('file-picker');
+const restartButton = document.getElementById('restart');
 
 // The module's answers for a key (console/host/web_keys.h): a value to hand it,
 // Ctrl-C, a key it takes with nothing to hand, or a key left to the browser.
 const BREAK = -1, NO_KEY = -2, NOT_TAKEN = -3;
-const CTRL = 1, ALT = 2, META = 4;
+const CTRL = 1, ALT = 2, META = 4, SHIFT = 8;
 const NAME_BYTES = 64;
-const HOME = '/home/web_user';
 
-// The current directory of filelist and eventsim: name -> bytes. It outlives a
-// run, so that a restart sees the files added before it.
-const directory = new Map();
+// The directory of the pages that have one (files.js), once it is set up. The
+// program starts without waiting for it; an open waits.
+let directory = null;
+const directoryReady = page.dataset.files
+  ? import('./files.js').then(async files => { directory = await files.openDirectory(page); })
+      .catch(error => console.warn(`${program}: the directory did not load:`, error))
+  : null;
+// The program compiled once, for every run: a restart fetches nothing.
+let compiled = null;
 
 let run = null;
 let audio = null;
@@ -33,7 +40,7 @@ let audio = null;
 let keyModule = null;
 
 function newRun() {
-  return { module: null, fs: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
+  return { module: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
            ended: false, errors: [], frames: 0, taken: 0, typed: [], status: null };
 }
 
@@ -46,20 +53,23 @@ function counted(attribute, value) { screen.dataset[attribute] = String(value); 
 
 const consolePage = {
   setStyle(css) { palette.textContent = css; },
-  setUpFiles(fs) {
-    run.fs = fs;
-    fs.chdir(HOME);
-    for (const [name, bytes] of directory) writeFile(fs, name, bytes);
+  async openFile(path) {
+    await directoryReady;
+    return directory ? directory.openFile(path) : -2;
   },
+  readFile(handle, into) { return directory.readFile(handle, into); },
+  closeFile(handle) { directory.closeFile(handle); },
   showRow(row, markup) {
     if (structure.live) structure.live[row - 1] = markup;
     else rows[row - 1].innerHTML = markup;
+    reading.changed = true;
   },
   showCursor(x, y, visible, colour) {
     display.style.setProperty('--x', x - 1);
     display.style.setProperty('--y', y - 1);
     cursor.className = 'f' + colour;
     cursor.hidden = !visible;
+    reading.cursor = { x, y };
   },
   waitShown() { counted('frames', ++run.frames); },
   takeKey() {
@@ -69,6 +79,7 @@ const consolePage = {
     return run.keys.shift();
   },
   waitKey() {
+    readAloud();
     setState('waiting');
     settled();
     return new Promise(resolve => { run.waiter = resolve; });
@@ -142,7 +153,9 @@ function keyValue(key, code = '', modifiers = 0) {
 function typeText(text) {
   for (const character of text.replace(/\r\n?/g, '\n')) {
     const value = keyModule._web_typed(character.codePointAt(0));
-    if (value !== NO_KEY) deliver(value);
+    if (value === NO_KEY) continue;
+    if (value !== 13) reading.typed += character;
+    deliver(value);
   }
 }
 
@@ -154,22 +167,47 @@ function takeTypedText() {
   typeText(text);
 }
 
-function onKeyDown(event) {
-  if (event.isComposing || event.keyCode === 229) return;
-  const value = keyValue(event.key, event.code,
-                         (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) | (event.metaKey ? META : 0));
-  if (value === NOT_TAKEN) return;
-  if (value === BREAK) {
-    // Ctrl-C copies what is selected.
-    if (String(getSelection())) return;
-    event.preventDefault();
-    requestStop();
-    return;
-  }
-  event.preventDefault();
-  if (value !== NO_KEY) deliver(value);
+function modifiersOf(event) {
+  return (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) | (event.metaKey ? META : 0) |
+         (event.shiftKey ? SHIFT : 0);
 }
 
+// A key that types a character (or starts composing one): it comes to the
+// program through the key box's input event.
+function types(event) {
+  const altGraph = event.getModifierState?.('AltGraph');
+  return ['Dead', 'Process'].includes(event.key) ||
+         ([...event.key].length === 1 && (altGraph || !(event.ctrlKey || event.metaKey || event.altKey)));
+}
+
+function somethingSelected() { return String(getSelection()) !== ''; }
+
+// Handles a key for the program; false when the key is left to the browser.
+function programKey(event) {
+  const value = keyValue(event.key, event.code, modifiersOf(event));
+  if (value === NOT_TAKEN) return false;
+  // Ctrl-C copies what is selected, and only breaks when nothing is.
+  if (value === BREAK && somethingSelected()) return false;
+  event.preventDefault();
+  if (value === BREAK) requestStop();
+  else if (value !== NO_KEY) deliver(value);
+  return true;
+}
+
+// Once the program has ended the keys are the page's again (Tab and Shift-Tab
+// move the focus), but for Enter, which starts it again.
+function restartKey(event) {
+  if (!run?.ended || event.key !== 'Enter' || modifiersOf(event) & ~SHIFT) return false;
+  event.preventDefault();
+  restart();
+  return true;
+}
+
+function onKeyDown(event) {
+  if (event.isComposing || event.keyCode === 229) return;
+  if (restartKey(event) || run?.ended) return;
+  programKey(event);
+}
 keyboard.addEventListener('keydown', onKeyDown);
 // Some touch keyboards send no keydown for their Backspace, only this.
 keyboard.addEventListener('beforeinput', event => {
@@ -182,155 +220,168 @@ keyboard.addEventListener('beforeinput', event => {
 keyboard.addEventListener('input', event => { if (!event.isComposing) takeTypedText(); });
 keyboard.addEventListener('compositionend', takeTypedText);
 
-// A key pressed while something else on the page has the focus still goes to
-// the program, unless that something takes typing itself.
+// A key pressed while nothing that takes keys has the focus still goes to the
+// program. Only a key that types brings the focus back to the key box: moving
+// it would clear a selection, which must outlive Ctrl, Shift and Cmd-C.
 document.addEventListener('keydown', event => {
-  if (event.target === keyboard || event.target.closest?.('input, textarea, select, button, a')) return;
-  keyboard.focus();
-  onKeyDown(event);
+  if (event.target === keyboard || event.target.closest?.('input, textarea, select, button, a, [contenteditable]')) return;
+  if (event.isComposing || restartKey(event) || run?.ended) return;
+  if (types(event)) {
+    keyboard.focus();
+    return;
+  }
+  if (programKey(event) && !somethingSelected()) keyboard.focus();
 });
 // A click on the screen gives it the keys (and a touch screen its keyboard),
 // unless it selected text to copy.
 display.addEventListener('click', () => {
-  if (!String(getSelection())) keyboard.focus();
+  if (!somethingSelected()) keyboard.focus();
 });
 
+// A touch key leaves the focus where it was, so that tapping one does not
+// bring up the system keyboard; from the keyboard it is an ordinary button.
 for (const button of document.querySelectorAll('#touch-keys button')) {
-  button.addEventListener('pointerdown', event => {
-    event.preventDefault();
+  const press = () => {
     const value = keyValue(button.dataset.key);
     if (value >= 0) deliver(value);
-    keyboard.focus();
+  };
+  button.addEventListener('pointerdown', event => {
+    event.preventDefault();
+    press();
   });
+  button.addEventListener('click', event => { if (event.detail === 0) press(); });
 }
 
 // ---------------------------------------------------------------------------
-// Files: the samples that come with the site, then whatever the visitor adds.
-// Nothing leaves the visitor's machine.
+// Reading aloud: the screen as 25 lines of text for screen readers, without the
+// box drawing and the blanks, and what changed since the program last waited
+// said through a polite live region. What the program only echoes of the
+// characters typed is left to the screen reader, which says them as typed.
 
-function writeFile(fs, name, bytes) {
-  const parts = name.split('/');
-  let path = HOME;
-  for (const part of parts.slice(0, -1)) {
-    path += '/' + part;
-    if (!fs.analyzePath(path).exists) fs.mkdir(path);
+const screenLines = document.getElementById('screen-lines');
+const lines = rows.map(() => screenLines.appendChild(document.createElement('div')));
+const cursorPlace = document.getElementById('cursor-place');
+const announcer = document.getElementById('announce');
+const reading = { changed: false, cursor: null, typed: '', said: rows.map(() => '') };
+
+function readable(text) {
+  return text.replace(/[\u2500-\u259f\u25a0]/g, ' ').replace(/\s+/g, ' ').trim();
+}
+
+// Where after differs from before: [start, end) of after, empty when it only lost text.
+function difference(before, after) {
+  const shorter = Math.min(before.length, after.length);
+  let start = 0;
+  while (start < shorter && before[start] === after[start]) ++start;
+  let same = 0;
+  while (same < shorter - start && before.at(-1 - same) === after.at(-1 - same)) ++same;
+  let stop = after.length - same;
+  while (start < stop && after[start] === ' ') ++start;
+  while (stop > start && after[stop - 1] === ' ') --stop;
+  return [start, stop];
+}
+
+function wholeWords(text, [start, stop]) {
+  while (start > 0 && text[start - 1] !== ' ') --start;
+  while (stop < text.length && text[stop] !== ' ') ++stop;
+  return text.slice(start, stop);
+}
+
+function say(parts, ending) {
+  const said = parts.map(part => {
+    const line = document.createElement('p');
+    line.lang = 'hu';
+    line.textContent = part;
+    return line;
+  });
+  if (ending) {
+    const line = document.createElement('p');
+    line.textContent = ending;
+    said.push(line);
   }
-  fs.writeFile(HOME + '/' + name, bytes);
+  if (said.length) announcer.replaceChildren(...said);
 }
 
-function showFiles() {
-  if (!fileList) return;
-  fileList.replaceChildren(...[...directory.keys()].sort().map(name => {
-    const item = document.createElement('li');
-    item.textContent = name;
-    return item;
-  }));
-}
-
-async function loadSamples() {
-  if (!page.dataset.files) return;
-  const names = await (await fetch(page.dataset.files)).json();
-  const base = new URL(page.dataset.files, location.href);
-  await Promise.all(names.map(async name => {
-    const response = await fetch(new URL(name, base));
-    if (!response.ok) throw new Error(`the sample ${name} could not be loaded`);
-    directory.set(name, new Uint8Array(await response.arrayBuffer()));
-  }));
-  showFiles();
-}
-
-async function addFiles(files) {
-  for (const file of files) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    directory.set(file.name, bytes);
-    if (run?.fs && !run.ended) writeFile(run.fs, file.name, bytes);
-  }
-  showFiles();
-}
-
-filePicker?.addEventListener('change', async () => {
-  await addFiles(filePicker.files);
-  filePicker.value = '';
-  keyboard.focus();
-});
-// A file dropped on a page without a directory would replace the page.
-document.addEventListener('dragover', event => event.preventDefault());
-document.addEventListener('drop', event => {
-  event.preventDefault();
-  if (fileList) addFiles(event.dataTransfer.files);
-});
-
-// ---------------------------------------------------------------------------
-// A run: the module is made afresh each time, main is called so that both its
-// return and exit() come back here, and the end is shown under the screen.
-
-function end(status, detail) {
-  run.ended = true;
-  cursor.hidden = true;
-  if (status === undefined) {
-    endMessage.textContent = `The program crashed: ${detail}`;
-  } else {
-    screen.dataset.exit = String(status);
-    const error = run.errors.find(line => line.startsWith('Runtime error '));
-    endMessage.textContent =
-        status === 0 ? 'The program ended normally (exit status 0).'
-      : error ? `The program stopped with a run-time error: ${error} (exit status ${status}).`
-      : status === 130 && run.stopRequested ? 'The program was stopped with Ctrl-C (exit status 130).'
-      : `The program ended with exit status ${status}.` + (run.errors.length ? ' ' + run.errors.join(' ') : '');
-  }
-  run.status = status ?? null;
-  setState('ended');
-  endBox.hidden = false;
-  settled();
-}
-
-function ended(outcome) {
-  if (outcome?.name === 'ExitStatus') end(outcome.status);
-  else end(undefined, outcome?.message ?? String(outcome));
-}
-
-async function start() {
-  run = newRun();
-  const thisRun = run;
-  structure.panel?.reset();
-  structure.pending = [];
-  for (const row of rows) row.textContent = '';
-  delete screen.dataset.exit;
-  counted('frames', 0);
-  counted('keys', 0);
-  setState('running');
-  endBox.hidden = true;
-  try {
-    const [{ default: createProgram }] = await Promise.all([import(`./${program}.js`), samples]);
-    thisRun.module = await createProgram({
-      consolePage,
-      noInitialRun: true,
-      print: () => {},
-      printErr: line => thisRun.errors.push(line),
-      stdin: () => null,
+function readAloud(ending) {
+  const changes = [];
+  if (reading.changed) {
+    reading.changed = false;
+    rows.forEach((row, y) => {
+      const text = readable(row.textContent);
+      if (text === reading.said[y]) return;
+      const range = difference(reading.said[y], text);
+      if (range[1] > range[0]) changes.push({ text, range });
+      reading.said[y] = text;
+      lines[y].textContent = text;
     });
-  } catch (error) {
-    const served = location.protocol === 'file:' ? '; the pages work only from a web server' : '';
-    end(undefined, `it could not be loaded (${error.message ?? error}${served})`);
-    return;
   }
-  const module = thisRun.module;
-  keyModule = module;
-  takeTypedText();
-  linkKeys?.(module);
-  // After the first screen: main runs up to its first wait before this.
-  setTimeout(loadStructure);
-  try {
-    const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
-    // main returned: end the way a native program does, through exit.
-    module._exit(status);
-    end(status);
-  } catch (outcome) {
-    ended(outcome);
+  if (reading.cursor && !cursor.hidden) {
+    cursorPlace.textContent = t('page.cursor', { row: reading.cursor.y, column: reading.cursor.x });
   }
+  const echoed = changes.map(({ text, range }) => text.slice(...range)).join('');
+  const onlyEcho = echoed !== '' && echoed.toLowerCase() === readable(reading.typed).toLowerCase();
+  reading.typed = '';
+  say(onlyEcho ? [] : changes.map(({ text, range }) => wholeWords(text, range)), ending);
+}
+
+function forgetReading() {
+  reading.said.fill('');
+  reading.typed = '';
+  reading.cursor = null;
+  for (const line of lines) line.textContent = '';
+  cursorPlace.textContent = '';
 }
 
 // ---------------------------------------------------------------------------
+// The screen's tools: full screen, colours readable on every background, and
+// the screen's text on the clipboard as the piped mode writes a frame.
+
+const consoleBox = document.querySelector('.console');
+const fullScreenButton = document.getElementById('full-screen');
+const contrastButton = document.getElementById('high-contrast');
+const copyButton = document.getElementById('copy-screen');
+const toolStatus = document.getElementById('tool-status');
+const CONTRAST = 'contrast';
+
+if (!consoleBox.requestFullscreen) fullScreenButton.hidden = true;
+fullScreenButton.addEventListener('click', async () => {
+  try {
+    if (document.fullscreenElement) await document.exitFullscreen();
+    else await consoleBox.requestFullscreen();
+  } catch {}
+  if (!run?.ended) keyboard.focus();
+});
+document.addEventListener('fullscreenchange', () => {
+  fullScreenButton.setAttribute('aria-pressed', String(document.fullscreenElement === consoleBox));
+});
+
+function setContrast(high) {
+  document.documentElement.classList.toggle('high-contrast', high);
+  contrastButton.setAttribute('aria-pressed', String(high));
+}
+let chosenContrast = null;
+try { chosenContrast = localStorage.getItem(CONTRAST); } catch {}
+setContrast(chosenContrast ? chosenContrast === 'high' : matchMedia('(prefers-contrast: more)').matches);
+contrastButton.addEventListener('click', () => {
+  const high = contrastButton.getAttribute('aria-pressed') !== 'true';
+  setContrast(high);
+  try { localStorage.setItem(CONTRAST, high ? 'high' : 'normal'); } catch {}
+});
+
+// The 25 rows, trailing blanks trimmed, each ended by a line break.
+function screenText() {
+  return rows.map(row => row.textContent.replace(/ +$/, '') + '\n').join('');
+}
+
+copyButton.addEventListener('click', async () => {
+  try {
+    await navigator.clipboard.writeText(screenText());
+    toolStatus.textContent = t('page.copied');
+  } catch {
+    toolStatus.textContent = t('page.copyFailed');
+  }
+});
+
 // The structure beside the screen (structure.js, loaded after the first
 // screen): the steps the module marks, a step control that shows a past step's
 // screen in #screen, the run and the keys to save, and #keys= links.
@@ -432,10 +483,108 @@ async function followLink() {
   };
 }
 
-const samples = loadSamples();
-document.getElementById('restart').addEventListener('click', () => {
+// ---------------------------------------------------------------------------
+// A run: the module is made afresh each time, main is called so that both its
+// return and exit() come back here, and the end is shown under the screen.
+
+// How the run ended, in words: kept so that a change of language says it again.
+function endText(ending) {
+  if (ending.loadFailed) return t(location.protocol === 'file:' ? 'end.loadFailedFile' : 'end.loadFailed');
+  if (ending.status === undefined) return t('end.crashed', { detail: ending.detail });
+  const { status, error, stopped, errors } = ending;
+  return status === 0 ? t('end.normal')
+    : error ? t('end.runtimeError', { error, status })
+    : status === 130 && stopped ? t('end.stopped')
+    : t('end.status', { status }) + (errors.length ? ' ' + errors.join(' ') : '');
+}
+
+function end(status, detail, loadFailed = false) {
+  run.ended = true;
+  directory?.closeAll();
+  cursor.hidden = true;
+  run.ending = { status, detail, loadFailed, stopped: run.stopRequested, errors: run.errors,
+                 error: run.errors.find(line => line.startsWith('Runtime error ')) };
+  if (status !== undefined) screen.dataset.exit = String(status);
+  endMessage.textContent = endText(run.ending);
+  run.status = status ?? null;
+  setState('ended');
+  endBox.hidden = false;
+  readAloud(endMessage.textContent);
+  settled();
+}
+
+function ended(outcome) {
+  if (outcome?.name === 'ExitStatus') end(outcome.status);
+  else end(undefined, outcome?.message ?? String(outcome));
+}
+
+// Compiled while it downloads where the server says it is WebAssembly.
+async function compile(url) {
+  const response = await fetch(url, { credentials: 'same-origin' });
+  if (!response.ok) throw new Error(`${url}: ${response.status}`);
+  if (response.headers.get('content-type')?.startsWith('application/wasm')) return WebAssembly.compileStreaming(response);
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+async function start() {
+  run = newRun();
+  const thisRun = run;
+  structure.panel?.reset();
+  structure.pending = [];
+  for (const row of rows) row.textContent = '';
+  forgetReading();
+  delete screen.dataset.exit;
+  counted('frames', 0);
+  counted('keys', 0);
+  setState('running');
+  endBox.hidden = true;
+  try {
+    compiled ??= compile(`${program}.wasm`);
+    compiled.catch(() => { compiled = null; });
+    const [{ default: createProgram }, wasm] =
+      await Promise.all([import(`./${program}.js`), compiled]);
+    thisRun.module = await createProgram({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm));
+        return {};
+      },
+      consolePage,
+      noInitialRun: true,
+      print: () => {},
+      printErr: line => thisRun.errors.push(line),
+      stdin: () => null,
+    });
+  } catch (error) {
+    // What went wrong is for the developer's console; the page says it for a person.
+    console.warn(`${program}: the module did not load:`, error);
+    end(undefined, undefined, true);
+    return;
+  }
+  const module = thisRun.module;
+  keyModule = module;
+  takeTypedText();
+  linkKeys?.(module);
+  // After the first screen: main runs up to its first wait before this.
+  setTimeout(loadStructure);
+  try {
+    const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+    // main returned: end the way a native program does, through exit.
+    module._exit(status);
+    end(status);
+  } catch (outcome) {
+    ended(outcome);
+  }
+}
+
+onLanguageChange(() => {
+  if (run?.ending) endMessage.textContent = endText(run.ending);
+});
+
+function restart() {
   start();
   keyboard.focus();
-});
+}
+
+restartButton.addEventListener('click', restart);
 keyboard.focus();
 followLink().finally(start);

@@ -14,8 +14,6 @@
 // these are the only calls between the two.
 // clang-format off
 EM_JS(void, web_set_style, (const char* css), { Module.consolePage.setStyle(UTF8ToString(css)); });
-// Only the programs that read files have a file system to give.
-EM_JS(void, web_set_up_files, (), { if (typeof FS != "undefined") Module.consolePage.setUpFiles(FS); });
 EM_JS(void, web_show_row, (int row, const char* markup), { Module.consolePage.showRow(row, UTF8ToString(markup)); });
 EM_JS(void, web_show_cursor, (int x, int y, int visible, int colour), {
   Module.consolePage.showCursor(x, y, !!visible, colour);
@@ -57,7 +55,6 @@ EMSCRIPTEN_KEEPALIVE int web_takes(int value) { return KeyFromPage(value).kind =
 
 WebHost::WebHost() {
   web_set_style(PaletteCss().c_str());
-  web_set_up_files();
   page_takes_frames_ = web_page_takes_frames() != 0;
   if (web_page_takes_steps()) ListenToSteps(this);
 }

@@ -56,6 +56,7 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 int PageValueOfKeyDown(std::string_view key, std::string_view code, int modifiers) {
   if (modifiers & (kPageAlt | kPageMeta)) return kPageNotTaken;
+  if ((modifiers & kPageShift) && key == "Tab") return kPageNotTaken;
   if (modifiers & kPageCtrl) {
     // The code names the letter's place when the layout's letter is not a Latin one.
     char letter = key.size() == 1 && IsAsciiLetter(key[0])                              ? Lower(key[0])

@@ -12,8 +12,8 @@ constexpr int kPageNoKey = -2;
 constexpr int kPageBreak = -1;
 /// The value of a key the program does not take, left to the browser.
 constexpr int kPageNotTaken = -3;
-/// The modifier bits the page hands with a key: Ctrl, Alt and Meta held.
-constexpr int kPageCtrl = 1, kPageAlt = 2, kPageMeta = 4;
+/// The modifier bits the page hands with a key: Ctrl, Alt, Meta and Shift held.
+constexpr int kPageCtrl = 1, kPageAlt = 2, kPageMeta = 4, kPageShift = 8;
 /// The page hands a function or cursor key as its scan code plus this, above
 /// every Unicode character.
 constexpr int kPageExtendedBase = 0x110000;
@@ -39,7 +39,9 @@ PageKey KeyFromPage(int value);
 /// the cursor keys and F1-F10 their scan codes, Ctrl with a letter 1-26 except
 /// Ctrl-C (kPageBreak), Ctrl-V (kPageNotTaken, the browser pastes) and Ctrl-Z
 /// (kPageNoKey: taken, nothing on a page is like suspending); with Alt or Meta,
-/// and every other key, kPageNotTaken (characters come as typed text).
+/// Shift-Tab (the page's way out of the screen, which a terminal does not hand
+/// the programs either), and every other key, kPageNotTaken (characters come
+/// as typed text).
 int PageValueOfKeyDown(std::string_view key, std::string_view code, int modifiers);
 
 /// The page value of one typed character: a line break is Enter, a Unicode

@@ -1,17 +1,23 @@
-// How fast the program pages are, in headless Chromium on this machine (a
-// measurement, not a test): for each program the gzipped bytes that reach the
-// browser before the first screen (the font apart), the time from navigation to
-// the first screen, and from a keydown to the screen's next change.
+// How fast the program pages are on a weak phone, in headless Chromium with
+// the processor 4 times slower and a network of 1.6 Mbit/s down, 750 kbit/s up
+// and 150 ms round trips (a measurement, not a test): for each program the
+// gzipped bytes that reach the browser before the first screen (the font
+// included), the time from navigation to the first screen with nothing cached,
+// the same once the site's service worker keeps it, and the time from a keydown
+// to the screen's next change. Several sites are measured in one run, side by
+// side (the one built from main and a new one, say).
 //
-// node benchmark.mjs SITE [LOADS]
-import { join } from 'node:path';
+// LOADS=5 node benchmark.mjs SITE...
 import { launchChromium, serveFolder } from './browser.mjs';
 
-const [site, loads = '5'] = process.argv.slice(2);
-if (!site) {
-  console.error('usage: node benchmark.mjs SITE [LOADS]');
+const sites = process.argv.slice(2);
+const loads = Number(process.env.LOADS ?? 5);
+if (sites.length === 0) {
+  console.error('usage: LOADS=5 node benchmark.mjs SITE...');
   process.exit(2);
 }
+const NETWORK = { offline: false, download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 };
+const CPU_SLOWDOWN = 4;
 
 // The key that makes each program redraw at its first waits: a typed letter
 // where it reads a line, Enter where it waits for a key.
@@ -46,45 +52,97 @@ const median = values => {
   return sorted.length ? sorted[Math.floor((sorted.length - 1) / 2)] : NaN;
 };
 
-const server = await serveFolder(site);
+async function throttled(context) {
+  const page = await context.newPage();
+  await page.emulateCPUThrottling(CPU_SLOWDOWN);
+  await page.emulateNetworkConditions(NETWORK);
+  await page.evaluateOnNewDocument(instrument);
+  return page;
+}
+
+async function firstScreen(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.__measure.firstScreen !== null, { timeout: 30000 });
+  return page.evaluate(() => {
+    const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+      .filter(entry => entry.responseEnd <= window.__measure.firstScreen);
+    return { firstScreen: window.__measure.firstScreen,
+             bytes: entries.reduce((sum, entry) => sum + entry.encodedBodySize, 0) };
+  });
+}
+
+// A page that the service worker of a first visit answers; null where the
+// site has none.
+async function fromServiceWorker(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const first = await context.newPage();
+    await first.goto(url);
+    const kept = await first.evaluate(async () => {
+      if (!navigator.serviceWorker || !document.querySelector('script:not([src])')?.textContent.includes('serviceWorker')) return false;
+      await navigator.serviceWorker.ready;
+      return true;
+    });
+    await first.close();
+    if (!kept) return null;
+    const page = await throttled(context);
+    const measured = await firstScreen(page, url);
+    await page.close();
+    return measured.firstScreen;
+  } finally {
+    await context.close();
+  }
+}
+
 const browser = await launchChromium();
 const results = [];
 try {
-  for (const [program, [key, presses]] of Object.entries(PLAN)) {
-    const firstScreens = [], delays = [];
-    let bytes = 0;
-    for (let load = 0; load < Number(loads); ++load) {
-      const page = await browser.newPage();
-      await page.setCacheEnabled(false);
-      await page.evaluateOnNewDocument(instrument);
-      await page.goto(server.url + program + '.html');
-      await page.waitForFunction(() => window.__measure.firstScreen !== null, { timeout: 15000 });
-      const measured = await page.evaluate(() => {
-        const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
-          .filter(entry => entry.responseEnd <= window.__measure.firstScreen && !entry.name.endsWith('.woff2'));
-        return { firstScreen: window.__measure.firstScreen,
-                 bytes: entries.reduce((sum, entry) => sum + entry.encodedBodySize, 0) };
-      });
-      firstScreens.push(measured.firstScreen);
-      bytes = measured.bytes;
-      if (load === 0) {
-        for (let i = 0; i < presses; ++i) {
-          await page.keyboard.press(key);
-          await page.waitForFunction(() => window.__measure.pressedAt === null, { timeout: 15000 });
+  for (const site of sites) {
+    const server = await serveFolder(site);
+    try {
+      for (const [program, [key, presses]] of Object.entries(PLAN)) {
+        const url = server.url + program + '.html';
+        const cold = [], kept = [], delays = [];
+        let bytes = 0;
+        for (let load = 0; load < loads; ++load) {
+          // Nothing cached: a context of its own, with no service worker.
+          const context = await browser.createBrowserContext();
+          const page = await throttled(context);
+          await page.setCacheEnabled(false);
+          const measured = await firstScreen(page, url);
+          cold.push(measured.firstScreen);
+          bytes = measured.bytes;
+          if (load === 0) {
+            for (let i = 0; i < presses; ++i) {
+              await page.keyboard.press(key);
+              await page.waitForFunction(() => window.__measure.pressedAt === null, { timeout: 15000 });
+            }
+            delays.push(...await page.evaluate(() => window.__measure.keyDelays));
+          }
+          await context.close();
+          const fromCache = await fromServiceWorker(browser, url);
+          if (fromCache !== null) kept.push(fromCache);
         }
-        delays.push(...await page.evaluate(() => window.__measure.keyDelays));
+        results.push({ site, program, kilobytes: (bytes / 1024).toFixed(1), cold: median(cold).toFixed(0),
+                       kept: kept.length ? median(kept).toFixed(0) + ' ms' : '-',
+                       keyToScreen: median(delays).toFixed(1), keyToScreenMax: Math.max(...delays).toFixed(1) });
       }
-      await page.close();
+    } finally {
+      server.close();
     }
-    results.push({ program, kilobytes: (bytes / 1024).toFixed(1), firstScreen: median(firstScreens).toFixed(0),
-                   keyToScreen: median(delays).toFixed(1), keyToScreenMax: Math.max(...delays).toFixed(1) });
   }
 } finally {
   await browser.close();
-  server.close();
 }
-console.log(`program       KB gzipped  navigation->first screen  keydown->screen (median, max)`);
-for (const r of results) {
-  console.log(`${r.program.padEnd(14)}${r.kilobytes.padStart(10)}  ${(r.firstScreen + ' ms').padStart(24)}  ` +
-              `${(r.keyToScreen + ' ms').padStart(13)}, ${r.keyToScreenMax} ms`);
+console.log(`CPU ${CPU_SLOWDOWN}x slower, ${NETWORK.download * 8 / 1e6} Mbit/s down, ${NETWORK.latency} ms round trip; median of ${loads} loads`);
+const programs = Object.keys(PLAN);
+console.log('program       ' + sites.map((site, i) => `| site ${i + 1}: KiB gz  cold  service worker  keydown (median, max)`.padEnd(60)).join(''));
+for (const program of programs) {
+  let line = program.padEnd(14);
+  for (const site of sites) {
+    const r = results.find(result => result.site === site && result.program === program);
+    line += `| ${r.kilobytes.padStart(14)}  ${(r.cold + ' ms').padStart(7)}  ${r.kept.padStart(14)}  ${r.keyToScreen} ms, ${r.keyToScreenMax} ms`.padEnd(60);
+  }
+  console.log(line);
 }
+sites.forEach((site, i) => console.log(`site ${i + 1}: ${site}`));

@@ -25,6 +25,7 @@ if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
   process.exit(SKIPPED);
 }
 const { launchChromium, serveFolder } = await import('./browser.mjs');
+const { t } = await import('../texts.js');
 
 // The programs, as programs.tsv lists them.
 const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line)
@@ -140,6 +141,8 @@ async function openPage(browser, server, program, directory) {
   page.on('pageerror', error => consoleErrors.push(`${program}: ${error.message}`));
   if (directory) {
     // The run's own working directory stands in for the samples of the site.
+    // Answered here, not by the site's service worker that an earlier page installed.
+    await page.setBypassServiceWorker(true);
     await page.setRequestInterception(true);
     page.on('request', request => {
       const path = new URL(request.url()).pathname;
@@ -152,7 +155,9 @@ async function openPage(browser, server, program, directory) {
       try {
         request.respond({ contentType: 'application/octet-stream', body: readFileSync(join(directory, name)) });
       } catch {
-        request.respond({ status: 404, body: '' });
+        // A sample of the site the folder lacks: the page preloads it but, as
+        // the folder's list does not name it, never reads it.
+        request.continue();
       }
     });
   }
@@ -196,11 +201,9 @@ async function recordedRun(browser, server, run) {
     check(`${label}: every wait's frame was presented`, shown.frames === expected.length - 1,
           `  ${shown.frames} frames presented, ${expected.length - 1} expected`);
     const banner = await page.$eval('#end', end => ({ hidden: end.hidden, text: end.textContent }));
-    check(`${label}: the end banner`, !banner.hidden && banner.text.includes(`exit status ${run.status}`), `  ${banner.text}`);
-    if (run.status !== 0) {
-      const error = shown.rows.map(row => row.trim()).find(row => row.startsWith('Runtime error '));
-      check(`${label}: the banner gives the run-time error`, error && banner.text.includes(error), `  ${banner.text}`);
-    }
+    const error = shown.rows.map(row => row.trim()).find(row => row.startsWith('Runtime error '));
+    const said = run.status === 0 ? t('end.normal') : t('end.runtimeError', { error, status: run.status });
+    check(`${label}: the end banner`, !banner.hidden && banner.text.includes(said), `  ${banner.text}\n  expected ${said}`);
   }
   await page.close();
 }
@@ -254,6 +257,8 @@ async function filelistInPage(browser, server) {
   const page = await openPage(browser, server, 'filelist');
   await settled(page, 0);
   const listed = async () => page.$$eval('#files > *', items => items.map(item => item.textContent));
+  // The program starts without waiting for the directory.
+  await page.waitForSelector('#files > *', { timeout: TIMEOUT });
   check('filelist: the samples are listed', JSON.stringify(await listed()) ===
         JSON.stringify(['bevasarlas.txt', 'idojaras.txt', 'varosok.txt']), `  ${await listed()}`);
 
@@ -285,7 +290,7 @@ async function filelistInPage(browser, server) {
   shown = await screenState(page);
   const banner = await page.$eval('#end-message', end => end.textContent);
   check('filelist: Ctrl-C ends the program with status 130', shown.state === 'ended' && shown.exit === '130', `  ${shown.state} ${shown.exit}`);
-  check('filelist: the banner says so', banner.includes('Ctrl-C'), `  ${banner}`);
+  check('filelist: the banner says so', banner === t('end.stopped'), `  ${banner}`);
 
   await page.click('#restart');
   shown = await settled(page, 0);
@@ -324,6 +329,8 @@ async function openProbe(browser, server, viewport) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport(viewport);
   page.on('console', message => { if (message.type() === 'error') consoleErrors.push(`probe: ${message.text()}`); });
+  // Answered here, not by the site's service worker that an earlier page installed.
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', async request => {
     const path = new URL(request.url()).pathname;
@@ -390,9 +397,129 @@ async function touchKeys(browser, server) {
   await page.close();
 }
 
+async function chord(page, modifier, key) {
+  await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  await page.keyboard.up(modifier);
+}
+
+// What the browser copied, seen through the copy event.
+async function watchCopies(page) {
+  await page.evaluate(() => {
+    window.copied = [];
+    document.addEventListener('copy', () => window.copied.push(String(getSelection())));
+  });
+}
+
+// Copying from the screen with the mouse and Ctrl-C or Cmd-C leaves the
+// program running; Ctrl-C with nothing selected is still the break.
+async function copying(browser, server) {
+  const page = await openPage(browser, server, 'weekdays');
+  await settled(page, 0);
+  await watchCopies(page);
+  const row = await page.$eval('#screen > :first-child', row => {
+    const box = row.getBoundingClientRect();
+    return { left: box.left, top: box.top, width: box.width, height: box.height };
+  });
+  const selected = () => page.evaluate(() => String(getSelection()));
+  const state = async () => (await screenState(page)).state;
+  const y = row.top + row.height / 2;
+  const cases = [
+    ['dragged', async () => {
+      await page.mouse.move(row.left + 2, y);
+      await page.mouse.down();
+      await page.mouse.move(row.left + row.width / 2, y, { steps: 5 });
+      await page.mouse.up();
+    }, 'Control'],
+    ['double-clicked', () => page.mouse.click(row.left + row.width * 0.4, y, { clickCount: 2 }), 'Control'],
+    ['dragged', async () => {
+      await page.mouse.move(row.left + 2, y);
+      await page.mouse.down();
+      await page.mouse.move(row.left + row.width / 3, y, { steps: 5 });
+      await page.mouse.up();
+    }, 'Meta'],
+  ];
+  for (const [how, select, modifier] of cases) {
+    await select();
+    const text = await selected();
+    check(`copying: text ${how} on the screen is selected`, text.trim() !== '', `  selection ${JSON.stringify(text)}`);
+    for (const key of ['Control', 'Shift', 'Alt', 'Meta']) await page.keyboard.press(key);
+    check(`copying: the selection ${how} outlives Ctrl, Shift, Alt and Meta pressed alone`, await selected() === text,
+          `  now ${JSON.stringify(await selected())}`);
+    await chord(page, modifier, 'c');
+    const copies = await page.evaluate(() => window.copied.splice(0));
+    // Cmd-C copies only where it is the browser's copy key (macOS): elsewhere the selection stays.
+    if (modifier === 'Control') {
+      check(`copying: Ctrl-C copies the text ${how}`, copies.length === 1 && copies[0] === text, `  copied ${JSON.stringify(copies)}`);
+    } else {
+      check(`copying: ${modifier}-C leaves the selection`, await selected() === text, `  now ${JSON.stringify(await selected())}`);
+    }
+    check(`copying: ${modifier}-C with text ${how} leaves the program running`, await state() === 'waiting', `  state ${await state()}`);
+  }
+  // Typing goes on where it was, and Ctrl-C with nothing selected breaks.
+  await page.keyboard.type('k');
+  let shown = await settled(page, 1);
+  check('copying: typing after a copy reaches the program', shown.rows.some(row => /: k$/.test(row.trimEnd())),
+        shown.rows.join('\n'));
+  await chord(page, 'Control', 'c');
+  await page.waitForFunction(() => document.getElementById('screen').dataset.state === 'ended', { timeout: TIMEOUT });
+  check('copying: Ctrl-C with nothing selected ends the program with 130', (await screenState(page)).exit === '130');
+  await page.close();
+}
+
+// Tab is the program's while it runs, Shift-Tab leaves the screen; after the
+// end the focus moves as on any page and Enter starts again, wherever the end
+// left the focus. Wherever the focus is, it shows.
+async function leavingTheScreen(browser, server) {
+  const page = await openPage(browser, server, 'weekdays');
+  await settled(page, 0);
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
+  const outlined = () => page.evaluate(() => {
+    const shown = document.activeElement.id === 'keyboard' ? document.getElementById('display') : document.activeElement;
+    return getComputedStyle(shown).outlineStyle !== 'none';
+  });
+  check('focus: the key box has it from the start, and it shows', await focused() === 'keyboard' && await outlined());
+  await page.keyboard.press('Tab');
+  let shown = await settled(page, 1);
+  check('focus: Tab is a key for the running program', await focused() === 'keyboard' && shown.keys === 1,
+        `  focus on ${await focused()}, ${shown.keys} keys taken`);
+  await page.keyboard.press('Backspace');
+  await settled(page, 2);
+  await chord(page, 'Shift', 'Tab');
+  check('focus: Shift-Tab leaves the screen, no key for the program',
+        await focused() !== 'keyboard' && (await screenState(page)).keys === 2 && await outlined(),
+        `  focus on ${await focused()}, outlined ${await outlined()}`);
+  await page.keyboard.press('Tab');
+  check('focus: Tab comes back to the screen', await focused() === 'keyboard', `  focus on ${await focused()}`);
+
+  for (const key of [...'kedd', 'Enter', 'x']) await page.keyboard.press(key);
+  shown = await settled(page, 8);
+  check('focus: weekdays ends after a day and a key', shown.state === 'ended' && shown.exit === '0', `  ${shown.state}`);
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Tab');
+  check('focus: after the end Tab moves on to "start again"', await focused() === 'restart' && await outlined(),
+        `  focus on ${await focused()}`);
+  await chord(page, 'Shift', 'Tab');
+  check('focus: and Shift-Tab back to the screen', await focused() === 'keyboard', `  focus on ${await focused()}`);
+  await page.keyboard.press('Enter');
+  shown = await settled(page, 0);
+  check('focus: Enter where the end left the focus starts again', shown.state === 'waiting' && shown.exit === undefined &&
+        await focused() === 'keyboard', `  ${shown.state} ${shown.exit}, focus on ${await focused()}`);
+  for (const key of [...'kedd', 'Enter', 'x']) await page.keyboard.press(key);
+  shown = await settled(page, 6);
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  shown = await settled(page, 0);
+  check('focus: Enter on "start again" starts again', shown.state === 'waiting' && await focused() === 'keyboard',
+        `  ${shown.state}, focus on ${await focused()}`);
+  await page.close();
+}
+
 // A module that does not load or run ends the page as a crash, with no exit status.
 async function crash(browser, server) {
   const page = await browser.newPage();
+  // Answered here, not by the site's service worker that an earlier page installed.
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', request => request.url().endsWith('/heapdemo.wasm')
     ? request.respond({ contentType: 'application/wasm', body: Buffer.from('not a module') })
@@ -402,7 +529,7 @@ async function crash(browser, server) {
   const banner = await page.$eval('#end', end => ({ hidden: end.hidden, text: end.textContent }));
   check('a broken module: ended without an exit status', shown.state === 'ended' && shown.exit === undefined,
         `  ${shown.state} ${shown.exit}`);
-  check('a broken module: the banner says it crashed', !banner.hidden && banner.text.includes('crashed'), `  ${banner.text}`);
+  check('a broken module: the banner says it for a person', !banner.hidden && banner.text.includes(t('end.loadFailed')), `  ${banner.text}`);
   await page.close();
 }
 
@@ -419,7 +546,8 @@ try {
   const jobs = [...runs.map(run => () => recordedRun(browser, server, run)),
                 () => knownColours(browser, server), () => filelistInPage(browser, server),
                 () => pastedLine(browser, server), () => crash(browser, server),
-                () => probeKeys(browser, server), () => touchKeys(browser, server)];
+                () => probeKeys(browser, server), () => touchKeys(browser, server),
+                () => copying(browser, server), () => leavingTheScreen(browser, server)];
   const workers = Array.from({ length: 4 }, async () => {
     for (let job; (job = jobs.shift());) {
       try {

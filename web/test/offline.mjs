@@ -1,0 +1,341 @@
+// The site with the network off, in headless Chromium: after a first visit
+// every program starts, starts again and reads its samples from the service
+// worker's cache; a new build replaces that cache; the files a visitor adds,
+// writes or edits in the files panel stay across a reload until removed, and
+// the program reads an edited file byte for byte as the native program reads
+// the same bytes.
+//
+// node offline.mjs SITE SOURCE_ROOT NATIVE_FILELIST
+import { execFileSync, spawnSync } from 'node:child_process';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, appendFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+const [site, root, native] = process.argv.slice(2);
+const nativeFilelist = native && resolve(native);
+if (!site || !root || !nativeFilelist) {
+  console.error('usage: node offline.mjs SITE SOURCE_ROOT NATIVE_FILELIST');
+  process.exit(2);
+}
+// Left out (status 77, which CTest counts as skipped) where the site or the
+// driver has not been set up: ./run test does both.
+const SKIPPED = 77;
+if (!existsSync(join(site, 'sw.js'))) {
+  console.log(`No site in ${site}: ./run test or ./run web build builds it`);
+  process.exit(SKIPPED);
+}
+if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
+  console.log('puppeteer-core is not installed in web/: ./run test installs it');
+  process.exit(SKIPPED);
+}
+const { launchChromium } = await import('./browser.mjs');
+const { siteServer } = await import('../tools/serve.mjs');
+
+const PROGRAMS = ['specmatrix', 'sparsematrix', 'windemo', 'filelist', 'cardpack', 'weekdays', 'heapdemo', 'eventsim'];
+const TIMEOUT = 15000;
+
+const failures = [];
+let checks = 0;
+function check(name, condition, detail = '') {
+  ++checks;
+  if (!condition) failures.push(`${name}${detail ? '\n' + detail : ''}`);
+}
+
+// ---------------------------------------------------------------------------
+// A copy of the site, served on one port that can be switched off and on.
+
+const work = mkdtempSync(join(tmpdir(), 'console-offline-'));
+const copy = join(work, 'site');
+cpSync(site, copy, { recursive: true });
+const server = siteServer(copy);
+const sockets = new Set();
+server.on('connection', socket => {
+  sockets.add(socket);
+  socket.on('close', () => sockets.delete(socket));
+});
+let port = 0;
+async function networkOn() {
+  await new Promise(resolve => server.listen(port, '127.0.0.1', resolve));
+  port = server.address().port;
+}
+async function networkOff() {
+  const closed = new Promise(resolve => server.close(resolve));
+  for (const socket of sockets) socket.destroy();
+  await closed;
+}
+const url = path => `http://127.0.0.1:${port}/${path}`;
+const version = () => /const VERSION = '([0-9a-f]+)'/.exec(readFileSync(join(copy, 'sw.js'), 'utf8'))[1];
+const keptFiles = () => JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(copy, 'sw.js'), 'utf8'))[1]);
+
+// ---------------------------------------------------------------------------
+// Reading and driving a page.
+
+async function screenState(page) {
+  return page.$eval('#screen', screen => ({
+    state: screen.dataset.state, exit: screen.dataset.exit, frames: Number(screen.dataset.frames),
+    keys: Number(screen.dataset.keys), rows: [...screen.children].map(row => row.textContent),
+    width: screen.getBoundingClientRect().width,
+  }));
+}
+
+async function settled(page, keys) {
+  await page.waitForFunction(count => {
+    const screen = document.getElementById('screen');
+    return screen.dataset.state === 'ended' || (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= count);
+  }, { polling: 'mutation', timeout: TIMEOUT }, keys);
+  return screenState(page);
+}
+
+async function typeLine(page, text) {
+  const before = (await screenState(page)).keys;
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+  return settled(page, before + [...text].length + 1);
+}
+
+const consoleErrors = [];
+async function open(context, path) {
+  const page = await context.newPage();
+  page.on('pageerror', error => consoleErrors.push(`${path}: ${error.message}`));
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(url(path));
+  return page;
+}
+
+// The caches of the site the page's origin holds: name -> number of entries.
+const caches = page => page.evaluate(async () => {
+  const found = {};
+  for (const name of await self.caches.keys()) found[name] = (await (await self.caches.open(name)).keys()).length;
+  return found;
+});
+
+// The bytes kept in IndexedDB for a file of a program, or null.
+const storedBytes = (page, program, name) => page.evaluate((key) => new Promise(resolve => {
+  const opening = indexedDB.open('console-files');
+  opening.onsuccess = () => {
+    const reading = opening.result.transaction('files').objectStore('files').get(key);
+    reading.onsuccess = () => resolve(reading.result ? [...reading.result] : null);
+  };
+}), `${program}/${name}`);
+
+// The names listed, once the directory is there: the program starts without it.
+async function listed(page) {
+  await page.waitForSelector('#files > *', { timeout: TIMEOUT });
+  return page.$$eval('#files > *', items => items.map(item => item.textContent));
+}
+
+async function openEditor(page, name) {
+  await listed(page);
+  if (name === null) await page.click('#new-file');
+  else await page.evaluate(chosen => [...document.querySelectorAll('#files button')].find(b => b.textContent === chosen).click(), name);
+  await page.waitForSelector('#editor[open]');
+}
+
+async function save(page, name, text) {
+  await page.$eval('#editor-name', (input, value) => { input.value = value; }, name);
+  await page.$eval('#editor-text', (area, value) => { area.value = value; }, text);
+  await page.click('#editor-save');
+  await page.waitForFunction(() => document.getElementById('editor-message').textContent !== '', { timeout: TIMEOUT });
+  return page.$eval('#editor-message', message => message.textContent);
+}
+
+// The frames the native filelist shows, piped, reading name from folder.
+function nativeFrames(folder, keys) {
+  // It ends with status 1 when the keys run out, after the frames that matter.
+  const output = spawnSync(nativeFilelist, [], { cwd: folder, input: keys, encoding: 'utf8' }).stdout;
+  return output.split('\f\n').slice(0, -1).map(frame => frame.split('\n').slice(0, 25));
+}
+
+// ---------------------------------------------------------------------------
+
+async function firstVisit(context) {
+  const page = await open(context, '');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: TIMEOUT });
+  const kept = await caches(page);
+  check('the first visit keeps the whole site in one cache named after the build',
+        JSON.stringify(kept) === JSON.stringify({ [`site-${version()}`]: keptFiles().length }), `  ${JSON.stringify(kept)}`);
+  const client = await page.createCDPSession();
+  const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+  check('Chromium can install the site', installabilityErrors.length === 0, `  ${JSON.stringify(installabilityErrors)}`);
+  const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+  check('the manifest opens the list of programs standalone', manifest.display === 'standalone' && manifest.start_url === './',
+        `  ${JSON.stringify(manifest)}`);
+  await page.close();
+}
+
+// Every program starts and starts again with the network off; filelist opens
+// a sample by the README's name and eventsim reads its sample.
+async function everyProgramOffline(context) {
+  for (const program of PROGRAMS) {
+    const page = await open(context, `${program}.html`);
+    let shown = await settled(page, 0);
+    check(`${program} offline: starts`, shown.state === 'waiting' && shown.rows.every(row => row.length === 80) && shown.width > 0,
+          `  ${shown.state} ${shown.width}`);
+    const first = shown.rows;
+    if (program === 'eventsim') check('eventsim offline: reads esemenye.dat', !first.some(row => row.includes('Runtime error')), first.join('\n'));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    shown = await settled(page, 0);
+    check(`${program} offline: Ctrl-C ends it`, shown.state === 'ended' && shown.exit === '130', `  ${shown.state} ${shown.exit}`);
+    await page.click('#restart');
+    shown = await settled(page, 0);
+    check(`${program} offline: starts again, the screen whole`,
+          shown.state === 'waiting' && shown.width > 0 && shown.rows.every(row => row.length === 80) &&
+          (program === 'cardpack' || JSON.stringify(shown.rows) === JSON.stringify(first)),
+          `  ${shown.state} ${shown.width}\n${shown.rows.join('\n')}`);
+    if (program === 'filelist') {
+      shown = await typeLine(page, 'filelist/samples/varosok.txt');
+      check('filelist offline: opens filelist/samples/varosok.txt as in the README',
+            shown.rows.some(row => row.includes('Magyar városok')) && shown.rows.some(row => row.includes('1. Budapest')),
+            shown.rows.join('\n'));
+    }
+    await page.close();
+  }
+}
+
+// Every printable byte of the code page, and the letters of a Hungarian text.
+const LETTERS = 'Árvíztűrő tükörfúrógép: ÁÉÍÓÖŐÚÜŰ áéíóöőúüű';
+const ALL = Array.from({ length: 224 }, (_, i) => i + 32).filter(byte => byte !== 127);
+const HEADER = '3 3 78 22\r\n1 14\r\nSaját lista\r\n';
+
+async function filesKept(context) {
+  let page = await open(context, 'filelist.html');
+  await settled(page, 0);
+  const glyphs = await page.evaluate(async () => Array.from((await import('./files.js')).GLYPHS));
+  const cp852 = text => [...text].map(character => {
+    if (character === '\r') return 13;
+    if (character === '\n') return 10;
+    const byte = glyphs.indexOf(character, 32);
+    if (byte < 0) throw new Error(`no ${character} in the table`);
+    return byte;
+  });
+  const lines = [LETTERS];
+  for (let i = 0; i < ALL.length; i += 64) lines.push(ALL.slice(i, i + 64).map(byte => glyphs[byte]).join(''));
+  const text = HEADER.replaceAll('\r\n', '\n') + lines.join('\n') + '\n';
+  const expected = cp852(HEADER + lines.join('\r\n') + '\r\n');
+
+  await openEditor(page, null);
+  let message = await save(page, 'sajat.lst', text + '€ is not in it\n');
+  check('the editor refuses a character the code page lacks, saying which', message.includes('€') && message.includes('852'), `  ${message}`);
+  check('a refused file is not kept', await storedBytes(page, 'filelist', 'sajat.lst') === null);
+  message = await save(page, 'sajat.lst', text);
+  check('the editor saves a new file', message.includes('sajat.lst'), `  ${message}`);
+  check('saved in code page 852 with CR LF line ends',
+        JSON.stringify(await storedBytes(page, 'filelist', 'sajat.lst')) === JSON.stringify(expected));
+  await page.click('#editor-close');
+
+  const original = await page.evaluate(async () => [...new Uint8Array(await (await fetch('files/filelist/varosok.txt')).arrayBuffer())]);
+  await openEditor(page, 'varosok.txt');
+  const shownText = await page.$eval('#editor-text', area => area.value);
+  check('the editor shows a sample as Unicode text', shownText.includes('Magyar városok') && !shownText.includes('\r'),
+        `  ${shownText.slice(0, 200)}`);
+  await save(page, 'varosok.txt', shownText.replace('Magyar városok', 'Magyar falvak'));
+  await page.click('#editor-close');
+
+  const folder = join(work, 'chosen');
+  cpSync(join(root, 'filelist', 'samples', 'bevasarlas.txt'), join(folder, 'felvett.txt'));
+  await (await page.$('#file-picker')).uploadFile(join(folder, 'felvett.txt'));
+  await page.waitForFunction(() => [...document.querySelectorAll('#files > *')].some(item => item.textContent === 'felvett.txt'),
+                             { timeout: TIMEOUT });
+  await page.close();
+
+  page = await open(context, 'filelist.html');
+  let shown = await settled(page, 0);
+  const names = await listed(page);
+  check('added, written and edited files are there after a reload',
+        ['felvett.txt', 'sajat.lst', 'varosok.txt', 'bevasarlas.txt'].every(name => names.includes(name)), `  ${names}`);
+
+  // What the page shows of the written file, at every wait, against the native
+  // program reading the same bytes.
+  writeFileSync(join(folder, 'sajat.lst'), Buffer.from(expected));
+  const native = nativeFrames(folder, 'sajat.lst\n');
+  shown = await typeLine(page, 'sajat.lst');
+  const frame = native[shown.frames - 1];
+  const trimmed = shown.rows.map(row => row.replace(/ +$/, ''));
+  check('filelist reads the written file as the native program reads its bytes',
+        frame && JSON.stringify(trimmed) === JSON.stringify(frame),
+        `  page:\n${trimmed.join('\n')}\n  native:\n${(frame ?? []).join('\n')}`);
+  await page.close();
+  page = await open(context, 'filelist.html');
+  await settled(page, 0);
+  shown = await typeLine(page, 'varosok.txt');
+  check('filelist reads the edited sample', shown.rows.some(row => row.includes('Magyar falvak')), shown.rows.join('\n'));
+
+  for (const name of ['sajat.lst', 'varosok.txt']) {
+    await openEditor(page, name);
+    await page.click('#editor-remove');
+    await page.waitForSelector('#editor:not([open])');
+  }
+  await page.close();
+  page = await open(context, 'filelist.html');
+  await settled(page, 0);
+  const left = await listed(page);
+  check('a removed file is gone after a reload', !left.includes('sajat.lst') && left.includes('felvett.txt'), `  ${left}`);
+  await openEditor(page, 'varosok.txt');
+  const restored = await page.$eval('#editor-text', area => area.value);
+  check('removing an edited sample brings the sample back', restored === shownText, `  ${restored.slice(0, 200)}`);
+  check('the sample is the site\'s', original.length > 0);
+  await page.close();
+}
+
+// A new build is a new service worker: it replaces the cache on the next visit.
+async function newBuild(context) {
+  // A page of the old build, open while the new one takes over.
+  const old = await open(context, 'weekdays.html');
+  await settled(old, 0);
+  const before = version();
+  appendFileSync(join(copy, 'console.css'), '\n/* the next build */\n');
+  execFileSync(join(root, 'web', 'tools', 'version-site'), [copy]);
+  check('a changed site has a new version', version() !== before, `  ${before}`);
+  let page = await open(context, 'index.html');
+  await page.waitForFunction(async name => {
+    const names = await caches.keys();
+    return names.length === 1 && names[0] === name;
+  }, { timeout: TIMEOUT, polling: 200 }, `site-${version()}`);
+  check('the old cache is gone, the new one holds the whole site',
+        JSON.stringify(await caches(page)) === JSON.stringify({ [`site-${version()}`]: keptFiles().length }));
+  await page.close();
+  const fetched = () => old.evaluate(() => performance.getEntriesByType('resource').length);
+  const fetchedBefore = await fetched();
+  await old.keyboard.down('Control');
+  await old.keyboard.press('c');
+  await old.keyboard.up('Control');
+  await settled(old, 0);
+  await old.click('#restart');
+  const again = await settled(old, 0);
+  check('the old build\'s page starts again fetching nothing, so nothing of the new build',
+        again.state === 'waiting' && again.width > 0 && await fetched() === fetchedBefore, `  ${fetchedBefore} ${await fetched()}`);
+  await old.close();
+  await networkOff();
+  page = await open(context, 'weekdays.html');
+  const shown = await settled(page, 0);
+  const css = await page.evaluate(async () => (await fetch('console.css')).text());
+  check('offline, the pages come from the new build', shown.state === 'waiting' && css.includes('the next build'));
+  await page.close();
+}
+
+const started = Date.now();
+await networkOn();
+const browser = await launchChromium();
+try {
+  // Not an incognito context: Chromium installs no site from one.
+  const context = browser.defaultBrowserContext();
+  for (const step of [() => firstVisit(context), networkOff, () => everyProgramOffline(context), () => filesKept(context),
+                      networkOn, () => newBuild(context)]) {
+    try {
+      await step();
+    } catch (error) {
+      failures.push(`${error.stack ?? error}`);
+    }
+  }
+  check('no errors in the pages', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
+} finally {
+  await browser.close();
+  if (server.listening) await networkOff();
+  rmSync(work, { recursive: true, force: true });
+}
+console.log(`${checks} checks, ${failures.length} failed, ${((Date.now() - started) / 1000).toFixed(1)} s`);
+for (const failure of failures) console.log('FAILED ' + failure);
+process.exit(failures.length ? 1 : 0);
