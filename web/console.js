@@ -343,13 +343,19 @@ const copyButton = document.getElementById('copy-screen');
 const toolStatus = document.getElementById('tool-status');
 const CONTRAST = 'contrast';
 
+// A tool clicked with the mouse hands the keys back to the running program;
+// one pressed from the keyboard keeps the focus where the visitor put it.
+function backToTheProgram(event) {
+  if (event.detail > 0 && !run?.ended) keyboard.focus();
+}
+
 if (!consoleBox.requestFullscreen) fullScreenButton.hidden = true;
-fullScreenButton.addEventListener('click', async () => {
+fullScreenButton.addEventListener('click', async event => {
   try {
     if (document.fullscreenElement) await document.exitFullscreen();
     else await consoleBox.requestFullscreen();
   } catch {}
-  if (!run?.ended) keyboard.focus();
+  backToTheProgram(event);
 });
 document.addEventListener('fullscreenchange', () => {
   fullScreenButton.setAttribute('aria-pressed', String(document.fullscreenElement === consoleBox));
@@ -362,7 +368,8 @@ function setContrast(high) {
 let chosenContrast = null;
 try { chosenContrast = localStorage.getItem(CONTRAST); } catch {}
 setContrast(chosenContrast ? chosenContrast === 'high' : matchMedia('(prefers-contrast: more)').matches);
-contrastButton.addEventListener('click', () => {
+contrastButton.addEventListener('click', event => {
+  backToTheProgram(event);
   const high = contrastButton.getAttribute('aria-pressed') !== 'true';
   setContrast(high);
   try { localStorage.setItem(CONTRAST, high ? 'high' : 'normal'); } catch {}
@@ -373,7 +380,8 @@ function screenText() {
   return rows.map(row => row.textContent.replace(/ +$/, '') + '\n').join('');
 }
 
-copyButton.addEventListener('click', async () => {
+copyButton.addEventListener('click', async event => {
+  backToTheProgram(event);
   try {
     await navigator.clipboard.writeText(screenText());
     toolStatus.textContent = t('page.copied');

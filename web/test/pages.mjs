@@ -25,7 +25,8 @@ if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
   process.exit(SKIPPED);
 }
 const { launchChromium, serveFolder } = await import('./browser.mjs');
-const { t } = await import('../texts.js');
+const { t, hu, en, descriptions } = await import('../texts.js');
+const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
 
 // The programs, as programs.tsv lists them.
 const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line)
@@ -166,6 +167,26 @@ async function openPage(browser, server, program, directory) {
   return page;
 }
 
+// The foreground and background colours that cells with something on them
+// pair, as "f4 b0", over every screen of every recorded run.
+const usedPairs = new Set();
+async function colourPairs(page) {
+  return page.$$eval('#screen span', spans => spans.filter(span => span.textContent.trim() !== '').map(span =>
+    span.className.split(' ').filter(name => /^[fb]\d+$/.test(name)).sort().reverse().join(' ')));
+}
+
+// What "copy the screen" hands the clipboard. The clipboard is the browser's
+// and takes text only from the page in front, so here the page keeps it;
+// clipboardCopy below goes through the real one.
+async function copyTheScreen(page) {
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = async text => { window.copiedScreen = text; };
+  });
+  await page.click('#copy-screen');
+  await page.waitForFunction(() => window.copiedScreen !== undefined, { timeout: TIMEOUT });
+  return page.evaluate(() => window.copiedScreen);
+}
+
 async function recordedRun(browser, server, run) {
   const label = `${run.name} (${relative(root, run.keys)})`;
   const page = await openPage(browser, server, run.program,
@@ -175,19 +196,20 @@ async function recordedRun(browser, server, run) {
   let shown = await settled(page, 0);
   check(`${label}: #screen has 25 rows`, shown.children === 25, `  it has ${shown.children}`);
   let compared = 0;
-  const compare = () => {
+  const compare = async () => {
+    for (const pair of await colourPairs(page)) usedPairs.add(pair);
     const frame = expected[shown.frames - 1];
     check(`${label}: frame ${shown.frames}`, frame && !frameDifference(frame, shown.rows),
           frame ? frameDifference(frame, shown.rows) : `  the piped run has only ${expected.length} frames`);
     compared = shown.frames;
   };
-  if (shown.state === 'waiting') compare();
+  if (shown.state === 'waiting') await compare();
   let typed = 0;
   for (const key of presses) {
     if (shown.state === 'ended') break;
     await send(page, key);
     shown = await settled(page, ++typed);
-    if (shown.frames !== compared && shown.state === 'waiting') compare();
+    if (shown.frames !== compared && shown.state === 'waiting') await compare();
   }
   if (run.status === 1) {
     // The keys ran out: a page's keyboard never does, so the program waits on.
@@ -200,6 +222,10 @@ async function recordedRun(browser, server, run) {
     check(`${label}: the final screen`, !frameDifference(expected.at(-1), shown.rows), frameDifference(expected.at(-1), shown.rows));
     check(`${label}: every wait's frame was presented`, shown.frames === expected.length - 1,
           `  ${shown.frames} frames presented, ${expected.length - 1} expected`);
+    const copied = await copyTheScreen(page);
+    const frameText = expected.at(-1).map(row => row + '\n').join('');
+    check(`${label}: "copy the screen" gives the piped frame`, copied === frameText,
+          `  copied ${JSON.stringify(copied)}\n  frame  ${JSON.stringify(frameText)}`);
     const banner = await page.$eval('#end', end => ({ hidden: end.hidden, text: end.textContent }));
     const error = shown.rows.map(row => row.trim()).find(row => row.startsWith('Runtime error '));
     const said = run.status === 0 ? t('end.normal') : t('end.runtimeError', { error, status: run.status });
@@ -387,6 +413,8 @@ async function touchKeys(browser, server) {
   const page = await openProbe(browser, server, { width: 800, height: 600, hasTouch: true, isMobile: true });
   check('probe: the touch keys show on a touch screen',
         await page.$eval('#touch-keys', keys => getComputedStyle(keys).display !== 'none'));
+  // Tapped with the system keyboard closed, a touch key leaves it closed.
+  await page.$eval('#keyboard', keyboard => keyboard.blur());
   let count = 0;
   for (const [name, code] of [['Escape', '27'], ['F1', '0 59'], ['ArrowLeft', '0 75'], ['ArrowUp', '0 72'],
                               ['ArrowDown', '0 80'], ['ArrowRight', '0 77'], ['Backspace', '8'], ['Enter', '13']]) {
@@ -394,6 +422,8 @@ async function touchKeys(browser, server) {
     const shown = await settled(page, ++count);
     check(`probe: the touch key ${name} gives ${code}`, shown.rows[1].trim() === `${count}: ${code}`, `  row 2: ${shown.rows[1]}`);
   }
+  const focus = await page.evaluate(() => document.activeElement.localName);
+  check('probe: tapping touch keys does not bring up the system keyboard', focus !== 'textarea', `  focus on ${focus}`);
   await page.close();
 }
 
@@ -515,6 +545,370 @@ async function leavingTheScreen(browser, server) {
   await page.close();
 }
 
+// ---------------------------------------------------------------------------
+// The pages for every student: both languages, screen readers, phones and
+// projectors.
+
+// What a page says in its own words: every element that names its text.
+async function pageTexts(page) {
+  return page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    screenLang: document.getElementById('screen')?.lang,
+    texts: [...document.querySelectorAll('[data-text]')].map(element => [element.dataset.text, element.textContent]),
+    labels: [...document.querySelectorAll('[data-text-label]')].map(element => [element.dataset.textLabel, element.getAttribute('aria-label')]),
+    descriptions: [...document.querySelectorAll('[data-description]')].map(element =>
+      [element.dataset.description, element.dataset.en, element.textContent, element.localName]),
+  }));
+}
+
+function wrongTexts(shown, language) {
+  const table = { hu, en }[language];
+  const wrong = [];
+  if (shown.lang !== language) wrong.push(`  <html lang> is ${shown.lang}`);
+  if (shown.screenLang !== undefined && shown.screenLang !== 'hu') wrong.push(`  the screen's lang is ${shown.screenLang}`);
+  for (const [key, text] of [...shown.texts, ...shown.labels]) {
+    if (!(key in hu) || !(key in en)) wrong.push(`  ${key} is missing from a table`);
+    else if (text !== table[key]) wrong.push(`  ${key}: ${JSON.stringify(text)}, not ${JSON.stringify(table[key])}`);
+  }
+  for (const [program, english, text, tag] of shown.descriptions) {
+    const want = language === 'hu' ? descriptions[program] : english;
+    if (!want) wrong.push(`  no ${language} description of ${program}`);
+    else if (text !== (tag === 'title' ? `${program} · ${want}` : want)) wrong.push(`  ${program}'s description: ${JSON.stringify(text)}`);
+  }
+  return wrong.join('\n');
+}
+
+// Hungarian first, English on the switch, remembered, and ?lang= too; the
+// program runs on through a change of language.
+async function languages(browser, server) {
+  const missing = [...Object.keys(hu).filter(key => !(key in en)).map(key => `  en lacks ${key}`),
+                   ...Object.keys(en).filter(key => !(key in hu)).map(key => `  hu lacks ${key}`)];
+  check('texts: both tables hold every text', missing.length === 0, missing.join('\n'));
+
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(server.url);
+  const listed = await page.$$eval('.programs [data-description]', items => items.map(item => item.dataset.description));
+  check('texts: every program listed has a Hungarian description', listed.length === PROGRAMS.length &&
+        listed.every(program => descriptions[program]), `  listed ${listed}`);
+  check('texts: the index in Hungarian', !wrongTexts(await pageTexts(page), 'hu'), wrongTexts(await pageTexts(page), 'hu'));
+  for (const program of PROGRAMS) {
+    await page.goto(server.url + program + '.html');
+    await settled(page, 0);
+    check(`texts: ${program}'s page in Hungarian`, !wrongTexts(await pageTexts(page), 'hu'), wrongTexts(await pageTexts(page), 'hu'));
+  }
+
+  await page.goto(server.url + 'weekdays.html');
+  let shown = await settled(page, 0);
+  await page.click('a[data-language=en]');
+  check('texts: the switch turns the page English', !wrongTexts(await pageTexts(page), 'en'), wrongTexts(await pageTexts(page), 'en'));
+  const after = await screenState(page);
+  check('texts: the program runs on through the switch', after.state === 'waiting' && after.frames === shown.frames &&
+        after.rows.join() === shown.rows.join(), `  ${after.state}, ${after.frames} frames`);
+  await page.click('#display');
+  await chord(page, 'Control', 'c');
+  await page.waitForFunction(() => document.getElementById('screen').dataset.state === 'ended', { timeout: TIMEOUT });
+  const banner = await page.$eval('#end-message', end => end.textContent);
+  check('texts: the end banner in English', banner === en['end.stopped'], `  ${banner}`);
+  await page.click('a[data-language=hu]');
+  check('texts: the banner follows the switch', await page.$eval('#end-message', end => end.textContent) === hu['end.stopped']);
+  await page.click('a[data-language=en]');
+
+  for (const [url, language, what] of [['index.html', 'en', 'the choice is remembered on another page'],
+                                        ['cardpack.html?lang=hu', 'hu', '?lang=hu chooses Hungarian'],
+                                        ['cardpack.html', 'hu', 'and is remembered'],
+                                        ['index.html?lang=en', 'en', '?lang=en chooses English']]) {
+    await page.goto(server.url + url);
+    if (url.startsWith('cardpack')) await settled(page, 0);
+    check(`texts: ${what}`, !wrongTexts(await pageTexts(page), language), wrongTexts(await pageTexts(page), language));
+  }
+  await context.close();
+}
+
+async function axeViolations(page) {
+  if (!await page.evaluate(() => Boolean(window.axe))) await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    // The screen's colours are the program's; the high-contrast choice answers for them.
+    const all = await axe.run(document, { rules: { 'color-contrast': { enabled: false } } });
+    const contrast = await axe.run({ exclude: [['#screen']] }, { runOnly: ['color-contrast'] });
+    return [...all.violations, ...contrast.violations].map(violation =>
+      `  ${violation.id}: ${violation.nodes.map(node => node.target.join(' ')).join(', ')}`);
+  });
+}
+
+// axe finds nothing on the index, nor on a program page before and after a run.
+async function accessibility(browser, server) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(server.url);
+  let violations = await axeViolations(page);
+  check('axe: the index', violations.length === 0, violations.join('\n'));
+  for (const program of PROGRAMS) {
+    await page.goto(server.url + program + '.html');
+    await settled(page, 0);
+    violations = await axeViolations(page);
+    check(`axe: ${program}'s page while it runs`, violations.length === 0, violations.join('\n'));
+    await chord(page, 'Control', 'c');
+    await page.waitForFunction(() => document.getElementById('screen').dataset.state === 'ended', { timeout: TIMEOUT });
+    violations = await axeViolations(page);
+    check(`axe: ${program}'s page once ended`, violations.length === 0, violations.join('\n'));
+  }
+  await page.close();
+}
+
+const BOX_DRAWING = /[\u2500-\u259f\u25a0]/;
+const readable = row => row.replace(new RegExp(BOX_DRAWING, 'g'), ' ').replace(/\s+/g, ' ').trim();
+
+// The accessibility tree holds the screen's rows without their frames, and
+// where the cursor is.
+async function accessibilityTree(browser, server) {
+  for (const program of ['windemo', 'sparsematrix']) {
+    const page = await openPage(browser, server, program);
+    const shown = await settled(page, 0);
+    const names = [];
+    const walk = node => { if (node.name) names.push(node.name); node.children?.forEach(walk); };
+    walk(await page.accessibility.snapshot({ interestingOnly: false }));
+    const rows = shown.rows.map(readable).filter(row => row !== '');
+    const missing = rows.filter(row => !names.includes(row));
+    check(`screen reader: ${program}'s rows are in the accessibility tree`, rows.length > 0 && missing.length === 0,
+          missing.map(row => `  missing ${JSON.stringify(row)}`).join('\n'));
+    check(`screen reader: ${program}'s box drawing is not read`, !names.some(name => BOX_DRAWING.test(name)),
+          names.filter(name => BOX_DRAWING.test(name)).map(name => '  ' + name).join('\n'));
+    const cursorAt = await page.$eval('#display', display => [display.style.getPropertyValue('--y'), display.style.getPropertyValue('--x')].map(Number));
+    const place = t('page.cursor', { row: cursorAt[0] + 1, column: cursorAt[1] + 1 });
+    check(`screen reader: ${program}'s cursor place is there`, names.includes(place), `  no ${JSON.stringify(place)}`);
+    await page.close();
+  }
+}
+
+// The live region says the first screen, then what changed: not a typed
+// character the program only echoes, nor the rows that stayed.
+async function liveRegion(browser, server) {
+  const watched = await browser.newPage();
+  await watched.evaluateOnNewDocument(() => {
+    window.announced = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      new MutationObserver(() => window.announced.push(document.getElementById('announce').innerText))
+        .observe(document.getElementById('announce'), { childList: true, subtree: true, characterData: true });
+    });
+  });
+  await watched.goto(server.url + 'weekdays.html');
+  const first = await settled(watched, 0);
+  const announced = () => watched.evaluate(() => window.announced.splice(0));
+  let said = await announced();
+  const title = readable(first.rows.find(row => row.trim() !== ''));
+  check('live region: the first screen is said', said.length === 1 && said[0].includes(title), `  said ${JSON.stringify(said)}`);
+  await watched.keyboard.type('kedd');
+  await settled(watched, 4);
+  said = await announced();
+  check('live region: typed characters the program echoes are not said again', said.length === 0, `  said ${JSON.stringify(said)}`);
+  await watched.keyboard.press('Enter');
+  const answer = await settled(watched, 5);
+  said = await announced();
+  const tegnap = readable(answer.rows.find(row => row.startsWith('Tegnap')));
+  check('live region: the answer is said, not the rows that stayed', said.length === 1 && said[0].includes(tegnap) &&
+        !said[0].includes(title), `  said ${JSON.stringify(said)}`);
+  await watched.keyboard.press('x');
+  await settled(watched, 6);
+  said = await announced();
+  check('live region: the end is said', said.length === 1 && said[0].includes(t('end.normal')), `  said ${JSON.stringify(said)}`);
+  await watched.close();
+}
+
+// Blinking stops where the visitor asks for less motion.
+async function reducedMotion(browser, server) {
+  for (const [motion, cursorAnimation, cellAnimation] of [['no-preference', 'cursor-blink', 'blink'], ['reduce', 'none', 'none']]) {
+    const page = await browser.newPage();
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]);
+    await page.goto(server.url + 'filelist.html');
+    await settled(page, 0);
+    const shown = await page.evaluate(() => ({
+      cursor: getComputedStyle(document.getElementById('cursor')).animationName,
+      cell: getComputedStyle(document.querySelector('#screen .blink')).animationName,
+    }));
+    check(`motion ${motion}: the cursor's animation ${cursorAnimation}, a blinking cell's ${cellAnimation}`,
+          shown.cursor === cursorAnimation && shown.cell === cellAnimation, `  ${JSON.stringify(shown)}`);
+    await page.close();
+  }
+}
+
+// How the console lies in a window: its size in device pixels, and any row
+// or cell out of the grid.
+async function consoleLayout(page) {
+  return page.evaluate(() => {
+    const display = document.getElementById('display').getBoundingClientRect();
+    const rows = [...document.getElementById('screen').children];
+    const cell = display.width / 80;
+    const misplaced = [];
+    rows.forEach((row, y) => {
+      const box = row.getBoundingClientRect();
+      if (Math.abs(box.width - display.width) > 0.5) misplaced.push(`row ${y + 1} is ${box.width} px wide`);
+      let column = 0;
+      for (const span of row.children) {
+        const left = span.getBoundingClientRect().left - box.left;
+        if (Math.abs(left - column * cell) > 0.5) misplaced.push(`row ${y + 1}, column ${column + 1} at ${left.toFixed(2)} px, not ${(column * cell).toFixed(2)}`);
+        column += [...span.textContent].length;
+      }
+    });
+    return {
+      width: display.width * devicePixelRatio, height: display.height * devicePixelRatio, cssWidth: display.width,
+      windowWidth: innerWidth, overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+      misplaced: misplaced.slice(0, 5), touchKeys: getComputedStyle(document.getElementById('touch-keys')).display !== 'none',
+    };
+  });
+}
+
+// Zoom is a smaller window in CSS pixels with more device pixels to each.
+const LAYOUTS = [
+  { name: 'a 1280×800 window', viewport: { width: 1280, height: 800 } },
+  { name: 'the same at 200 % zoom', viewport: { width: 640, height: 400, deviceScaleFactor: 2 }, enlarges: 'a 1280×800 window' },
+  { name: 'a phone held sideways', viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, fullWidth: 0.95 },
+  { name: 'a 360 px wide phone', viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, fullWidth: 0.9 },
+];
+const measured = [];
+
+async function layouts(browser, server) {
+  for (const program of ['filelist', 'windemo']) {
+    const widths = {};
+    for (const layout of LAYOUTS) {
+      const page = await browser.newPage();
+      await page.setViewport(layout.viewport);
+      await page.goto(server.url + program + '.html');
+      await settled(page, 0);
+      const shown = await consoleLayout(page);
+      widths[layout.name] = shown.width;
+      const label = `layout: ${program} in ${layout.name}`;
+      measured.push(`${label}: console ${shown.cssWidth.toFixed(0)} of ${shown.windowWidth} CSS px (${(shown.cssWidth / shown.windowWidth * 100).toFixed(0)} %), ${shown.width.toFixed(0)} device px`);
+      check(`${label}: no horizontal overflow`, shown.overflow <= 0, `  ${shown.overflow} px too wide`);
+      check(`${label}: the cells keep to the grid`, shown.misplaced.length === 0, shown.misplaced.map(line => '  ' + line).join('\n'));
+      if (layout.enlarges) {
+        check(`${label}: the console is larger than in ${layout.enlarges}`, shown.width > widths[layout.enlarges] * 1.05,
+              `  ${shown.width.toFixed(0)} device px against ${widths[layout.enlarges].toFixed(0)}`);
+      }
+      if (layout.fullWidth) {
+        check(`${label}: the console takes the width`, shown.cssWidth >= layout.fullWidth * shown.windowWidth,
+              `  ${shown.cssWidth.toFixed(0)} of ${shown.windowWidth} px`);
+        check(`${label}: the touch keys show`, shown.touchKeys);
+      }
+      await page.close();
+    }
+  }
+}
+
+// The full-screen button shows the console alone, as large as the window
+// holds, without touch keys where there is a keyboard.
+async function fullScreen(browser, server) {
+  const page = await openPage(browser, server, 'filelist');
+  await settled(page, 0);
+  const before = await consoleLayout(page);
+  await page.click('#full-screen');
+  await page.waitForFunction(() => document.fullscreenElement?.classList.contains('console'), { timeout: TIMEOUT });
+  const shown = await consoleLayout(page);
+  const fits = await page.evaluate(() => {
+    const box = document.getElementById('display').getBoundingClientRect();
+    return box.right <= innerWidth + 0.5 && box.bottom <= innerHeight + 0.5 &&
+           (box.width >= 0.95 * innerWidth || box.height >= 0.85 * innerHeight);
+  });
+  measured.push(`full screen: console ${shown.cssWidth.toFixed(0)} px wide in full screen, ${before.cssWidth.toFixed(0)} px in the page`);
+  check('full screen: the console fills the display', fits && shown.cssWidth > before.cssWidth,
+        `  ${shown.cssWidth} px, ${before.cssWidth} px before`);
+  check('full screen: no touch keys where there is a keyboard', !shown.touchKeys);
+  check('full screen: the button says it is on', await page.$eval('#full-screen', button => button.getAttribute('aria-pressed')) === 'true');
+  await page.keyboard.type('v');
+  check('full screen: the program still takes keys', (await settled(page, 1)).rows[2].includes('v'));
+  await page.click('#full-screen');
+  await page.waitForFunction(() => !document.fullscreenElement, { timeout: TIMEOUT });
+  await page.close();
+}
+
+// WCAG's contrast of two colours, and CIE76's distance, from "rgb(r, g, b)".
+function rgbOf(text) { return text.match(/\d+/g).slice(0, 3).map(Number); }
+function luminance(rgb) {
+  const [r, g, b] = rgb.map(c => { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4; });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+function contrast(one, other) {
+  const [light, dark] = [luminance(one), luminance(other)].sort((a, b) => b - a);
+  return (light + 0.05) / (dark + 0.05);
+}
+function lab(rgb) {
+  const [r, g, b] = rgb.map(c => { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4; });
+  const f = v => v > 0.008856 ? Math.cbrt(v) : 7.787 * v + 16 / 116;
+  const x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047), y = f(0.2126 * r + 0.7152 * g + 0.0722 * b),
+        z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+  return [116 * y - 16, 500 * (x - y), 200 * (y - z)];
+}
+function closest(colours) {
+  let least = Infinity;
+  for (let i = 0; i < colours.length; ++i) {
+    for (let j = i + 1; j < colours.length; ++j) {
+      const [a, b] = [lab(colours[i]), lab(colours[j])];
+      least = Math.min(least, Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+    }
+  }
+  return least;
+}
+
+// The high-contrast choice: every pair of colours the recorded runs put text
+// in reads at 4.5:1 or more, the colours stay apart; the choice is remembered.
+async function highContrast(browser, server) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(server.url + 'filelist.html');
+  await settled(page, 0);
+  const colours = () => page.evaluate(pairs => {
+    const row = document.getElementById('screen').children[24];
+    const probe = name => {
+      const span = document.createElement('span');
+      span.className = name;
+      row.append(span);
+      const style = getComputedStyle(span);
+      const colour = { color: style.color, background: style.backgroundColor };
+      span.remove();
+      return colour;
+    };
+    return {
+      pairs: pairs.map(pair => [pair, probe(pair)]),
+      foregrounds: Array.from({ length: 16 }, (_, i) => probe('f' + i).color),
+      backgrounds: Array.from({ length: 8 }, (_, i) => probe('f0 b' + i).background),
+    };
+  }, [...usedPairs]);
+  const worst = shown => shown.pairs.map(([pair, { color, background }]) => [pair, contrast(rgbOf(color), rgbOf(background))])
+    .sort((a, b) => a[1] - b[1]);
+  const normal = worst(await colours());
+  await page.click('#high-contrast');
+  const high = await colours();
+  const ratios = worst(high);
+  measured.push(`contrast of the ${usedPairs.size} pairs the programs use: lowest ${normal[0][1].toFixed(2)}:1 (${normal[0][0]}), ` +
+                `with high contrast ${ratios[0][1].toFixed(2)}:1 (${ratios[0][0]}); ` +
+                `closest colours ΔE ${closest(high.foregrounds.map(rgbOf)).toFixed(1)} (text), ${closest(high.backgrounds.map(rgbOf)).toFixed(1)} (backgrounds)`);
+  check('high contrast: the pairs the programs use were seen', usedPairs.size > 5, `  ${[...usedPairs]}`);
+  check('high contrast: every pair at 4.5:1 or more', ratios.every(([, ratio]) => ratio >= 4.5),
+        ratios.filter(([, ratio]) => ratio < 4.5).map(([pair, ratio]) => `  ${pair}: ${ratio.toFixed(2)}:1`).join('\n'));
+  check('high contrast: the 16 text colours and 8 backgrounds stay apart (ΔE 20 or more)',
+        closest(high.foregrounds.map(rgbOf)) >= 20 && closest(high.backgrounds.map(rgbOf)) >= 20);
+  await page.reload();
+  await settled(page, 0);
+  check('high contrast: the choice is remembered', await page.$eval('#high-contrast', button => button.getAttribute('aria-pressed')) === 'true' &&
+        await page.evaluate(() => document.documentElement.classList.contains('high-contrast')));
+  await context.close();
+}
+
+// "Copy the screen" through the browser's clipboard, the page alone in front.
+async function clipboardCopy(browser, server) {
+  const page = await openPage(browser, server, 'cardpack');
+  const shown = await settled(page, 0);
+  await page.click('#copy-screen');
+  await page.waitForFunction(() => document.getElementById('tool-status').textContent !== '', { timeout: TIMEOUT });
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  const rows = shown.rows.map(row => row.replace(/ +$/, '') + '\n').join('');
+  check('copy the screen: the clipboard holds the 25 rows, trimmed', copied === rows,
+        `  ${JSON.stringify(copied)}\n  ${JSON.stringify(rows)}`);
+  check('copy the screen: the page says so', await page.$eval('#tool-status', status => status.textContent) === t('page.copied'));
+  await page.close();
+}
+
 // A module that does not load or run ends the page as a crash, with no exit status.
 async function crash(browser, server) {
   const page = await browser.newPage();
@@ -538,6 +932,7 @@ async function crash(browser, server) {
 const started = Date.now();
 const server = await serveFolder(site);
 const browser = await launchChromium();
+await browser.defaultBrowserContext().overridePermissions(server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
 try {
   const runs = recordedRuns();
   const unchecked = PROGRAMS.filter(program => !runs.some(run => run.program === program));
@@ -547,17 +942,24 @@ try {
                 () => knownColours(browser, server), () => filelistInPage(browser, server),
                 () => pastedLine(browser, server), () => crash(browser, server),
                 () => probeKeys(browser, server), () => touchKeys(browser, server),
-                () => copying(browser, server), () => leavingTheScreen(browser, server)];
+                () => copying(browser, server), () => leavingTheScreen(browser, server),
+                () => languages(browser, server), () => accessibility(browser, server),
+                () => accessibilityTree(browser, server), () => liveRegion(browser, server),
+                () => reducedMotion(browser, server), () => layouts(browser, server)];
   const workers = Array.from({ length: 4 }, async () => {
     for (let job; (job = jobs.shift());) {
       try {
         await job();
       } catch (error) {
-        failures.push(`${error.stack ?? error}`);
+        failures.push(`${String(job).replace(/^\(\) => /, '')}: ${error.stack ?? error}`);
       }
     }
   });
   await Promise.all(workers);
+  // The pairs of colours come from every recorded run; full screen and the
+  // clipboard are for the page in front alone.
+  for (const job of [highContrast, clipboardCopy, fullScreen]) await job(browser, server).catch(error => failures.push(`${job.name}: ${error.stack ?? error}`));
+  for (const line of measured) console.log(line);
   check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
   console.log(`${runs.length} recorded runs, ${checks} checks, ${failures.length} failed, ${((Date.now() - started) / 1000).toFixed(1)} s`);
 } finally {
