@@ -3,7 +3,7 @@
 // tells how the program ended. The module decides everything the terminal host
 // decides.
 
-import { onLanguageChange, t } from './texts.js';
+import { language, onLanguageChange, t } from './texts.js';
 
 const page = document.body;
 const program = page.dataset.program;
@@ -412,7 +412,7 @@ function loadStructure() {
     document.head.append(script);
   }).then(() => {
     structure.panel = StructurePanel.create(structureBox, {
-      program, screen: display, onView: showStep,
+      program, screen: display, onView: showStep, language,
       tools: { saveRun, saveKeys, copyLink },
     });
     structureBox.hidden = false;
@@ -584,8 +584,9 @@ async function start() {
   }
 }
 
-onLanguageChange(() => {
+onLanguageChange(chosen => {
   if (run?.ending) endMessage.textContent = endText(run.ending);
+  structure.panel?.setLanguage(chosen);
 });
 
 function restart() {

@@ -65,7 +65,8 @@ const TEXTS = {
     cannotTake: 'The link\'s keys hold one the program cannot take, so none was typed.',
   },
 };
-const T = TEXTS[(document.documentElement.lang || 'hu').slice(0, 2)] || TEXTS.hu;
+// The page's language, or the one options.language or setLanguage() chooses.
+let T = TEXTS[(document.documentElement.lang || 'hu').slice(0, 2)] || TEXTS.hu;
 
 // ---------------------------------------------------------------------------
 // Keys: the page's values (console/host/web_keys.h) and the bytes piped mode
@@ -936,25 +937,32 @@ function create(container, options = {}) {
   const program = options.program ?? '';
   const store = new StepStore();
   container.classList.add('sp-panel');
-  container.setAttribute('aria-label', T.panel);
+  if (TEXTS[options.language]) T = TEXTS[options.language];
+  // The controls' words, by key (data-t: the text, data-t-label: the aria-label).
   container.innerHTML =
     '<div class="sp-control">' +
-    `<button type="button" id="step-back" aria-label="${esc(T.back)}">◀</button>` +
-    `<input type="range" id="step" min="0" max="0" value="0" aria-label="${esc(T.step)}">` +
-    `<button type="button" id="step-forward" aria-label="${esc(T.forward)}">▶</button>` +
-    `<button type="button" id="step-present">${esc(T.present)}</button>` +
-    `<label><input type="checkbox" id="predict"> ${esc(T.predict)}</label></div>` +
+    '<button type="button" id="step-back" data-t-label="back">◀</button>' +
+    '<input type="range" id="step" min="0" max="0" value="0" data-t-label="step">' +
+    '<button type="button" id="step-forward" data-t-label="forward">▶</button>' +
+    '<button type="button" id="step-present" data-t="present"></button>' +
+    '<label><input type="checkbox" id="predict"> <span data-t="predict"></span></label></div>' +
     '<p class="sp-label" id="step-label"></p>' +
     '<p class="sp-changes" id="step-changes" aria-live="polite"></p>' +
     '<div class="sp-predict" id="predict-box" hidden><p id="predict-question"></p><div id="predict-options"></div>' +
-    `<p id="predict-result" aria-live="polite"></p><button type="button" id="predict-next" hidden>${esc(T.next)}</button>` +
+    '<p id="predict-result" aria-live="polite"></p><button type="button" id="predict-next" data-t="next" hidden></button>' +
     '<p id="predict-score"></p></div>' +
     '<div class="sp-view" id="structure-view"></div>' +
     (options.tools ? '<div class="sp-tools">' +
-      `<button type="button" id="save-run">${esc(T.saveRun)}</button>` +
-      `<button type="button" id="save-keys">${esc(T.saveKeys)}</button>` +
-      `<button type="button" id="copy-link">${esc(T.copyLink)}</button>` +
+      '<button type="button" id="save-run" data-t="saveRun"></button>' +
+      '<button type="button" id="save-keys" data-t="saveKeys"></button>' +
+      '<button type="button" id="copy-link" data-t="copyLink"></button>' +
       '<p id="structure-message" role="status"></p></div>' : '');
+  const applyTexts = () => {
+    container.setAttribute('aria-label', T.panel);
+    for (const element of container.querySelectorAll('[data-t]')) element.textContent = T[element.dataset.t];
+    for (const element of container.querySelectorAll('[data-t-label]')) element.setAttribute('aria-label', T[element.dataset.tLabel]);
+  };
+  applyTexts();
   const $ = id => container.querySelector('#' + id);
   const slider = $('step'), label = $('step-label'), words = $('step-changes'), view = $('structure-view');
   const predictBox = $('predict-box');
@@ -1179,6 +1187,13 @@ function create(container, options = {}) {
   return container.structurePanel = {
     // Says in the panel why the keys of a link were not typed: 'encoding' or 'cannotTake'.
     refuseLink(reason) { message(T[reason]); },
+    // Speaks 'hu' or 'en' from now on.
+    setLanguage(language) {
+      if (!TEXTS[language]) return;
+      T = TEXTS[language];
+      applyTexts();
+      draw(drawn);
+    },
     addFrame(frame) { store.frames.push(typeof frame === 'string' ? frame : JSON.stringify(frame)); },
     addStep(step) {
       if (typeof step === 'string') store.addStep(step);

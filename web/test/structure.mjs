@@ -5,15 +5,15 @@
 // transcript tool's (or, without it, the piped frames), the saved keys against
 // what piped mode reads, #keys= links and bad ones.
 //
-// node structure.mjs SITE SOURCE_ROOT [--transcript=PROGRAM] [--probe=PROGRAM]
+// node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join, relative } from 'node:path';
 
-const [site, root, ...rest] = process.argv.slice(2);
+const [site, root, runsFile, ...rest] = process.argv.slice(2);
 const option = name => rest.find(arg => arg.startsWith(`--${name}=`))?.slice(name.length + 3) || null;
-if (!site || !root) {
-  console.error('usage: node structure.mjs SITE SOURCE_ROOT [--transcript=PROGRAM] [--probe=PROGRAM]');
+if (!site || !root || !runsFile) {
+  console.error('usage: node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]');
   process.exit(2);
 }
 // Left out (status 77, which CTest counts as skipped) where the site or the
@@ -29,7 +29,6 @@ if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
 }
 const { launchChromium, serveFolder } = await import('./browser.mjs');
 
-const PROGRAMS = ['specmatrix', 'sparsematrix', 'windemo', 'filelist', 'cardpack', 'weekdays', 'heapdemo', 'eventsim'];
 const TIMEOUT = 20000;
 
 const failures = [];
@@ -240,20 +239,13 @@ async function predictMode(browser) {
 // ---------------------------------------------------------------------------
 // The program pages.
 
+// The recorded runs, as the program folders declare them and the build lists
+// them in recorded_runs.tsv: name, program, keys, frames, status, folder.
 function recordedRuns() {
-  const runs = [];
-  for (const program of PROGRAMS) {
-    const folder = join(root, program);
-    const text = readFileSync(join(folder, 'CMakeLists.txt'), 'utf8');
-    for (const [, call] of text.matchAll(/add_piped_run\(([^)]*)\)/g)) {
-      const words = call.replaceAll('${runs}', join(folder, 'testdata'))
-                        .replaceAll('${CMAKE_CURRENT_SOURCE_DIR}', folder).trim().split(/\s+/);
-      const [name, target, keys, frames] = words;
-      const value = key => { const at = words.indexOf(key); return at < 0 ? undefined : words[at + 1]; };
-      runs.push({ name, program: target, keys, frames, status: Number(value('STATUS') ?? 0), workdir: value('WORKDIR') ?? folder });
-    }
-  }
-  return runs;
+  return readFileSync(runsFile, 'utf8').split('\n').filter(line => line).map(line => {
+    const [name, program, keys, frames, status, workdir] = line.split('\t');
+    return { name, program, keys, frames, status: Number(status), workdir };
+  });
 }
 
 function pipedFrames(path) {
@@ -319,6 +311,8 @@ async function openPage(browser, server, program, directory, hash = '') {
   const page = await browser.newPage();
   page.on('console', message => { if (message.type() === 'error') consoleErrors.push(`${program}: ${message.text()}`); });
   page.on('pageerror', error => consoleErrors.push(`${program}: ${error.message}`));
+  // Answered here, not by the site's service worker that an earlier page installed.
+  await page.setBypassServiceWorker(true);
   if (directory) {
     await page.setRequestInterception(true);
     page.on('request', request => {
@@ -329,7 +323,8 @@ async function openPage(browser, server, program, directory, hash = '') {
         return request.respond({ contentType: 'application/json', body: JSON.stringify(filesUnder(directory)) });
       }
       try { request.respond({ contentType: 'application/octet-stream', body: readFileSync(join(directory, name)) }); }
-      catch { request.respond({ status: 404, body: '' }); }
+      // A sample of the site the folder lacks: the page never reads it, as the list does not name it.
+      catch { request.continue(); }
     });
   }
   await page.setViewport({ width: 1400, height: 900 });
@@ -458,8 +453,10 @@ async function keysLinks(browser, server) {
   await followed.close();
 
   // Bad links: nothing typed, a clear message, the program at its first wait.
-  for (const [hash, says] of [['#keys=%0A%G0', 'not percent-encoded'], ['#keys=%0A%00', 'cannot take'],
-                              ['#keys=%E2%82%AC', 'cannot take'], ['#keys=%C3', 'cannot take'], ['#keys=%0', 'not percent-encoded']]) {
+  // The page speaks Hungarian unless asked otherwise.
+  const encoding = 'nem százalékos kódolású', cannotTake = 'a program nem fogad el';
+  for (const [hash, says] of [['#keys=%0A%G0', encoding], ['#keys=%0A%00', cannotTake], ['#keys=%E2%82%AC', cannotTake],
+                              ['#keys=%C3', cannotTake], ['#keys=%0', encoding]]) {
     const bad = await openPage(browser, server, 'heapdemo', null, hash);
     const state = await settled(bad, 0);
     check(`keys link ${hash}: says why and types nothing`, state.message.includes(says) && state.keys === 0 &&
@@ -476,6 +473,7 @@ async function probeKeys(browser, server) {
   const bin = join(site, '..', 'wasm', 'bin');
   const page = await browser.newPage();
   page.on('pageerror', error => consoleErrors.push(`probe: ${error.message}`));
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', request => {
     const path = new URL(request.url()).pathname;
