@@ -37,7 +37,7 @@ var StructurePanel = (() => {
 
 const TEXTS = {
   hu: {
-    panel: 'A program adatszerkezete', back: 'Vissza egy lépést', forward: 'Előre egy lépést',
+    panel: 'A program adatszerkezete', view: 'Az adatszerkezet rajza', back: 'Vissza egy lépést', forward: 'Előre egy lépést',
     present: 'Jelen', step: 'Lépés', of: '/', none: 'Még nincs lépés.', first: 'Az első lépés.',
     nothing: 'Semmi sem változott.', more: n => `és még ${n} változás`, ticks: n => `${n} ütem`,
     predict: 'Jósolj előre', question: l => `${l}: mi lesz az értéke?`, right: 'Eltaláltad!',
@@ -46,12 +46,13 @@ const TEXTS = {
     yes: 'igaz', no: 'hamis', nil: 'nil', sign: 'előjel', exponent: 'kitevő', fraction: 'törtrész',
     unreachable: n => `${n} csomópont egyik listából sem érhető el`, other: 'Egyéb',
     heap: 'Kupac', globals: 'Változók', nodes: n => `${n} csomópont`, choose: 'Válassz egy helyet!',
+    position: (r, c, i) => `${r}. sor, ${c}. oszlop: ${i} index`,
     saveRun: 'A futás mentése', saveKeys: 'A billentyűk mentése', copyLink: 'Hivatkozás másolása',
     copied: 'A hivatkozás a vágólapon:', encoding: 'A hivatkozás billentyűi nem százalékos kódolású bájtok, ezért nem gépeltem be őket.',
     cannotTake: 'A hivatkozás billentyűi között olyan is van, amelyet a program nem fogad el, ezért nem gépeltem be őket.',
   },
   en: {
-    panel: 'The program\'s data structure', back: 'One step back', forward: 'One step forward',
+    panel: 'The program\'s data structure', view: 'The drawing of the data structure', back: 'One step back', forward: 'One step forward',
     present: 'Present', step: 'Step', of: 'of', none: 'No step yet.', first: 'The first step.',
     nothing: 'Nothing changed.', more: n => `and ${n} more changes`, ticks: n => `${n} ticks`,
     predict: 'Predict', question: l => `${l}: what will it be?`, right: 'Right!',
@@ -60,6 +61,7 @@ const TEXTS = {
     yes: 'true', no: 'false', nil: 'nil', sign: 'sign', exponent: 'exponent', fraction: 'fraction',
     unreachable: n => `${n} nodes reached from no list`, other: 'Other',
     heap: 'Heap', globals: 'Variables', nodes: n => `${n} nodes`, choose: 'Choose a position!',
+    position: (r, c, i) => `row ${r}, column ${c}: index ${i}`,
     saveRun: 'Save the run', saveKeys: 'Save the keys', copyLink: 'Copy the link',
     copied: 'The link, on the clipboard:', encoding: 'The link\'s keys are not percent-encoded bytes, so none was typed.',
     cannotTake: 'The link\'s keys hold one the program cannot take, so none was typed.',
@@ -674,7 +676,7 @@ LAYOUTS.cardpack = ctx => {
       ? ['globals', name, 'fields', 'Present', 'items', s, 'items', r]
       : ['globals', name, 'fields', 'Present', 'items', s * 8 + r]);
     html += `<table class="sp-cards"><caption>${esc(name)} <span class="sp-name">Valid</span> ` +
-            valueHtml(fields(g[name]).Valid, ctx, ['globals', name, 'fields', 'Valid']) + '</caption><tr><th></th>' +
+            valueHtml(fields(g[name]).Valid, ctx, ['globals', name, 'fields', 'Valid']) + '</caption><tr><td></td>' +
             RANKS.map(r => `<th>${r}</th>`).join('') + '</tr>';
     SUITS.forEach((suit, s) => {
       html += `<tr><th>${suit}</th>`;
@@ -743,18 +745,23 @@ LAYOUTS.specmatrix = ctx => {
             ` <span class="sp-v">${esc(KIND_NAMES[f.kind] ?? '')}</span></div>` +
             `<div class="sp-field"><span class="sp-name">address</span><span class="sp-v">${esc(fields(f.address).name ?? '')}</span></div>` +
             `<div class="sp-field"><span class="sp-name">error</span>${valueHtml(f.error, ctx, [...path, 'error'])}</div>`;
-    html += `<div class="sp-row"><table class="sp-grid" aria-label="${esc(name)} address"><tr><th></th><th>1</th><th>2</th><th>3</th></tr>`;
-    for (let r = 0; r < 3; ++r) {
-      html += `<tr><th>${r + 1}</th>`;
-      for (let c = 0; c < 3; ++c) {
-        const index = indices[r]?.[c];
-        const on = chosen && chosen[0] === r && chosen[1] === c;
-        html += `<td><button type="button" class="${on ? 'sp-chosen' : index === chosenIndex && chosen ? 'sp-same' : ''}" ` +
-                `data-choose="${esc(name)} ${r} ${c}" aria-pressed="${on}">${esc(index ?? '')}</button></td>`;
+    html += '<div class="sp-row">';
+    // No address function yet (no kind read): no grid to choose from.
+    if (indices.length) {
+      html += `<table class="sp-grid" aria-label="${esc(name)}.address"><tr><td></td><th>1</th><th>2</th><th>3</th></tr>`;
+      for (let r = 0; r < 3; ++r) {
+        html += `<tr><th>${r + 1}</th>`;
+        for (let c = 0; c < 3; ++c) {
+          const index = indices[r]?.[c];
+          const on = chosen && chosen[0] === r && chosen[1] === c;
+          html += `<td><button type="button" class="${on ? 'sp-chosen' : index === chosenIndex && chosen ? 'sp-same' : ''}" ` +
+                  `data-choose="${esc(name)} ${r} ${c}" aria-pressed="${on}" aria-label="${esc(T.position(r + 1, c + 1, index))}">` +
+                  `${esc(index ?? '')}</button></td>`;
+        }
+        html += '</tr>';
       }
-      html += '</tr>';
+      html += '</table>';
     }
-    html += '</table>';
     if (isArray(block)) {
       html += '<div class="sp-array sp-storage">';
       block.items.forEach((item, i) => {
@@ -900,7 +907,7 @@ function windowsLayout(ctx) {
             `<div class="sp-picture"><pre>${esc(rows.join('\n'))}</pre>` +
             (f.Right >= f.Left ? `<div class="sp-rect" style="${rect}"></div>` : '') + '</div>';
     for (const field of ['Left', 'Top', 'Right', 'Bottom', 'Title', 'Background', 'Foreground', 'Active', 'CursorX', 'CursorY'])
-      if (field in f) html += `<div class="sp-field"><span class="sp-name">${field}</span>${valueHtml(f[field], ctx, [...path, 'fields', field])}</div>`;
+      if (field in f) html += `<div class="sp-field${field === 'Title' ? ' sp-wide' : ''}"><span class="sp-name">${field}</span>${valueHtml(f[field], ctx, [...path, 'fields', field])}</div>`;
     html += '</div>';
   });
   html += '</div>';
@@ -951,7 +958,8 @@ function create(container, options = {}) {
     '<div class="sp-predict" id="predict-box" hidden><p id="predict-question"></p><div id="predict-options"></div>' +
     '<p id="predict-result" aria-live="polite"></p><button type="button" id="predict-next" data-t="next" hidden></button>' +
     '<p id="predict-score"></p></div>' +
-    '<div class="sp-view" id="structure-view"></div>' +
+    // It scrolls, so it takes the focus, for the keyboard to scroll it.
+    '<div class="sp-view" id="structure-view" tabindex="0" data-t-label="view" role="group"></div>' +
     (options.tools ? '<div class="sp-tools">' +
       '<button type="button" id="save-run" data-t="saveRun"></button>' +
       '<button type="button" id="save-keys" data-t="saveKeys"></button>' +
