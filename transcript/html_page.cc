@@ -1,5 +1,7 @@
 #include "html_page.h"
 
+#include <utility>
+
 #include "screen_markup.h"
 
 namespace {
@@ -72,26 +74,48 @@ constexpr std::string_view kPageScript = R"js(
 })();
 )js";
 
-std::string FrameNumber(std::size_t index, std::size_t count, bool final) {
-  std::string text = "Frame " + std::to_string(index + 1) + " of " + std::to_string(count);
+std::string FrameNumber(long index, bool final) {
+  std::string text = "Frame " + std::to_string(index + 1);
   return final ? text + ", the final screen" : text;
 }
 
 }  // namespace
 
-std::string HtmlPage(const Transcript& transcript) {
-  std::string program = EscapedText(transcript.program);
-  std::size_t count = transcript.frames.size();
+std::string ScriptSafeJson(std::string_view json) {
+  std::string safe;
+  safe.reserve(json.size());
+  for (char byte : json) {
+    if (byte == '<')
+      safe += "\\u003c";
+    else
+      safe += byte;
+  }
+  return safe;
+}
+
+HtmlPageWriter::HtmlPageWriter(std::string program, ByteSink sink)
+    : program_(std::move(program)), sink_(std::move(sink)) {}
+
+bool HtmlPageWriter::Write(std::string_view bytes) {
+  if (!sink_(bytes)) {
+    error_ = "cannot write the page on standard output";
+    return false;
+  }
+  return true;
+}
+
+bool HtmlPageWriter::Begin() {
+  if (begun_) return true;
+  begun_ = true;
+  std::string program = EscapedText(program_);
   std::string page;
-  page.reserve(count * 12000 + 8000);
   page += "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width\">\n";
   page += "<title>" + program + ": transcript</title>\n<style>";
   page += PaletteCss();
   page += kPageCss;
   page += "</style>\n";
-  page += "</head>\n<body>\n<h1 lang=\"en\">" + program + ": " + std::to_string(count) +
-          (count == 1 ? " frame" : " frames") + "</h1>\n";
+  page += "</head>\n<body>\n<h1 lang=\"en\">" + program + ": transcript</h1>\n";
   page += "<nav class=\"controls\" lang=\"en\">"
           "<button id=\"first\" title=\"First frame (Home)\">|&lt;</button>"
           "<button id=\"previous\" title=\"Previous frame (Left arrow)\">&lt; Previous</button>"
@@ -99,23 +123,49 @@ std::string HtmlPage(const Transcript& transcript) {
           "<button id=\"next\" title=\"Next frame (Right arrow)\">Next &gt;</button>"
           "<button id=\"last\" title=\"Last frame (End)\">&gt;|</button>"
           "<button id=\"all\">All frames</button></nav>\n";
-  for (std::size_t index = 0; index < count; ++index) {
-    const FrameRecord& frame = transcript.frames[index];
-    page += "<section class=\"frame\" id=\"frame-" + std::to_string(index + 1) + "\">\n";
-    page += "<h2 class=\"number\" lang=\"en\">" + FrameNumber(index, count, frame.final) + "</h2>\n";
-    page += "<div class=\"screen\">\n";
-    for (int row = 1; row <= kScreenRows; ++row) {
-      int cursor_column = frame.cursor_shown && frame.cursor_y == row ? frame.cursor_x : 0;
-      page += "<div class=\"row\">";
-      page += RowMarkupWithCursor(frame.screen, row, cursor_column);
-      page += "</div>\n";
-    }
-    page += "</div>\n</section>\n";
+  page += "<div class=\"run\">\n<div class=\"frames\">\n";
+  return Write(page);
+}
+
+bool HtmlPageWriter::Frame(const FrameRecord& frame) {
+  if (!Begin()) return false;
+  std::string page;
+  page.reserve(16000);
+  page += "<section class=\"frame\" id=\"frame-" + std::to_string(frames_ + 1) + "\">\n";
+  page += "<h2 class=\"number\" lang=\"en\">" + FrameNumber(frames_, frame.final) + "</h2>\n";
+  page += "<div class=\"screen\">\n";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    int cursor_column = frame.cursor_shown && frame.cursor_y == row ? frame.cursor_x : 0;
+    page += "<div class=\"row\">";
+    page += RowMarkupWithCursor(frame.screen, row, cursor_column);
+    page += "</div>\n";
   }
-  if (count == 0) page += "<p lang=\"en\">The program showed no screen.</p>\n";
-  page += "<p class=\"end\" lang=\"en\">" + EscapedText(EndText(transcript.end)) + "</p>\n";
+  page += "</div>\n</section>\n";
+  ++frames_;
+  return Write(page);
+}
+
+bool HtmlPageWriter::Step(std::string_view step) { return steps_.Add(step, error_); }
+
+bool HtmlPageWriter::Finish(const ProgramEnd& end) {
+  if (!Begin()) return false;
+  std::string page;
+  if (frames_ == 0) page += "<p lang=\"en\">The program showed no screen.</p>\n";
+  page += "</div>\n</div>\n";
+  page += "<p class=\"end\" lang=\"en\">" + EscapedText(EndText(end)) + "</p>\n";
   page += "<script>";
   page += kPageScript;
   page += "</script>\n</body>\n</html>\n";
+  return Write(page);
+}
+
+std::string HtmlPage(const Transcript& transcript) {
+  std::string page;
+  HtmlPageWriter writer(transcript.program, [&page](std::string_view bytes) {
+    page += bytes;
+    return true;
+  });
+  for (const FrameRecord& frame : transcript.frames) writer.Frame(frame);
+  writer.Finish(transcript.end);
   return page;
 }

@@ -356,7 +356,10 @@ TEST(TranscriptTool, RefusesWhatItCannotDoClearlyAndLeavesNothingHalfWritten) {
     const char* message;
   } cases[] = {
       {"unknown program", "nosuch", 64, "transcript: no program called 'nosuch'; the programs are specmatrix, "},
-      {"no program", "", 64, "transcript: usage: transcript NAME [--svg FOLDER]"},
+      {"no program", "", 64, "transcript: usage: transcript NAME [--svg FOLDER | --json] < KEYS > OUTPUT\n"},
+      {"no program, only json", "--json", 64, "transcript: no program called '--json'"},
+      {"json and more", "weekdays --json x", 64, "transcript: usage: "},
+      {"json and pictures", "weekdays --json --svg x", 64, "transcript: usage: "},
       {"no folder", "weekdays --svg", 64, "transcript: usage: "},
       {"unknown option", "weekdays --png x", 64, "transcript: usage: "},
       {"folder is a file", "weekdays --svg " + Quoted(scratch / "a_file"), 73, "transcript: cannot create the folder "},

@@ -76,7 +76,7 @@ TEST(TranscriptPage, EveryFrameHasTwentyFiveRowsAndTheEndFollowsTheLast) {
   EXPECT_EQ(Count(page, "<span class=\"cursor\">"), 1u);
   EXPECT_NE(page.find("<div class=\"row\"><span class=\"f7 b0\">  <span class=\"cursor\"> </span>"), std::string::npos);
   EXPECT_NE(page.find("<div class=\"row\"><span class=\"f14 b1 blink\">&lt;</span>"), std::string::npos);
-  EXPECT_NE(page.find("Frame 2 of 2, the final screen"), std::string::npos);
+  EXPECT_NE(page.find("Frame 2, the final screen"), std::string::npos);
   std::size_t end = page.find("<p class=\"end\" lang=\"en\">The program ended with exit status 1.\nx &amp; y</p>");
   EXPECT_NE(end, std::string::npos);
   EXPECT_GT(end, page.rfind("</section>"));
@@ -125,16 +125,19 @@ TEST(ChildRun, CollectsOutputMessagesAndHowTheChildEnded) {
   for (const Case& c : cases) {
     std::ofstream(script) << "#!/bin/sh\n" << c.script << "\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    std::string error;
-    std::optional<ChildRun> run = RunChild(script.string(), error);
-    ASSERT_TRUE(run) << error;
-    EXPECT_EQ(run->recording, c.recording) << c.script;
-    EXPECT_EQ(run->end.messages, c.messages) << c.script;
-    EXPECT_EQ(run->end.status, c.status) << c.script;
-    EXPECT_EQ(run->end.signal, c.signal) << c.script;
+    std::string error, recording;
+    std::optional<ProgramEnd> end = RunChild(script.string(), [&recording](std::string_view bytes) {
+      recording += bytes;
+      return true;
+    }, error);
+    ASSERT_TRUE(end) << error;
+    EXPECT_EQ(recording, c.recording) << c.script;
+    EXPECT_EQ(end->messages, c.messages) << c.script;
+    EXPECT_EQ(end->status, c.status) << c.script;
+    EXPECT_EQ(end->signal, c.signal) << c.script;
   }
   std::filesystem::remove(script);
   std::string error;
-  EXPECT_FALSE(RunChild("/nonexistent/recording", error));
+  EXPECT_FALSE(RunChild("/nonexistent/recording", [](std::string_view) { return true; }, error));
   EXPECT_EQ(error, "cannot run /nonexistent/recording: No such file or directory");
 }
