@@ -91,6 +91,8 @@ std::optional<ProgramEnd> RunChild(const std::string& path, const OutputSink& si
     _exit(127);
   }
   running_child = child > 0 ? child : 0;
+  // A signal that came before there was a child to pass it to.
+  if (child > 0 && passed_signal != 0) kill(child, passed_signal);
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   auto restore_signals = [&previous] {
     running_child = 0;

@@ -1,7 +1,13 @@
 // Runs the transcript tool on every program's recorded runs and reads its
 // pages and pictures back as a viewer would.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +20,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "json_value.h"
 
 namespace fs = std::filesystem;
 
@@ -460,4 +468,214 @@ TEST(TranscriptPage, StepsThroughTheFramesWithKeysAndButtonsInABrowser) {
   ASSERT_TRUE(std::regex_search(dom, notes, std::regex("data-notes=\"([^\"]*)\"")));
   EXPECT_EQ(notes[1], "1 1 / 8 -, 2 2 / 8 -, 3 3 / 8 -, 8 8 / 8 end, 8 8 / 8 end, 7 7 / 8 -, 1 1 / 8 -, "
                       "1 1 / 8 -, 2 2 / 8 -, 8 shown #2");
+}
+
+// ---- The run as data ----
+
+// A frame of the run document as piped mode writes it.
+std::string FrameText(const JsonValue& frame) {
+  std::string text;
+  for (const JsonValue& row : frame["rows"].items) text += row.text + "\n";
+  return text + "\f\n";
+}
+
+TEST(TranscriptRunDocument, HoldsThePipedFramesAndStepsInOrderForEveryRecordedRun) {
+  for (const RecordedRun& run : kRuns) {
+    SCOPED_TRACE(RunLabel(run));
+    ToolResult result =
+        RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, std::string(run.program) + " --json", Scratch("json"));
+    EXPECT_EQ(result.status, run.status) << result.messages;
+    // Compact: one line, its line feed the last byte.
+    ASSERT_FALSE(result.output.empty());
+    EXPECT_EQ(result.output.find('\n'), result.output.size() - 1);
+    std::optional<JsonValue> document = ParseJson(result.output);
+    ASSERT_TRUE(document) << result.output.substr(0, 200);
+    EXPECT_EQ(document->Names(), (std::vector<std::string>{"program", "frames", "steps", "status"}));
+    EXPECT_EQ((*document)["program"].text, run.program);
+    EXPECT_EQ((*document)["status"].kind, JsonValue::Kind::kNumber);
+    EXPECT_EQ((*document)["status"].number, run.status);
+
+    const std::vector<JsonValue>& frames = (*document)["frames"].items;
+    std::string text;
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+      const JsonValue& frame = frames[index];
+      SCOPED_TRACE("frame " + std::to_string(index));
+      EXPECT_EQ(frame.Names(), (std::vector<std::string>{"rows", "cursor", "end"}));
+      EXPECT_EQ(frame["rows"].items.size(), 25u);
+      bool last = index + 1 == frames.size();
+      // Every recorded run ends with the program's own end: a final screen.
+      EXPECT_EQ(frame["end"].kind, JsonValue::Kind::kBoolean);
+      EXPECT_EQ(frame["end"].boolean, last);
+      if (last) {
+        EXPECT_EQ(frame["cursor"].kind, JsonValue::Kind::kNull);
+      } else {
+        ASSERT_EQ(frame["cursor"].items.size(), 2u);
+        EXPECT_GE(frame["cursor"].items[0].number, 1);
+        EXPECT_LE(frame["cursor"].items[0].number, 80);
+        EXPECT_GE(frame["cursor"].items[1].number, 1);
+        EXPECT_LE(frame["cursor"].items[1].number, 25);
+      }
+      text += FrameText(frame);
+    }
+    EXPECT_EQ(text, Slurp(SourceRoot() / run.frames));
+
+    const JsonValue& steps = (*document)["steps"];
+    EXPECT_EQ(steps.kind, JsonValue::Kind::kArray);
+    std::int64_t previous = 0;
+    for (std::size_t index = 0; index < steps.items.size(); ++index) {
+      const JsonValue& step = steps.items[index];
+      SCOPED_TRACE("step " + std::to_string(index) + " " + step["label"].text);
+      std::vector<std::string> names = step.Names();
+      if (step.Has("ticks")) {
+        EXPECT_EQ(names, (std::vector<std::string>{"label", "frame", "ticks", "globals", "heap"}));
+        EXPECT_GT(step["ticks"].number, 0);
+      } else {
+        EXPECT_EQ(names, (std::vector<std::string>{"label", "frame", "globals", "heap"}));
+      }
+      EXPECT_EQ(step["label"].kind, JsonValue::Kind::kString);
+      EXPECT_FALSE(step["label"].text.empty());
+      EXPECT_EQ(step["globals"].kind, JsonValue::Kind::kObject);
+      EXPECT_EQ(step["heap"].kind, JsonValue::Kind::kObject);
+      std::int64_t frame = step["frame"].number;
+      EXPECT_GE(frame, previous);
+      EXPECT_LT(frame, static_cast<std::int64_t>(frames.size()));
+      previous = frame;
+    }
+  }
+}
+
+TEST(TranscriptRunDocument, KeysRunningOutAndARunTimeErrorStillGiveAWholeDocument) {
+  struct Case {
+    const char* what;
+    const char* program;
+    const char* keys;
+    const char* workdir;
+    int status;
+    std::size_t frames;
+  } cases[] = {
+      {"two of heapdemo's four waits answered", "heapdemo", "\n\n", "heapdemo", 1, 4},
+      {"eventsim without its file", "eventsim", "", "eventsim/testdata", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path scratch = Scratch("json_ends");
+    std::ofstream(scratch / "keys") << c.keys;
+    ToolResult result =
+        RunTool(SourceRoot() / c.workdir, scratch / "keys", std::string(c.program) + " --json", scratch);
+    EXPECT_EQ(result.status, c.status);
+    std::optional<JsonValue> document = ParseJson(result.output);
+    ASSERT_TRUE(document) << result.output.substr(0, 200);
+    EXPECT_EQ((*document)["frames"].items.size(), c.frames);
+    EXPECT_EQ((*document)["status"].number, c.status);
+    EXPECT_TRUE(result.output.ends_with(",\"status\":" + std::to_string(c.status) + "}\n"));
+  }
+}
+
+// ---- Long runs and signals ----
+
+// A started tool with a pipe to its standard input and one from its output.
+struct StartedTool {
+  pid_t pid;
+  int keys;    // write end of its standard input
+  int output;  // read end of its standard output
+};
+
+StartedTool StartTool(const fs::path& workdir, const std::vector<std::string>& arguments, int input = -1,
+                      int output = -1) {
+  int keys[2] = {-1, -1}, out[2] = {-1, -1};
+  if (input < 0 && pipe2(keys, O_CLOEXEC) != 0) return {-1, -1, -1};
+  if (output < 0 && pipe2(out, O_CLOEXEC) != 0) return {-1, -1, -1};
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(workdir.c_str()) != 0) _exit(126);
+    dup2(input >= 0 ? input : keys[0], STDIN_FILENO);
+    dup2(output >= 0 ? output : out[1], STDOUT_FILENO);
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(TRANSCRIPT_PROGRAM)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(TRANSCRIPT_PROGRAM, argv.data());
+    _exit(127);
+  }
+  if (keys[0] >= 0) close(keys[0]);
+  if (out[1] >= 0) close(out[1]);
+  return {pid, keys[1], out[0]};
+}
+
+// Reads fd until text has come (true) or the fd ends (false), adding to what.
+bool ReadUntil(int fd, std::string& what, std::string_view text) {
+  char buffer[4096];
+  while (what.find(text) == std::string::npos) {
+    ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    what.append(buffer, static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+TEST(TranscriptTool, ASignalThatEndsItEndsTheRecordedProgramAndTheRunIsStillWhole) {
+  // The recorded program's standard input is the tool's: once no process
+  // reads it any more, a write to it fails with a broken pipe.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    StartedTool tool = StartTool(SourceRoot() / "weekdays", {"weekdays", "--json"});
+    ASSERT_GT(tool.pid, 0);
+    // weekdays waits for a line: its first frame is out.
+    std::string document;
+    ASSERT_TRUE(ReadUntil(tool.output, document, "\"end\":false}"));
+    ASSERT_EQ(kill(tool.pid, signal_number), 0);
+    ReadUntil(tool.output, document, "\n");
+    int status = 0;
+    ASSERT_EQ(waitpid(tool.pid, &status, 0), tool.pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+    EXPECT_TRUE(document.ends_with(",\"status\":" + std::to_string(128 + signal_number) + "}\n")) << document;
+    EXPECT_TRUE(ParseJson(document));
+    errno = 0;
+    EXPECT_EQ(write(tool.keys, "kedd\n", 5), -1) << "the recorded program still reads its keys";
+    EXPECT_EQ(errno, EPIPE);
+    close(tool.keys);
+    close(tool.output);
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+}
+
+TEST(TranscriptTool, MemoryStaysBoundedWhateverTheRunsLength) {
+  // filelist shows a frame for every line it is given: 50,000 lines are
+  // 50,000 frames, whose screens alone take 200 MB when held.
+  fs::path scratch = Scratch("long_run");
+  {
+    std::ofstream keys(scratch / "keys");
+    for (int line = 0; line < 50000; ++line) keys << "\n";
+  }
+  // Blocks freed are held back from reuse under AddressSanitizer; kept few,
+  // the peak is the tool's own.
+  std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+  setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "quarantine_size_mb=1").c_str(), 1);
+  constexpr long kBoundKilobytes = 64 * 1024;
+  for (const char* mode : {"", "--json"}) {
+    SCOPED_TRACE(*mode ? mode : "page");
+    int keys = open((scratch / "keys").c_str(), O_RDONLY | O_CLOEXEC);
+    int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::vector<std::string> arguments{"filelist"};
+    if (*mode) arguments.push_back(mode);
+    StartedTool tool = StartTool(SourceRoot() / "filelist", arguments, keys, nowhere);
+    close(keys);
+    close(nowhere);
+    ASSERT_GT(tool.pid, 0);
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(tool.pid, &status, 0, &usage), tool.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;  // the keys run out
+    EXPECT_LT(usage.ru_maxrss, kBoundKilobytes) << "peak resident kilobytes";
+  }
+  if (asan.empty())
+    unsetenv("ASAN_OPTIONS");
+  else
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
 }
