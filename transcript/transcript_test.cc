@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "child_run.h"
+#include "recording_reader.h"
 #include "html_page.h"
 #include "svg_files.h"
 #include "svg_frame.h"
@@ -140,4 +141,80 @@ TEST(ChildRun, CollectsOutputMessagesAndHowTheChildEnded) {
   std::string error;
   EXPECT_FALSE(RunChild("/nonexistent/recording", [](std::string_view) { return true; }, error));
   EXPECT_EQ(error, "cannot run /nonexistent/recording: No such file or directory");
+}
+
+namespace {
+
+// Notes what a reader hands on, and says stop after a given number of records.
+class NotedRecords : public RecordListener {
+ public:
+  explicit NotedRecords(std::size_t stop_after = SIZE_MAX) : stop_after_(stop_after) {}
+  bool Frame(const FrameRecord& frame) override {
+    noted.push_back(EncodeFrameRecord(frame));
+    return noted.size() < stop_after_;
+  }
+  bool Step(std::string_view step) override {
+    noted.push_back(EncodeStepRecord(step));
+    return noted.size() < stop_after_;
+  }
+  std::vector<std::string> noted;
+
+ private:
+  std::size_t stop_after_;
+};
+
+}  // namespace
+
+TEST(RecordingReader, ReadsTheRecordsOfARecordingCutAnywhere) {
+  FrameRecord wait = OneFrame().frames[0], end = wait;
+  wait.cursor_shown = true;
+  wait.cursor_x = 12;
+  wait.screen[5] = {'\n', 0x1F};
+  end.final = true;
+  std::vector<std::string> records = {EncodeStepRecord("{\"label\":\"InitFreeList()\"}"), EncodeFrameRecord(wait),
+                                      EncodeStepRecord(""), EncodeStepRecord(std::string(70000, 'x')),
+                                      EncodeFrameRecord(end)};
+  std::string recording;
+  for (const std::string& record : records) recording += record;
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4001}, std::size_t{65536}, recording.size()}) {
+    SCOPED_TRACE(piece);
+    NotedRecords noted;
+    RecordingReader reader(noted);
+    for (std::size_t at = 0; at < recording.size(); at += piece)
+      EXPECT_TRUE(reader.Feed(std::string_view(recording).substr(at, piece)));
+    EXPECT_EQ(noted.noted, records);
+    EXPECT_FALSE(reader.Incomplete());
+  }
+}
+
+TEST(RecordingReader, StopsAtARecordCutShortOrGarbledAndWhenTold) {
+  std::string step = EncodeStepRecord("{}"), frame = EncodeFrameRecord(OneFrame().frames[0]);
+  struct Case {
+    const char* what;
+    std::string recording;
+    std::size_t records;
+    bool incomplete;
+  } cases[] = {
+      {"a frame cut short", step + frame.substr(0, 100), 1, true},
+      {"a step cut short", step + step.substr(0, 8), 1, true},
+      {"a step longer than it says", step + "step 2\n{}}\n" + step, 1, true},
+      {"a header no record has", step + "frame wait 1 1 blinking\n" + frame, 1, true},
+      {"bytes that begin no record", "hello" + step, 0, true},
+      {"a length written with a leading zero", "step 02\n{}\n", 0, true},
+      {"nothing", "", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NotedRecords noted;
+    RecordingReader reader(noted);
+    EXPECT_TRUE(reader.Feed(c.recording));
+    EXPECT_TRUE(reader.Feed(step));  // nothing after the fault counts
+    EXPECT_EQ(noted.noted.size(), c.records + (c.incomplete ? 0 : 1));
+    EXPECT_EQ(reader.Incomplete(), c.incomplete);
+  }
+  NotedRecords stopping(2);
+  RecordingReader reader(stopping);
+  EXPECT_FALSE(reader.Feed(step + frame + step));
+  EXPECT_FALSE(reader.Feed(step));
+  EXPECT_EQ(stopping.noted.size(), 2u);
 }
