@@ -67,6 +67,10 @@ void HeapRelease(void* block, std::size_t size, SourceLocation where) {
   heap.free.emplace(offset, length);
 }
 
+std::size_t HeapOffset(const void* block) {
+  return static_cast<std::size_t>(static_cast<const unsigned char*>(block) - region.data());
+}
+
 std::size_t HeapAvailable() {
   std::size_t total = 0;
   for (const auto& [offset, size] : State().free) total += size;

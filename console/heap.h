@@ -18,6 +18,10 @@ void* HeapAllocate(std::size_t size, SourceLocation where = SourceLocation::curr
 void HeapRelease(void* block, std::size_t size,
                  SourceLocation where = SourceLocation::current());
 
+/// Where a block lies in the heap, in bytes from its start: the name a step
+/// gives the block, the same for as long as the block is allocated.
+std::size_t HeapOffset(const void* block);
+
 /// Bytes of the heap not allocated.
 std::size_t HeapAvailable();
 

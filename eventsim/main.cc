@@ -7,18 +7,21 @@
 #include "runtime.h"
 #include "screen.h"
 #include "simulation.h"
+#include "steps.h"
+#include "structure.h"
+#include "variables.h"
 
-EventQueue QueueK;
-EventQueue QueueN;
+EventQueue QueueK, QueueN;
 Lanes TheLanes;
 std::int16_t Tick;
 
 int main() {
   SetUpConsole();
+  DescribeStepsWith(DescribeEventsim, "SetUpConsole()");
   ClearWindow();
-  InitQueue(QueueK);
-  InitQueue(QueueN);
-  ClearLanes(TheLanes);
+  STEP(InitQueue(QueueK));
+  STEP(InitQueue(QueueN));
+  STEP(ClearLanes(TheLanes));
   ReadEvents(QueueK, QueueN);
   RunSimulation(QueueK, QueueN, TheLanes, Tick);
   WaitKey();

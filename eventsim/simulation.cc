@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bounded_string.h"
+#include "steps.h"
 #include "text_io.h"
 
 namespace {
@@ -14,8 +15,8 @@ constexpr std::size_t kRestLength = 255;
 void AdmitFront(EventQueue& queue, Lanes& lanes, int lane, std::int16_t tick) {
   if (QueueEmpty(queue) || QueueFront(queue) != tick || !EntryFree(lanes, lane)) return;
   std::int16_t time = 0;
-  Dequeue(time, queue);
-  PlaceAtEntry(lanes, lane, time);
+  STEP(Dequeue(time, queue));
+  STEP(PlaceAtEntry(lanes, lane, time));
 }
 
 }  // namespace
@@ -31,10 +32,10 @@ void ReadEvents(EventQueue& queueK, EventQueue& queueN) {
     if (rest.size() < 2) continue;
     switch (UpCase(static_cast<std::uint8_t>(rest[1]))) {
       case 'K':
-        Enqueue(time, queueK);
+        STEP(Enqueue(time, queueK));
         break;
       case 'N':
-        Enqueue(time, queueN);
+        STEP(Enqueue(time, queueN));
         break;
       default:
         break;
@@ -58,8 +59,18 @@ std::int64_t RunSimulation(EventQueue& queueK, EventQueue& queueN, Lanes& lanes,
   tick = 0;
   std::int64_t ticks = 0;
   while (SimulationGoesOn(queueK, queueN, lanes)) {
+    // A tick that finds the lanes empty and lets no event in changes nothing
+    // but the clock (every empty cell holds 0 here, so the shift moves
+    // nothing): a run of those is one step. Whether the lanes are empty is
+    // asked only where steps are recorded.
+    bool quiet = StepsRecorded() && LanesEmpty(lanes);
+    int held = queueK.Count + queueN.Count;
     RunTick(queueK, queueN, lanes, tick);
     ++ticks;
+    if (quiet && held == queueK.Count + queueN.Count)
+      MarkClockStep("RunTick(queueK, queueN, lanes, tick)", tick);
+    else
+      MarkStep("RunTick(queueK, queueN, lanes, tick)");
   }
   return ticks;
 }

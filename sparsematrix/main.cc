@@ -6,6 +6,9 @@
 #include "matrix_operations.h"
 #include "runtime.h"
 #include "sparse_matrix.h"
+#include "steps.h"
+#include "structure.h"
+#include "variables.h"
 
 SparseMatrix m, m1, m2;
 std::uint8_t n, i, j;
@@ -13,21 +16,22 @@ std::int16_t s;
 
 int main() {
   SetUpConsole();
+  DescribeStepsWith(DescribeSparsematrix, "SetUpConsole()");
 
   ShowTitle("Hiányos mátrix -- Próba"_cp, 0);
-  n = 5;
-  InitMatrix(m1, n, 1);
+  STEP(n = 5);
+  STEP(InitMatrix(m1, n, 1));
   PrintMatrix("csupa 1: m1", m1);
-  InitMatrix(m2, n, 2);
+  STEP(InitMatrix(m2, n, 2));
   PrintMatrix("csupa 2: m2", m2);
 
-  for (i = 1; i <= n; ++i) SetElement(m1, i, i, i);
+  for (i = 1; i <= n; ++i) STEP(SetElement(m1, i, i, i));
   PrintMatrix("szimmetrikus m1", m1);
 
-  InitMatrix(m, n, 0);
+  STEP(InitMatrix(m, n, 0));
   for (i = 1; i <= n; ++i) {
     for (j = 1; j <= i; ++j) {
-      SetElement(m, i, j, static_cast<std::int16_t>(10 * i + j));
+      STEP(SetElement(m, i, j, std::int16_t(10 * i + j)));
       PrintMatrix("nyomkövetés m"_cp, m);
     }
   }
@@ -38,7 +42,7 @@ int main() {
   for (i = 1; i <= n; ++i) {
     for (j = 1; j <= n; ++j) {
       if (GetElement(m, i, j) == 0) {
-        SetElement(m, i, j, 1);
+        STEP(SetElement(m, i, j, 1));
         PrintMatrix("nyomkövetés m"_cp, m);
       }
     }
@@ -54,7 +58,7 @@ int main() {
   PrintMatrix("m1-m2", m);
   MultiplyMatrices(m1, m2, m);
   PrintMatrix("m1*m2", m);
-  s = 2;
+  STEP(s = 2);
   ScaleMatrix(m1, s, m);
   PrintMatrix("m1*s", m);
   return 0;

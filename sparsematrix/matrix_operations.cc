@@ -5,6 +5,7 @@
 
 #include "codepage.h"
 #include "runtime.h"
+#include "steps.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void DropDefaultNodes(SparseMatrix& m) {
 }  // namespace
 
 void CompressMatrix(SparseMatrix& m) {
-  FillEveryCell(m);
+  STEP(FillEveryCell(m));
   PrintMatrix("ellenörzés -- teljes"_cp, m);
   ValueTally tally;
   TallyValues(m, tally);
@@ -92,9 +93,9 @@ void CompressMatrix(SparseMatrix& m) {
   // taking whatever an unfilled entry holds.
   if (tally.EntriesInUse > 0) {
     ChooseBestValue(tally);
-    m.DefaultValue = tally.BestValue;
+    STEP(m.DefaultValue = tally.BestValue);
   }
-  DropDefaultNodes(m);
+  STEP(DropDefaultNodes(m));
   PrintMatrix("ellenörzés -- tömörített"_cp, m);
 }
 

@@ -34,7 +34,7 @@ let keyModule = null;
 
 function newRun() {
   return { module: null, fs: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
-           ended: false, errors: [], frames: 0, taken: 0 };
+           ended: false, errors: [], frames: 0, taken: 0, typed: [], status: null };
 }
 
 function setState(state) { screen.dataset.state = state; }
@@ -51,14 +51,20 @@ const consolePage = {
     fs.chdir(HOME);
     for (const [name, bytes] of directory) writeFile(fs, name, bytes);
   },
-  showRow(row, markup) { rows[row - 1].innerHTML = markup; },
+  showRow(row, markup) {
+    if (structure.live) structure.live[row - 1] = markup;
+    else rows[row - 1].innerHTML = markup;
+  },
   showCursor(x, y, visible, colour) {
     display.style.setProperty('--x', x - 1);
     display.style.setProperty('--y', y - 1);
     cursor.className = 'f' + colour;
     cursor.hidden = !visible;
   },
-  waitShown() { counted('frames', ++run.frames); },
+  waitShown() {
+    counted('frames', ++run.frames);
+    if (!structure.loading) setTimeout(loadStructure);
+  },
   takeKey() {
     if (run.stopRequested) return BREAK;
     if (run.keys.length === 0) return NO_KEY;
@@ -67,6 +73,7 @@ const consolePage = {
   },
   waitKey() {
     setState('waiting');
+    settled();
     return new Promise(resolve => { run.waiter = resolve; });
   },
   sleep(milliseconds) {
@@ -87,10 +94,14 @@ const consolePage = {
     tone.stop(audio.currentTime + 0.15);
   },
   finished() { cursor.hidden = true; },
+  frame(json) { structure.panel ? structure.panel.addFrame(json) : structure.pending.push(['addFrame', json]); },
+  step(json) { structure.panel ? structure.panel.addStep(json) : structure.pending.push(['addStep', json]); },
 };
 
 function deliver(key) {
   if (!run || run.ended) return;
+  run.typed.push(key);
+  if (structure.panel && structure.panel.shown !== null) structure.panel.present();
   if (run.waiter) {
     const resolve = run.waiter;
     run.waiter = null;
@@ -270,8 +281,10 @@ function end(status, detail) {
       : status === 130 && run.stopRequested ? 'The program was stopped with Ctrl-C (exit status 130).'
       : `The program ended with exit status ${status}.` + (run.errors.length ? ' ' + run.errors.join(' ') : '');
   }
+  run.status = status ?? null;
   setState('ended');
   endBox.hidden = false;
+  settled();
 }
 
 function ended(outcome) {
@@ -282,6 +295,8 @@ function ended(outcome) {
 async function start() {
   run = newRun();
   const thisRun = run;
+  structure.panel?.reset();
+  structure.pending = [];
   for (const row of rows) row.textContent = '';
   delete screen.dataset.exit;
   counted('frames', 0);
@@ -305,6 +320,7 @@ async function start() {
   const module = thisRun.module;
   keyModule = module;
   takeTypedText();
+  linkKeys?.(module);
   try {
     const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
     // main returned: end the way a native program does, through exit.
@@ -315,10 +331,105 @@ async function start() {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The structure beside the screen (structure.js, loaded after the first
+// screen): the steps the module marks, a step control that shows a past step's
+// screen in #screen, the run and the keys to save, and #keys= links.
+
+const structure = { panel: null, pending: [], loading: null, live: null };
+const structureBox = document.getElementById('structure');
+let linkKeys = null;
+let onSettled = null;
+
+function loadStructure() {
+  structure.loading ??= new Promise((resolve, reject) => {
+    const style = document.createElement('link');
+    style.rel = 'stylesheet';
+    style.href = 'structure.css';
+    document.head.append(style);
+    const script = document.createElement('script');
+    script.src = 'structure.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('structure.js could not be loaded'));
+    document.head.append(script);
+  }).then(() => {
+    structure.panel = StructurePanel.create(structureBox, {
+      program, screen: display, onView: showStep,
+      tools: { saveRun, saveKeys, copyLink },
+    });
+    structureBox.hidden = false;
+    for (const [call, json] of structure.pending) structure.panel[call](json);
+    structure.pending = [];
+  });
+  return structure.loading;
+}
+
+// A past step shows its frame; what the module draws meanwhile is kept for the present.
+function showStep(step, frame) {
+  if (step === null) {
+    if (structure.live) structure.live.forEach((markup, i) => { rows[i].innerHTML = markup; });
+    structure.live = null;
+    delete screen.dataset.view;
+    return;
+  }
+  structure.live ??= rows.map(row => row.innerHTML);
+  const shown = structure.panel.frame(frame);
+  rows.forEach((row, i) => {
+    if (shown) row.textContent = shown.rows[i];
+    else row.innerHTML = structure.live[i];
+  });
+  screen.dataset.view = 'past';
+}
+
+function download(name, bytes, type) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+function saveRun() { download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json'); }
+function saveKeys() { download(`${program}.keys`, StructurePanel.keysToBytes(run.typed), 'application/octet-stream'); }
+function copyLink() {
+  const step = structure.panel.shown;
+  const link = location.href.replace(/#.*$/, '') + '#keys=' + StructurePanel.encodeKeys(StructurePanel.keysToBytes(run.typed)) +
+               (step === null ? '' : '&step=' + step);
+  navigator.clipboard?.writeText(link).catch(() => {});
+  return link;
+}
+
+function settled() {
+  if (run.keys.length === 0 && onSettled) {
+    const then = onSettled;
+    onSettled = null;
+    setTimeout(then);
+  }
+}
+
+// NAME.html#keys=K&step=N: the keys typed into the new run, then step N shown.
+async function followLink() {
+  const match = /^#keys=([^&]*)(?:&step=(\d+))?$/.exec(location.hash);
+  if (!match) return;
+  await loadStructure();
+  const bytes = StructurePanel.decodeKeys(match[1]);
+  const values = bytes && StructurePanel.bytesToKeys(bytes);
+  linkKeys = module => {
+    linkKeys = null;
+    const refused = !values ? 'encoding' : values.some(value => !module._web_takes(value)) ? 'cannotTake' : null;
+    if (refused) {
+      structure.panel.refuseLink(refused);
+      return;
+    }
+    if (match[2] !== undefined) onSettled = () => structure.panel.show(Number(match[2]));
+    for (const value of values) deliver(value);
+  };
+}
+
 const samples = loadSamples();
 document.getElementById('restart').addEventListener('click', () => {
   start();
   keyboard.focus();
 });
 keyboard.focus();
-start();
+followLink().finally(start);
