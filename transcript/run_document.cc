@@ -33,7 +33,13 @@ bool RunDocumentWriter::Step(std::string_view step) { return steps_.Add(step, er
 
 bool RunDocumentWriter::Finish(const ProgramEnd& end) {
   if (!Begin() || !Write("],\"steps\":[")) return false;
-  if (!steps_.CopyTo(sink_, nullptr, error_)) {
+  auto commas = [](std::string_view lines) {
+    std::string list(lines);
+    for (char& byte : list)
+      if (byte == '\n') byte = ',';
+    return list;
+  };
+  if (!steps_.CopyTo(sink_, commas, error_)) {
     if (error_.empty()) error_ = "cannot write the run on standard output";
     return false;
   }

@@ -16,7 +16,7 @@ StepSpool::~StepSpool() {
 }
 
 bool StepSpool::Add(std::string_view step, std::string& error) {
-  bool kept = file_ != nullptr && (count_ == 0 || std::fputc(',', file_) != EOF) &&
+  bool kept = file_ != nullptr && (count_ == 0 || std::fputc('\n', file_) != EOF) &&
               std::fwrite(step.data(), 1, step.size(), file_) == step.size();
   if (!kept) {
     error = std::string("cannot keep the steps in a temporary file: ") +

@@ -33,7 +33,8 @@ class RunWriter : public RecordListener {
 };
 
 /// The steps of a run kept in a temporary file until the end of the run,
-/// where they follow the frames: one comma-separated list of STEP texts.
+/// where they follow the frames: their STEP texts one to a line (a STEP, being
+/// compact JSON, holds no line feed).
 class StepSpool {
  public:
   StepSpool();
