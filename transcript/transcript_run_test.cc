@@ -431,6 +431,24 @@ TEST(ReadmeScreens, AreTheCheckedInPicturesOfEachProgramsKeyScript) {
   }
 }
 
+// Loads page with script run after its own in headless Chromium, and gives the
+// notes the script leaves in the body's data-notes.
+std::string NotesInBrowser(std::string page, const std::string& script, const fs::path& scratch) {
+  std::size_t body_end = page.rfind("</body>");
+  if (body_end == std::string::npos) return "no </body> in the page";
+  page.insert(body_end, "<script>" + script + "</script>");
+  std::ofstream(scratch / "page.html") << page;
+  std::string command = std::string("chromium --headless ") + (getuid() == 0 ? "--no-sandbox " : "") +
+                        "--disable-gpu --disable-background-networking --user-data-dir=" + Quoted(scratch / "profile") +
+                        " --dump-dom " + Quoted("file://" + (scratch / "page.html").string()) + " 2>/dev/null > " +
+                        Quoted(scratch / "dom.html");
+  if (std::system(command.c_str()) != 0) return "chromium failed";
+  std::smatch notes;
+  std::string dom = Slurp(scratch / "dom.html");
+  if (!std::regex_search(dom, notes, std::regex("data-notes=\"([^\"]*)\""))) return "no notes";
+  return notes[1];
+}
+
 TEST(TranscriptPage, StepsThroughTheFramesWithKeysAndButtonsInABrowser) {
   if (std::system("command -v chromium > /dev/null") != 0) GTEST_SKIP() << "no chromium to load the page in";
   fs::path scratch = Scratch("browser");
@@ -455,19 +473,104 @@ TEST(TranscriptPage, StepsThroughTheFramesWithKeysAndButtonsInABrowser) {
     notes.push([...document.querySelectorAll('.frame')].filter(f => !f.hidden).length + ' shown ' + location.hash);
     document.body.dataset.notes = notes.join(', ');
   )js";
-  std::size_t body_end = page.rfind("</body>");
-  ASSERT_NE(body_end, std::string::npos);
-  page.insert(body_end, "<script>" + steps + "</script>");
-  std::ofstream(scratch / "page.html") << page;
-  std::string command = "chromium --headless --no-sandbox --disable-gpu --user-data-dir=" +
-                        Quoted(scratch / "profile") + " --dump-dom " + Quoted("file://" + (scratch / "page.html").string()) +
-                        " 2>/dev/null > " + Quoted(scratch / "dom.html");
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::smatch notes;
-  std::string dom = Slurp(scratch / "dom.html");
-  ASSERT_TRUE(std::regex_search(dom, notes, std::regex("data-notes=\"([^\"]*)\"")));
-  EXPECT_EQ(notes[1], "1 1 / 8 -, 2 2 / 8 -, 3 3 / 8 -, 8 8 / 8 end, 8 8 / 8 end, 7 7 / 8 -, 1 1 / 8 -, "
-                      "1 1 / 8 -, 2 2 / 8 -, 8 shown #2");
+  EXPECT_EQ(NotesInBrowser(page, steps, scratch),
+            "1 1 / 8 -, 2 2 / 8 -, 3 3 / 8 -, 8 8 / 8 end, 8 8 / 8 end, 7 7 / 8 -, 1 1 / 8 -, "
+            "1 1 / 8 -, 2 2 / 8 -, 8 shown #2");
+}
+
+TEST(TranscriptPage, ItsStructurePanelGoesThroughTheStepsOfTheRunDocumentWithTheFrames) {
+  if (std::system("command -v chromium > /dev/null") != 0) GTEST_SKIP() << "no chromium to load the page in";
+  struct Case {
+    const char* program;
+    const char* keys;
+  } cases[] = {{"heapdemo", "heapdemo/testdata/four_keys.keys"}, {"weekdays", "weekdays/testdata/kedd.keys"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    fs::path scratch = Scratch("panel");
+    std::string page = RunTool(SourceRoot() / c.program, SourceRoot() / c.keys, c.program, scratch).output;
+    std::optional<JsonValue> document =
+        ParseJson(RunTool(SourceRoot() / c.program, SourceRoot() / c.keys, std::string(c.program) + " --json", scratch)
+                      .output);
+    ASSERT_TRUE(document);
+    const std::vector<JsonValue>& steps = (*document)["steps"].items;
+    auto frames = static_cast<std::int64_t>((*document)["frames"].items.size());
+    ASSERT_GT(steps.size(), 1u);
+    // Each step shown on the slider shows its frame, the last one the run's
+    // last frame (the present); back from there is the step before; a frame
+    // shows the last step marked before it was written.
+    auto step_of_frame = [&steps](std::int64_t frame) {
+      std::size_t step = 0;
+      for (std::size_t k = 0; k < steps.size(); ++k)
+        if (steps[k]["frame"].number <= frame) step = k;
+      return step;
+    };
+    std::string expected = "steps " + std::to_string(steps.size()) + ", start 0 " + std::to_string(step_of_frame(0));
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      std::int64_t frame = k + 1 == steps.size() ? frames - 1 : std::min(steps[k]["frame"].number, frames - 1);
+      expected += ", " + std::to_string(k) + ":" + std::to_string(frame);
+    }
+    std::size_t before_last = steps.size() - 2;
+    expected += ", back " + std::to_string(std::min(steps[before_last]["frame"].number, frames - 1)) + " " +
+                std::to_string(before_last) + ", present " + std::to_string(frames - 1) + " " +
+                std::to_string(steps.size() - 1) + " present, first " + std::to_string(step_of_frame(0)) + ", next " +
+                std::to_string(step_of_frame(1));
+    std::string script = R"js(
+      const box = document.getElementById('structure'), slider = document.getElementById('step');
+      const frame = () => [...document.querySelectorAll('.frame')].findIndex(f => !f.hidden);
+      const notes = ['steps ' + box.dataset.steps, 'start ' + frame() + ' ' + box.dataset.step];
+      for (let k = 0; k < Number(box.dataset.steps); ++k) {
+        slider.value = String(k);
+        slider.dispatchEvent(new Event('input', {bubbles: true}));
+        notes.push(box.dataset.step + ':' + frame());
+      }
+      document.getElementById('step-back').click();
+      notes.push('back ' + frame() + ' ' + box.dataset.step);
+      document.getElementById('step-present').click();
+      notes.push('present ' + frame() + ' ' + box.dataset.step + (box.dataset.view === undefined ? ' present' : ' past'));
+      document.getElementById('first').click();
+      notes.push('first ' + box.dataset.step);
+      document.getElementById('next').click();
+      notes.push('next ' + box.dataset.step);
+      document.body.dataset.notes = notes.join(', ');
+    )js";
+    EXPECT_EQ(NotesInBrowser(page, script, scratch), expected);
+  }
+}
+
+TEST(TranscriptPage, CarriesTheExactFramesAndStepsOfTheRunDocument) {
+  // The page's JSON texts, each "<" written \u003c, are the document's.
+  for (const RecordedRun& run : kRuns) {
+    SCOPED_TRACE(RunLabel(run));
+    fs::path scratch = Scratch("page_data");
+    std::string page = RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, run.program, scratch).output;
+    std::string json =
+        RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, std::string(run.program) + " --json", scratch).output;
+    auto exact = [](std::string text) {
+      for (std::size_t at = text.find("\\u003c"); at != std::string::npos; at = text.find("\\u003c", at + 1))
+        text.replace(at, 6, "<");
+      return text;
+    };
+    // The contents of every element that opens with open, found by hand: the
+    // texts are long for std::regex.
+    auto contents = [&page](const std::string& open) {
+      std::vector<std::string> found;
+      for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
+        at += open.size();
+        std::size_t end = page.find("</script>", at);
+        found.push_back(page.substr(at, end - at));
+      }
+      return found;
+    };
+    std::string frames;
+    for (const std::string& frame : contents("<script type=\"text/plain\" class=\"frame-json\">"))
+      frames += (frames.empty() ? "" : ",") + exact(frame);
+    std::vector<std::string> steps_text = contents("<script type=\"text/plain\" id=\"steps\">");
+    ASSERT_EQ(steps_text.size(), 1u);
+    std::string steps = exact(steps_text[0]);
+    std::replace(steps.begin(), steps.end(), '\n', ',');
+    EXPECT_EQ(json, "{\"program\":\"" + std::string(run.program) + "\",\"frames\":[" + frames + "],\"steps\":[" +
+                        steps + "],\"status\":" + std::to_string(run.status) + "}\n");
+  }
 }
 
 // ---- The run as data ----

@@ -85,6 +85,29 @@ TEST(TranscriptPage, EveryFrameHasTwentyFiveRowsAndTheEndFollowsTheLast) {
   EXPECT_EQ(page.find("href="), std::string::npos) << "the page needs no other file";
 }
 
+TEST(TranscriptPage, ItsScriptsAndStylesEndOnlyWhereTheirElementsDo) {
+  Transcript transcript = OneFrame();
+  for (int x = 0; x < 9; ++x) transcript.frames[0].screen[static_cast<std::size_t>(x)].character =
+      static_cast<std::uint8_t>("</script>"[x]);
+  std::string page = HtmlPage(transcript);
+  EXPECT_EQ(Count(page, "<script"), Count(page, "</script>"));
+  EXPECT_EQ(Count(page, "<style"), Count(page, "</style>"));
+  EXPECT_EQ(Count(page, "<!--"), 0u);
+  EXPECT_NE(page.find("\"rows\":[\"\\u003c/script>\""), std::string::npos);
+  EXPECT_NE(page.find("<aside id=\"structure\"></aside>"), std::string::npos);
+  EXPECT_NE(page.find("var StructurePanel"), std::string::npos) << "the panel's script is inlined";
+
+  struct Case {
+    const char* json;
+    const char* safe;
+  } cases[] = {
+      {R"({"label":"a<b","x":"</script>"})", R"({"label":"a\u003cb","x":"\u003c/script>"})"},
+      {R"(["\\u003c","<!--"])", R"(["\\u003c","\u003c!--"])"},
+      {"{}", "{}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScriptSafeJson(c.json), c.safe) << c.json;
+}
+
 TEST(TranscriptPicture, BackgroundsAreRunsAndEveryGlyphSitsInItsCell) {
   Transcript transcript = OneFrame();
   FrameRecord& frame = transcript.frames[0];
