@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "screen.h"
+#include "steps.h"
 #include "text_io.h"
 
 CardSet Table;
@@ -32,30 +33,30 @@ void DealThePack() {
   ClearWindow();
   WriteLine();
 
-  FillSet(Table);
+  STEP(FillSet(Table));
   ShowSet("Asztal:", Table);
   WriteLine();
 
-  ClearSet(Hand);
+  STEP(ClearSet(Hand));
   ShowSet("Kéz:"_cp, Hand);
   WriteLine();
 
   while (!IsEmptySet(Table)) {
-    DrawRandomCard(Table, Current);
+    STEP(DrawRandomCard(Table, Current));
     Write("Kihúzott kártya: "_cp);
     PrintCard(Current);
 
-    RemoveCard(Table, Current);
+    STEP(RemoveCard(Table, Current));
     WriteLine();
     ShowSet("Így az asztalon maradt:"_cp, Table);
 
-    AddCard(Hand, Current);
+    STEP(AddCard(Hand, Current));
     WriteLine();
     ShowSet("Kéz:"_cp, Hand);
 
-    BestCard(Hand, Current);
+    STEP(BestCard(Hand, Current));
     ShowCard("Legjobb lapom: ", Current);
-    WorstCard(Hand, Current);
+    STEP(WorstCard(Hand, Current));
     ShowCard("Legrosszabb lapom: ", Current);
 
     WriteLine();

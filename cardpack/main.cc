@@ -2,9 +2,12 @@
 // card per key press.
 #include "dealing.h"
 #include "runtime.h"
+#include "steps.h"
+#include "structure.h"
 
 int main() {
   SetUpConsole();
+  DescribeStepsWith(DescribeCardpack, "SetUpConsole()");
   DealThePack();
   return 0;
 }

@@ -407,6 +407,17 @@ std::string RealText(Real6 value, int width, int decimals) {
   return Padded(text, width);
 }
 
+std::string ExactDecimal(Real6 value) {
+  // The smallest unit of a value is 2^-(kScaleOffset - 1): it has as many
+  // decimals as that, and no value has more.
+  std::string text = RealText(value, 0, kScaleOffset - 1);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
 void WriteReal(Real6 value, int width, int decimals, SourceLocation where) {
   Write(RealText(value, width, decimals), 0, where);
 }

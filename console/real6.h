@@ -42,6 +42,10 @@ bool IsNegative(Real6 value);
 std::uint64_t Significand(Real6 value);
 int BinaryExponent(Real6 value);
 
+/// The exact value in decimal: every digit it has, no exponent, no trailing
+/// zeros ("0.1000000000000227373675443232059478759765625").
+std::string ExactDecimal(Real6 value);
+
 /// The exact value as a double (every Real6 is one).
 double ToDouble(Real6 value);
 

@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "runtime.h"
 #include "screen.h"
+#include "steps.h"
 
 const std::string kListerCreditTitle = "Készítette: Miront Vidra"_cp;
 
@@ -54,7 +55,7 @@ void ListFile() {
   TextFile file;
   BoundedString<255> name;
   do {
-    BeleIr(CreditWindow, "A listázandó file neve: "_cp);
+    STEP(BeleIr(CreditWindow, "A listázandó file neve: "_cp));
     name = ReadWholeLine(KeyboardInput());
   } while (!OpenListFile(file, name));
 
@@ -63,19 +64,19 @@ void ListFile() {
   ReadHeaderNumbers(file, {&Background, &Foreground});
   BoundedString<kMaxLine> title = ReadWholeLine(file);
 
-  Letrehoz(ListWindow, Left, Top, Right, Bottom, Background, Foreground, title);
-  Kirajzol(ListWindow, CreditWindow);
+  STEP(Letrehoz(ListWindow, Left, Top, Right, Bottom, Background, Foreground, title));
+  STEP(Kirajzol(ListWindow, CreditWindow));
 
   std::int32_t page_length = PageLength(Top, Bottom);
   std::int32_t LineCount = 0;
   while (!EndOfFile(file)) {
     ++LineCount;
     BoundedString<kMaxLine> line = ReadWholeLine(file);
-    BeleIr(ListWindow, line);
+    STEP(BeleIr(ListWindow, line));
     // A header with Bottom three rows below Top leaves no page at all.
     if (page_length == 0) RunError(200);
     if (LineCount % page_length == 0) {
-      BeleIr(ListWindow, "Nyomj egy gombot a folytatáshoz!"_cp);
+      STEP(BeleIr(ListWindow, "Nyomj egy gombot a folytatáshoz!"_cp));
       [[maybe_unused]] std::uint8_t pause_key = WaitKey();
       LineCount = 0;
     }

@@ -1,11 +1,14 @@
 // Lists a text file named by the user in a window its first three lines describe.
 #include "list_file.h"
 #include "runtime.h"
+#include "steps.h"
+#include "structure.h"
 #include "screen.h"
 #include "textwin.h"
 
 int main() {
   SetUpConsole();
+  DescribeStepsWith(DescribeFilelist, "SetUpConsole()");
   StartWindowUnit(kListerCreditTitle, kListerCreditForeground);
 
   ClearWindow();

@@ -9,6 +9,7 @@
 #include "dialogue.h"
 #include "recognition.h"
 #include "screen.h"
+#include "steps.h"
 #include "text_io.h"
 
 namespace {
@@ -84,7 +85,7 @@ void ReadSecondMatrixScreen(SpecialMatrix& second) {
 void ShowConversionScreens(SpecialMatrix& second, SquareMatrix& square) {
   SetTextColor(kTextColour);
   WriteLine("A második speciális mátrix konvertálása M négyzetes mátrix-á:"_cp);
-  SpecialToSquare(second, square);
+  STEP(SpecialToSquare(second, square));
   SetTextColor(kHighlightColour);
   if (SquareHasError(square)) {
     WriteConversionFailure();
@@ -95,7 +96,7 @@ void ShowConversionScreens(SpecialMatrix& second, SquareMatrix& square) {
   PressEnterPause();
 
   WriteLine("Konverzió visszafelé:"_cp);
-  SquareToSpecial(square, second);
+  STEP(SquareToSpecial(square, second));
   if (SpecialHasError(second)) {
     WriteConversionFailure();
   } else {
@@ -118,7 +119,7 @@ void ShowArithmeticScreens(SpecialMatrix first, SpecialMatrix second, SquareMatr
     WriteLine();
     PrintSpecialMatrix("Az első mátrix: "_cp, first);
     PrintSpecialMatrix("A második mátrix: "_cp, second);
-    operation.apply(first, second, result);
+    STEP(operation.apply(first, second, result));
     PrintSquareMatrix(operation.result_caption, result);
     PressEnterPause();
   }
@@ -138,8 +139,8 @@ void ShowRecognitionScreen(SquareMatrix& square) {
 void ShowClosing(SpecialMatrix& first, SpecialMatrix& second) {
   // Only blocks still held are released: a failed back conversion already gave
   // the second one back.
-  if (HoldsBlock(first)) FreeSpecial(first);
-  if (HoldsBlock(second)) FreeSpecial(second);
+  if (HoldsBlock(first)) STEP(FreeSpecial(first));
+  if (HoldsBlock(second)) STEP(FreeSpecial(second));
   WriteLine("A memória felszabadult. Vége a programnak!"_cp);
   PressEnterPause();
 }

@@ -6,6 +6,7 @@
 #include "codepage.h"
 #include "runtime.h"
 #include "screen.h"
+#include "steps.h"
 #include "text_io.h"
 
 namespace {
@@ -93,13 +94,14 @@ void ReadSpecialMatrix(BoundedString<255> prompt, SpecialMatrix& matrix) {
     for (const BoundedString<255>& name : KindNames) WriteLine(name);
     Write(prompt);
     matrix.error = false;
-    ReadKindName(matrix);
+    STEP(ReadKindName(matrix));
   } while (matrix.error);
 
-  AllocateSpecial(matrix, matrix.kind);
+  STEP(AllocateSpecial(matrix, matrix.kind));
   for (Position position : AskedPositions(matrix.kind)) {
     Real6 value = ReadElement(position.row, position.column);
     StorageSlot(matrix, matrix.address(Coordinate(position.column), Coordinate(position.row))) = value;
+    MarkStep("ReadElement(position.row, position.column)");
   }
   matrix.error = false;
 }
@@ -107,7 +109,7 @@ void ReadSpecialMatrix(BoundedString<255> prompt, SpecialMatrix& matrix) {
 void ReadSquareMatrix(BoundedString<255> caption, SquareMatrix& matrix) {
   WriteLine(caption);
   for (int row = 1; row <= MatrixOrder; ++row) {
-    for (int column = 1; column <= MatrixOrder; ++column) matrix.At(row, column) = ReadElement(row, column);
+    for (int column = 1; column <= MatrixOrder; ++column) STEP(matrix.At(row, column) = ReadElement(row, column));
   }
   matrix.error = false;
 }

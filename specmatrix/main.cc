@@ -3,13 +3,16 @@
 #include "demonstration.h"
 #include "runtime.h"
 #include "special_matrix.h"
+#include "steps.h"
+#include "structure.h"
+#include "variables.h"
 
-SpecialMatrix FirstMatrix;
-SpecialMatrix SecondMatrix;
+SpecialMatrix FirstMatrix, SecondMatrix;
 SquareMatrix MatrixM;
 
 int main() {
   SetUpConsole();
+  DescribeStepsWith(DescribeSpecmatrix, "SetUpConsole()");
   ShowTitle();
   ReadFirstMatrixScreen(FirstMatrix);
   ReadSecondMatrixScreen(SecondMatrix);

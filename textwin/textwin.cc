@@ -3,6 +3,7 @@
 #include "source_location.h"
 
 #include "runtime.h"
+#include "steps.h"
 #include "text_io.h"
 
 std::array<TextWindow, kWindowCount> WindowTable;
@@ -120,6 +121,6 @@ std::uint8_t KurzorX(const TextWindow& window) { return window.CursorX; }
 std::uint8_t KurzorY(const TextWindow& window) { return window.CursorY; }
 
 void StartWindowUnit(BoundedString<kMaxText> credit_title, std::uint8_t credit_foreground) {
-  Letrehoz(CreditWindow, 1, 1, 80, 25, Black, credit_foreground, credit_title);
-  Kirajzol(CreditWindow, StartScreen);
+  STEP(Letrehoz(CreditWindow, 1, 1, 80, 25, Black, credit_foreground, credit_title));
+  STEP(Kirajzol(CreditWindow, StartScreen));
 }

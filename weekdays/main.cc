@@ -4,12 +4,16 @@
 #include "day.h"
 #include "runtime.h"
 #include "screen.h"
+#include "steps.h"
+#include "structure.h"
 #include "text_io.h"
+#include "variables.h"
 
 Day Today;
 
 int main() {
   SetUpConsole();
+  DescribeStepsWith(DescribeWeekdays, "SetUpConsole()");
 
   ClearWindow();
   MoveCursor(25, 1);
@@ -17,7 +21,7 @@ int main() {
   WriteLine();
 
   Write("írd ide a hét mai napjának nevét: "_cp);
-  ReadDay(Today);
+  STEP(ReadDay(Today));
   WriteLine();
 
   Write("A beolvasott nap (ami a mai nap): ");

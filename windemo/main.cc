@@ -1,10 +1,13 @@
 // Demonstrates the window unit in five screens, each ended by a key press.
 #include "demo.h"
 #include "runtime.h"
+#include "steps.h"
+#include "structure.h"
 #include "textwin.h"
 
 int main() {
   SetUpConsole();
+  DescribeStepsWith(DescribeWindemo, "SetUpConsole()");
   StartWindowUnit(kDemoCreditTitle, kDemoCreditForeground);
   RunWindowDemo();
   return 0;
