@@ -99,9 +99,9 @@ const consolePage = {
 };
 
 function deliver(key) {
+  if (structure.panel && structure.panel.shown !== null) structure.panel.present();
   if (!run || run.ended) return;
   run.typed.push(key);
-  if (structure.panel && structure.panel.shown !== null) structure.panel.present();
   if (run.waiter) {
     const resolve = run.waiter;
     run.waiter = null;
@@ -364,6 +364,13 @@ function loadStructure() {
   return structure.loading;
 }
 
+// A character typed on the panel's buttons and slider is the program's: it
+// goes to the keys (which returns to the present); the panel keeps the keys
+// that work its controls.
+structureBox.addEventListener('keydown', event => {
+  if (event.key.length === 1 && event.key !== ' ' && !event.ctrlKey && !event.altKey && !event.metaKey) keyboard.focus();
+});
+
 // A past step shows its frame; what the module draws meanwhile is kept for the present.
 function showStep(step, frame) {
   if (step === null) {
@@ -416,7 +423,7 @@ async function followLink() {
   const values = bytes && StructurePanel.bytesToKeys(bytes);
   linkKeys = module => {
     linkKeys = null;
-    const refused = !values ? 'encoding' : values.some(value => !module._web_takes(value)) ? 'cannotTake' : null;
+    const refused = !values ? 'encoding' : values.some(value => value === null || !module._web_takes(value)) ? 'cannotTake' : null;
     if (refused) {
       structure.panel.refuseLink(refused);
       return;

@@ -100,8 +100,9 @@ function keysToBytes(values) {
   return new Uint8Array(out);
 }
 
-// The page values of piped bytes, decoded as piped mode decodes them; null
-// where a byte makes no key the page can type (NUL, bytes that are not UTF-8).
+// The page values of piped bytes, decoded as piped mode decodes them, with
+// null for what makes no key the page can type (a NUL, which piped mode passes
+// over, and a byte that is no UTF-8, which it takes as a code page byte).
 function bytesToKeys(bytes) {
   const values = [];
   const at = i => (i < bytes.length ? bytes[i] : -1);
@@ -109,7 +110,7 @@ function bytesToKeys(bytes) {
     const lead = bytes[i];
     if (lead === 10) { values.push(13); i += 1; continue; }
     if (lead === 13) { values.push(13); i += at(i + 1) === 10 ? 2 : 1; continue; }
-    if (lead === 0) return null;
+    if (lead === 0) { values.push(null); i += 1; continue; }
     if (lead === 27) {
       const match = Object.entries(SEQUENCES).find(([, s]) =>
         [...s].every((c, k) => at(i + k) === c.charCodeAt(0)));
@@ -121,10 +122,10 @@ function bytesToKeys(bytes) {
     if (lead < 128) { values.push(lead); i += 1; continue; }
     const length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
                  : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (!length || i + length > bytes.length) return null;
-    let text;
-    try { text = new TextDecoder('utf-8', { fatal: true }).decode(bytes.subarray(i, i + length)); }
-    catch { return null; }
+    let text = null;
+    try { if (length) text = new TextDecoder('utf-8', { fatal: true }).decode(bytes.subarray(i, i + length)); }
+    catch {}
+    if (text === null) { values.push(null); i += 1; continue; }
     values.push(text.codePointAt(0));
     i += length;
   }
@@ -169,6 +170,11 @@ function isObject(v) { return v !== null && typeof v === 'object' && !Array.isAr
 
 function diff(a, b, path, out) {
   if (a === b) return;
+  // A pointer changes as a whole.
+  if (isObject(a) && isObject(b) && 'ref' in a && 'ref' in b) {
+    if (a.ref !== b.ref) out.push([[...path], JSON.stringify(b)]);
+    return;
+  }
   if (Array.isArray(a) && Array.isArray(b) && a.length === b.length) {
     for (let i = 0; i < a.length; ++i) {
       path.push(i);
@@ -237,9 +243,11 @@ class StepStore {
     const step = parsed ?? JSON.parse(text);
     const canonical = JSON.stringify(step) === text;
     let entry;
-    if (this.latest && canonical && this.entries[this.entries.length - 1].canonical !== false) {
-      const changes = [];
-      diff(this.latest, step, [], changes);
+    const changes = [];
+    if (this.latest) diff(this.latest, step, [], changes);
+    // A step that changes no value of the program (a wait, say) is quiet.
+    const quiet = this.latest !== null && changes.every(([path]) => path[0] !== 'globals' && path[0] !== 'heap');
+    if (this.latest && canonical) {
       let size = 0;
       for (const [path, t] of changes) size += path.length * 4 + (t ? t.length : 0);
       this.sinceWhole += size;
@@ -250,7 +258,9 @@ class StepStore {
       entry = { whole: text };
       this.sinceWhole = 0;
     }
-    entry.canonical = canonical;
+    if (!canonical) entry.canonical = false;
+    if (quiet) entry.quiet = true;
+    entry.head = { label: step.label, frame: step.frame, ticks: step.ticks };
     this.entries.push(entry);
     this.latest = step;
   }
@@ -383,10 +393,15 @@ function changeWords(change, before, after) {
 const pathKey = path => path.join('.');
 
 // Marks for what changed: a piece is changed when its path or one around it
-// changed.
+// changed, touched when something inside it changed.
 function changedSet(changes) {
   const set = new Set();
-  for (const [path] of changes ?? []) set.add(pathKey(path));
+  set.inside = new Set();
+  for (const [path] of changes ?? []) {
+    set.add(pathKey(path));
+    let key = '';
+    for (let i = 0; i < path.length - 1; ++i) set.inside.add(key = i ? key + '.' + path[i] : String(path[i]));
+  }
   return set;
 }
 function isChanged(set, path) {
@@ -398,12 +413,8 @@ function isChanged(set, path) {
   }
   return false;
 }
-function within(set, path) {
-  if (!set.size) return false;
-  const prefix = pathKey(path);
-  for (const key of set) if (key === prefix || key.startsWith(prefix + '.')) return true;
-  return false;
-}
+const within = (set, path) => set.size > 0 && set.inside.has(pathKey(path));
+const touched = (set, path) => isChanged(set, path) || within(set, path);
 
 function real6Html(v, ctx, path) {
   const value = esc(v.fields.value);
@@ -507,7 +518,7 @@ LAYOUTS.heapdemo = ctx => {
   let svg = svgStart(w, 250, 'Cells');
   cells.forEach((cell, i) => {
     const n = base + i, next = fields(cell).Next, path = ['globals', 'Cells', 'items', i];
-    const changed = isChanged(ctx.changed, path) || within(ctx.changed, path);
+    const changed = touched(ctx.changed, path);
     const cls = `sp-cell${free.has(n) ? ' sp-free' : held.has(n) ? ' sp-held' : ''}${changed ? ' sp-changed' : ''}`;
     svg += `<rect class="${cls}" x="${cx(n) - 19}" y="${Y}" width="38" height="36" rx="3"/>` +
            text(cx(n), Y - 6, n, 'sp-index') + text(cx(n), Y + 23, next, 'sp-cellv');
@@ -518,7 +529,7 @@ LAYOUTS.heapdemo = ctx => {
     }
   });
   pointers.forEach((name, i) => {
-    const value = g[name], x = X0 + 10 + i * ((w - X0 * 2 - 20) / Math.max(1, pointers.length - 1));
+    const value = g[name], x = X0 + 30 + i * ((w - X0 * 2 - 60) / Math.max(1, pointers.length - 1));
     const changed = isChanged(ctx.changed, ['globals', name]);
     svg += `<g class="sp-pointer${changed ? ' sp-changed' : ''}">` + text(x, 226, `${name} = ${value}`) + '</g>';
     if (inRange(value)) svg += arrow(`M${x} 210L${cx(value)} ${Y + 40}`, changed ? 'sp-changed' : '');
@@ -573,19 +584,24 @@ LAYOUTS.eventsim = ctx => {
     html += '</svg>';
   }
   if (lanes) {
-    const CW = 10, H = 34;
-    const width = 40 + CW * Math.max(...lanes.items.map(l => items(l).length), 1);
-    html += svgStart(width, lanes.items.length * (H + 22) + 10, 'TheLanes');
+    // A lane is drawn in two rows of 40 cells, entry first, so that it stays
+    // readable beside the screen.
+    const CW = 11, H = 30, PER_ROW = 40, ROW = H + 14;
+    const cellsOf = lanes.items.map(items);
+    const rowsOf = cells => Math.max(1, Math.ceil(cells.length / PER_ROW));
+    const height = 10 + cellsOf.reduce((sum, cells) => sum + rowsOf(cells) * ROW + 10, 0);
+    html += svgStart(40 + CW * PER_ROW, height, 'TheLanes');
+    let y0 = 10;
     lanes.items.forEach((lane, l) => {
-      const y = 16 + l * (H + 22);
-      html += text(14, y + H / 2 + 4, lanes.base + l, 'sp-index');
-      items(lane).forEach((cell, c) => {
-        const cf = fields(cell), x = 30 + c * CW;
-        const changed = isChanged(ctx.changed, ['globals', 'TheLanes', 'items', l, 'items', c]);
+      html += text(12, y0 + H / 2 + 4, lanes.base + l, 'sp-title');
+      cellsOf[l].forEach((cell, c) => {
+        const cf = fields(cell), x = 26 + (c % PER_ROW) * CW, y = y0 + Math.floor(c / PER_ROW) * ROW;
+        const changed = touched(ctx.changed, ['globals', 'TheLanes', 'items', l, 'items', c]);
         html += `<rect class="sp-cell${cf.Empty ? '' : ' sp-held'}${changed ? ' sp-changed' : ''}" x="${x}" y="${y}" width="${CW - 1}" height="${H}"/>`;
-        if (!cf.Empty) html += `<text class="sp-lanev" transform="translate(${x + CW - 2} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
-        if (c === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 11, lane.base + c, 'sp-index');
+        if (!cf.Empty) html += `<text class="sp-lanev" transform="translate(${x + CW - 3} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
+        if (c % PER_ROW === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 10, lane.base + c, "sp-index");
       });
+      y0 += rowsOf(cellsOf[l]) * ROW + 10;
     });
     html += '</svg>';
   }
@@ -627,7 +643,7 @@ LAYOUTS.cardpack = ctx => {
   }
   html += '</div>';
   if (isRecord(g.Current)) {
-    const changed = within(ctx.changed, ['globals', 'Current']);
+    const changed = touched(ctx.changed, ['globals', 'Current']);
     html += `<div class="sp-global${changed ? ' sp-changed' : ''}"><span class="sp-name">Current</span>` +
             `<span class="sp-v">${SUITS[current.Suit] ?? current.Suit} ${RANKS[current.Rank] ?? current.Rank}</span></div>`;
   }
@@ -676,7 +692,7 @@ LAYOUTS.specmatrix = ctx => {
     if (isRef(f.storage)) drawn.add(String(f.storage.ref));
     const chosen = ctx.chosen?.[name];
     const chosenIndex = chosen ? indices[chosen[0]]?.[chosen[1]] : undefined;
-    html += `<div class="sp-matrix${within(ctx.changed, ['globals', name]) ? ' sp-touched' : ''}"><h3>${esc(name)}</h3>` +
+    html += `<div class="sp-matrix${touched(ctx.changed, ['globals', name]) ? ' sp-touched' : ''}"><h3>${esc(name)}</h3>` +
             `<div class="sp-field"><span class="sp-name">kind</span>${valueHtml(f.kind, ctx, [...path, 'kind'])}` +
             ` <span class="sp-v">${esc(KIND_NAMES[f.kind] ?? '')}</span></div>` +
             `<div class="sp-field"><span class="sp-name">address</span><span class="sp-v">${esc(fields(f.address).name ?? '')}</span></div>` +
@@ -771,7 +787,7 @@ function sparseSvg(name, m, ctx, mine) {
       if (isRecord(next)) link([x, y], [cx(next.fields.Column), cy(next.fields.Row)], row,
                                isChanged(ctx.changed, ['heap', id, 'fields', field]));
     }
-    const changed = isChanged(ctx.changed, ['heap', id]) || isChanged(ctx.changed, ['heap', id, 'fields', 'Value']);
+    const changed = isChanged(ctx.changed, ['heap', id, 'fields', 'Value']);
     boxes += `<g class="sp-node${changed ? ' sp-changed' : ''}"><title>(${n.Row},${n.Column}) = ${n.Value}</title>` +
              `<rect x="${x - half}" y="${y - half}" width="${half * 2}" height="${half * 2}"/>` +
              (big ? text(x, y + 4, n.Value, 'sp-cellv') : '') + '</g>';
@@ -812,9 +828,9 @@ function windowsLayout(ctx) {
   table.items.forEach((w, i) => {
     const entry = table.base + i, f = fields(w), path = ['globals', 'WindowTable', 'items', i];
     const rows = fields(f.Image).rows ?? [];
-    const touched = within(ctx.changed, path);
+    const changed = touched(ctx.changed, path);
     const rect = `left:${(f.Left - 1) / 0.8}%;top:${(f.Top - 1) * 4}%;width:${(f.Right - f.Left + 1) / 0.8}%;height:${(f.Bottom - f.Top + 1) * 4}%`;
-    html += `<div class="sp-window${touched ? ' sp-touched' : ''}${f.Active ? ' sp-active' : ''}">` +
+    html += `<div class="sp-window${changed ? ' sp-touched' : ''}${f.Active ? ' sp-active' : ''}">` +
             `<div class="sp-type">${entry} ${esc(names[entry] ?? WINDOW_NAMES[entry] ?? '')}</div>` +
             `<div class="sp-picture"><pre>${esc(rows.join('\n'))}</pre>` +
             (f.Right >= f.Left ? `<div class="sp-rect" style="${rect}"></div>` : '') + '</div>';
@@ -833,7 +849,8 @@ LAYOUTS.filelist = windowsLayout;
 
 function question(changes, before, after) {
   const scalar = v => v === null || ['number', 'boolean', 'string'].includes(typeof v) || isRef(v) || (isRecord(v) && v.type === 'Real6');
-  const change = changes?.find(([path, old, now]) => path.length > 2 && old !== undefined && now !== undefined && scalar(now));
+  const change = changes && grouped(changes, after).find(([path, old, now]) =>
+    path.length >= 2 && old !== undefined && now !== undefined && scalar(now));
   if (!change) return null;
   const [path, old, now] = change;
   const answer = short(now, after);
@@ -897,14 +914,19 @@ function create(container, options = {}) {
       words.textContent = '';
       return;
     }
+    // A quiet step (a wait) shows what the last step that changed a value
+    // changed, and says which step that was.
+    let changer = index;
+    while (changer > 0 && store.entries[changer].quiet) --changer;
     let before = null;
-    if (index > 0) {
-      const tree = store.tree(index - 1);
+    if (changer > 0) {
+      const tree = store.tree(changer - 1);
       // Freed entries keep their labels for the words about them.
       before = { globals: tree.globals, heap: { ...tree.heap } };
     }
     // The label, frame and ticks are the step's own, no value of the program.
-    const changes = store.changesOf(index)?.filter(([path]) => path[0] === 'globals' || path[0] === 'heap') ?? null;
+    const changes = changer > 0 ? store.changesOf(changer).filter(([path]) => path[0] === 'globals' || path[0] === 'heap')
+                  : index > 0 ? [] : null;
     const state = store.tree(index);
     const step = stepHead(index);
     label.textContent = `${T.step} ${index} ${T.of} ${store.entries.length - 1}: ${step.label}` +
@@ -912,7 +934,7 @@ function create(container, options = {}) {
     const told = changes && grouped(changes, state);
     const said = told === null ? [T.first] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state)) : [T.nothing];
     if (told && told.length > 8) said.push(T.more(told.length - 8));
-    words.textContent = said.join('; ');
+    words.textContent = (changer !== index && told?.length ? stepHead(changer).label + ': ' : '') + said.join('; ');
     const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen };
     const layout = LAYOUTS[program]?.(ctx);
     const drawnGlobals = layout?.globals ?? new Set();
@@ -920,14 +942,7 @@ function create(container, options = {}) {
     outline(state);
   }
 
-  function stepHead(index) {
-    const entry = store.entries[index];
-    if (!entry.head) {
-      const tree = store.tree(index);
-      entry.head = { label: tree.label, frame: tree.frame, ticks: tree.ticks };
-    }
-    return entry.head;
-  }
+  const stepHead = index => store.entries[index].head;
 
   function outline(state) {
     if (!options.screen) return;
@@ -1082,7 +1097,8 @@ function create(container, options = {}) {
   }
 
   draw(-1);
-  return {
+  // The container carries its panel, for scripts and tests.
+  return container.structurePanel = {
     // Says in the panel why the keys of a link were not typed: 'encoding' or 'cannotTake'.
     refuseLink(reason) { message(T[reason]); },
     addFrame(frame) { store.frames.push(typeof frame === 'string' ? frame : JSON.stringify(frame)); },
@@ -1107,7 +1123,16 @@ function create(container, options = {}) {
     frame(index) { return index < store.frames.length ? JSON.parse(store.frames[index]) : null; },
     stepText(index) { return store.text(index); },
     runJson(status) { return store.runJson(program, status); },
-    // For the benchmark: draws step index now.
+    // For the tests and the benchmark: how the steps are kept, and a step drawn now.
+    stats() {
+      let whole = 0, odd = 0, characters = 0;
+      for (const entry of store.entries) {
+        if ('whole' in entry) { ++whole; characters += entry.whole.length; }
+        else for (const [path, text] of entry.changes) characters += path.length * 4 + (text?.length ?? 0);
+        if (entry.canonical === false) ++odd;
+      }
+      return { steps: store.entries.length, whole, notCanonical: odd, characters };
+    },
     drawNow(index) { draw(index); },
   };
 }
