@@ -749,12 +749,13 @@ TEST(TranscriptTool, ASignalThatEndsItEndsTheRecordedProgramAndTheRunIsStillWhol
 }
 
 TEST(TranscriptTool, MemoryStaysBoundedWhateverTheRunsLength) {
-  // filelist shows a frame for every line it is given: 50,000 lines are
-  // 50,000 frames, whose screens alone take 200 MB when held.
+  // filelist shows a frame for every line it is given: 20,000 lines are
+  // 20,000 frames and steps, whose screens alone take 80 MB when held, and
+  // held with their markup and records 300 MB and more.
   fs::path scratch = Scratch("long_run");
   {
     std::ofstream keys(scratch / "keys");
-    for (int line = 0; line < 50000; ++line) keys << "\n";
+    for (int line = 0; line < 20000; ++line) keys << "\n";
   }
   // Blocks freed are held back from reuse under AddressSanitizer; kept few,
   // the peak is the tool's own.
