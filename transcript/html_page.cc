@@ -136,12 +136,13 @@ std::string FrameNumber(long index, bool final) {
 
 std::string ScriptSafeJson(std::string_view json) {
   std::string safe;
-  safe.reserve(json.size());
-  for (char byte : json) {
-    if (byte == '<')
-      safe += "\\u003c";
-    else
-      safe += byte;
+  safe.reserve(json.size() + 64);
+  for (std::size_t at = 0;;) {
+    std::size_t next = json.find('<', at);
+    safe.append(json.substr(at, next - at));
+    if (next == std::string_view::npos) break;
+    safe += "\\u003c";
+    at = next + 1;
   }
   return safe;
 }

@@ -724,21 +724,38 @@ TEST(TranscriptTool, ASignalThatEndsItEndsTheRecordedProgramAndTheRunIsStillWhol
   struct sigaction ignore {}, previous {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    SCOPED_TRACE(strsignal(signal_number));
-    StartedTool tool = StartTool(SourceRoot() / "weekdays", {"weekdays", "--json"});
+  struct Case {
+    int signal;
+    const char* mode;   // the option after the name, or none for the page
+    const char* shown;  // what the output holds once weekdays waits for its line
+    const char* last;   // how the output ends
+  } cases[] = {
+      {SIGTERM, "--json", "\"end\":false}", "}\n"},
+      {SIGHUP, "", "</section>", "</html>\n"},
+      {SIGINT, "--json", "\"end\":false}", "}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    std::vector<std::string> arguments{"weekdays"};
+    if (*c.mode) arguments.push_back(c.mode);
+    StartedTool tool = StartTool(SourceRoot() / "weekdays", arguments);
     ASSERT_GT(tool.pid, 0);
-    // weekdays waits for a line: its first frame is out.
-    std::string document;
-    ASSERT_TRUE(ReadUntil(tool.output, document, "\"end\":false}"));
-    ASSERT_EQ(kill(tool.pid, signal_number), 0);
-    ReadUntil(tool.output, document, "\n");
+    std::string output;
+    ASSERT_TRUE(ReadUntil(tool.output, output, c.shown));
+    ASSERT_EQ(kill(tool.pid, c.signal), 0);
+    EXPECT_FALSE(ReadUntil(tool.output, output, std::string(1, '\0')));  // to the end: no output holds a NUL
     int status = 0;
     ASSERT_EQ(waitpid(tool.pid, &status, 0), tool.pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
-    EXPECT_TRUE(document.ends_with(",\"status\":" + std::to_string(128 + signal_number) + "}\n")) << document;
-    EXPECT_TRUE(ParseJson(document));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    EXPECT_TRUE(output.ends_with(c.last)) << output.substr(output.size() - std::min<std::size_t>(output.size(), 200));
+    std::string told = "stopped by signal " + std::to_string(c.signal);
+    if (*c.mode) {
+      EXPECT_TRUE(output.ends_with(",\"status\":" + std::to_string(128 + c.signal) + "}\n"));
+      EXPECT_TRUE(ParseJson(output));
+    } else {
+      EXPECT_NE(output.find("<p class=\"end\" lang=\"en\">The program was " + told), std::string::npos);
+    }
     errno = 0;
     EXPECT_EQ(write(tool.keys, "kedd\n", 5), -1) << "the recorded program still reads its keys";
     EXPECT_EQ(errno, EPIPE);
