@@ -765,6 +765,30 @@ TEST(TranscriptTool, ASignalThatEndsItEndsTheRecordedProgramAndTheRunIsStillWhol
   sigaction(SIGPIPE, &previous, nullptr);
 }
 
+TEST(TranscriptTool, AnOutputItCannotWriteEndsTheRunAndTheRecordedProgram) {
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  for (const char* mode : {"", "--json"}) {
+    SCOPED_TRACE(*mode ? mode : "page");
+    int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    std::vector<std::string> arguments{"weekdays"};
+    if (*mode) arguments.push_back(mode);
+    StartedTool tool = StartTool(SourceRoot() / "weekdays", arguments, -1, full);
+    close(full);
+    ASSERT_GT(tool.pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(tool.pid, &status, 0), tool.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 73) << status;
+    errno = 0;
+    EXPECT_EQ(write(tool.keys, "kedd\n", 5), -1) << "the recorded program still reads its keys";
+    EXPECT_EQ(errno, EPIPE);
+    close(tool.keys);
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+}
+
 TEST(TranscriptTool, MemoryStaysBoundedWhateverTheRunsLength) {
   // filelist shows a frame for every line it is given: 20,000 lines are
   // 20,000 frames and steps, whose screens alone take 80 MB when held, and
