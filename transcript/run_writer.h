@@ -45,9 +45,6 @@ class StepSpool {
   /// Adds one STEP; false, with why in error, when it could not be kept.
   bool Add(std::string_view step, std::string& error);
 
-  /// How many steps it holds.
-  long Count() const { return count_; }
-
   /// Hands the list to sink in pieces, each through escape first (when it
   /// has one); false when sink failed, or with why in error when the list
   /// could not be read back.
