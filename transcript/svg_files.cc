@@ -117,13 +117,17 @@ bool SvgFilesWriter::Finish(const ProgramEnd& end) {
     }
   }
   finished_ = true;
+  // This run's temporary files are gone by now; any left are of a run that
+  // was killed before it could take them away.
   std::regex own_picture(program_ + "-([0-9]{3,})\\.svg");
+  std::regex own_partial("\\." + program_ + "-[0-9]+\\.svg(\\.body)?\\.partial");
   std::error_code failure;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder_, failure)) {
     std::smatch number;
     std::string name = entry.path().filename().string();
-    if (std::regex_match(name, number, own_picture) &&
-        (number[1].length() > 9 || std::stoul(number[1]) > count_)) fs::remove(entry.path(), failure);
+    if ((std::regex_match(name, number, own_picture) && (number[1].length() > 9 || std::stoul(number[1]) > count_)) ||
+        std::regex_match(name, own_partial))
+      fs::remove(entry.path(), failure);
   }
   return true;
 }

@@ -406,6 +406,8 @@ TEST(TranscriptTool, ASecondShorterRunReplacesTheWholeSetOfPictures) {
           scratch);
   std::ofstream(scratch / "keys") << "";
   std::ofstream(folder / "weekdays-notes.txt") << "mine";
+  // What a killed run leaves behind: its pictures' bodies, not yet named.
+  std::ofstream(folder / ".weekdays-7.svg.body.partial") << "<style>";
   ToolResult result = RunTool(SourceRoot() / "weekdays", scratch / "keys", "weekdays --svg " + Quoted(folder), scratch);
   EXPECT_EQ(result.status, 1);
   std::vector<std::string> names;
