@@ -12,7 +12,7 @@
 namespace {
 
 std::uint8_t AttributeAt(const ScreenBuffer& screen, int x, int y) {
-  return screen[(y - 1) * kScreenColumns + (x - 1)].attribute;
+  return CellAt(screen, x, y).attribute;
 }
 
 // Runs the whole deal from the generator's start with the given keys.
@@ -131,14 +131,14 @@ TEST(Dealing, TheLastTurnEmptiesTheTableAndTheClosingLineFollows) {
 TEST(Dealing, AnExtendedKeyEndsTwoWaits) {
   {
     ScriptedHost host;
-    host.Type(std::string(5, 'x')).Extended(72).Type(std::string(26, 'x'));
+    host.Type(std::string(5, 'x')).Extended(scan::kUp).Type(std::string(26, 'x'));
     Deal(host);
     EXPECT_EQ(host.shown.size(), 33u);
     EXPECT_EQ(host.KeysLeft(), 0u) << "32 keys for 33 waits";
   }
   {
     ScriptedHost host;
-    host.Type(std::string(31, 'x')).Extended(59);
+    host.Type(std::string(31, 'x')).Extended(scan::kF1);
     Deal(host);
     EXPECT_EQ(host.shown.size(), 33u) << "pressed in the last turn it ends the final wait too";
     EXPECT_EQ(host.KeysLeft(), 0u);

@@ -59,19 +59,40 @@ function(add_unit_test name)
                        PROPERTIES ENVIRONMENT "TEST_DATA_ROOT=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# add_piped_run(NAME PROGRAM KEYS EXPECTED [STATUS n] [WORKDIR dir]): runs a built
-# program with KEYS as its standard input and compares what it writes on standard
-# output with the EXPECTED frames file, byte for byte, and its exit status with n.
-function(add_piped_run name program keys expected)
-  if(NOT BUILD_TESTING)
-    return()
+# add_steps_test(NAME PROGRAM SOURCES...): a unit test of the steps PROGRAM's
+# recording build records, which it starts as RECORDING_PROGRAM.
+function(add_steps_test name program)
+  add_unit_test(${name} SOURCES ${ARGN} LIBS console_recorded_run)
+  if(TARGET ${name})
+    target_compile_definitions(${name} PRIVATE RECORDING_PROGRAM="$<TARGET_FILE:recording_${program}>")
+    add_dependencies(${name} recording_${program})
   endif()
-  cmake_parse_arguments(ARG "" "STATUS;WORKDIR" "" ${ARGN})
+endfunction()
+
+# add_piped_run(NAME PROGRAM KEYS EXPECTED [STATUS n] [WORKDIR dir] [INSTALLED]):
+# a recorded run. Runs a built program with KEYS as its standard input and
+# compares what it writes on standard output with the EXPECTED frames file, byte
+# for byte, and its exit status with n. Every recorded run is also a line of
+# recorded_runs.tsv in the build folder (write_recorded_runs), for the other
+# tests that replay it: the transcript tool's, the web pages', and with
+# INSTALLED the installed program's.
+function(add_piped_run name program keys expected)
+  cmake_parse_arguments(ARG "INSTALLED" "STATUS;WORKDIR" "" ${ARGN})
   if(NOT DEFINED ARG_STATUS)
     set(ARG_STATUS 0)
   endif()
   if(NOT DEFINED ARG_WORKDIR)
     set(ARG_WORKDIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(ARG_INSTALLED)
+    set(installed installed)
+  else()
+    set(installed "")
+  endif()
+  set_property(GLOBAL APPEND_STRING PROPERTY RECORDED_RUNS
+               "${name}\t${program}\t${keys}\t${expected}\t${ARG_STATUS}\t${ARG_WORKDIR}\t${installed}\n")
+  if(NOT BUILD_TESTING)
+    return()
   endif()
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND}
@@ -82,4 +103,12 @@ function(add_piped_run name program keys expected)
                    -DWORKDIR=${ARG_WORKDIR}
                    -DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${name}.actual
                    -P ${CMAKE_SOURCE_DIR}/cmake/CompareFrames.cmake)
+endfunction()
+
+# write_recorded_runs(): recorded_runs.tsv, every add_piped_run so far a line:
+# name, program, keys, frames, exit status, working folder and "installed" or
+# nothing, separated by tabs, the paths absolute.
+function(write_recorded_runs)
+  get_property(runs GLOBAL PROPERTY RECORDED_RUNS)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/recorded_runs.tsv CONTENT "${runs}")
 endfunction()

@@ -1,17 +1,11 @@
 # The console for the browser page, included from console/CMakeLists.txt when
-# building with emscripten: the web host takes the place of the piped and
-# terminal hosts (and the recording one), and every program links into a
-# module the page starts.
-
-get_target_property(console_sources console SOURCES)
-list(REMOVE_ITEM console_sources host/host.cc host/piped_host.cc host/recording_host.cc host/terminal_host.cc)
-list(APPEND console_sources host/web_host.cc)
-set_property(TARGET console PROPERTY SOURCES ${console_sources})
+# building with emscripten: every program links the web host's choice
+# (console_host_web) into a module the page starts.
 
 # Each program is an ES module factory (NAME.js beside NAME.wasm). The page calls
 # main itself, so that it sees main's return as well as exit(); waits unwind
 # into the page through Asyncify, so the site needs no special server headers.
-target_link_options(console INTERFACE
+target_link_options(console_host_web INTERFACE
   -sMODULARIZE=1
   -sEXPORT_ES6=1
   -sEXPORT_NAME=createProgram
@@ -34,4 +28,4 @@ target_link_options(web_glyphs PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)
 # The terminal tests' probe, for the page tests only (never part of the site):
 # it shows the code of every key it is given.
 add_executable(web_probe testing/probe_main.cc)
-target_link_libraries(web_probe PRIVATE console)
+target_link_libraries(web_probe PRIVATE console console_host_web)

@@ -110,3 +110,26 @@ std::string Cp852(std::string_view utf8) {
 std::string operator""_cp(const char* utf8, std::size_t length) {
   return Cp852(std::string_view(utf8, length));
 }
+
+namespace {
+
+// One character each for bytes 0-31 and 128-255; bytes 32-126 stand for themselves.
+constexpr char kPlainLow[33] = " oov****#o#mfdd*><|!PS_|^v><L-^v";
+constexpr char kPlainHigh[129] =
+    "CueaauccleOoiZAC"
+    "ELlooLlSsOUTtLxc"
+    "aiouAaZzEe-zCs<>"
+    "###|+AAES+|++Zz+"
+    "++++-+Aa+++++=+*"
+    "dDDEdNIIe++##TU#"
+    "OsONnnSsRUrUyYt'"
+    "-\",^^S/,o\"'uRr# ";
+
+}  // namespace
+
+char PlainStandIn(std::uint8_t byte) {
+  if (byte < 32) return kPlainLow[byte];
+  if (byte == 127) return '^';
+  if (byte < 128) return static_cast<char>(byte);
+  return kPlainHigh[byte - 128];
+}

@@ -31,5 +31,9 @@ std::string FileNameUtf8(std::string_view cp852);
 /// becomes '?'. The programs' fixed texts are written in UTF-8 in the source.
 std::string Cp852(std::string_view utf8);
 
+/// A plain ASCII letter or sign that stands in for a code page 852 byte where
+/// its glyph cannot be shown.
+char PlainStandIn(std::uint8_t byte);
+
 /// "Kéz:"_cp is the code page 852 text of the literal.
 std::string operator""_cp(const char* utf8, std::size_t length);

@@ -1,5 +1,8 @@
 #include "codepage.h"
 
+#include <cstdint>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 TEST(CodePage, EveryByteHasAPrintableGlyph) {
@@ -39,4 +42,15 @@ TEST(CodePage, FileNamesKeepAsciiAndSpellLettersInUtf8) {
   EXPECT_EQ(FileNameUtf8("f\xA0jl.txt"), "fájl.txt");
   EXPECT_EQ(FileNameUtf8("a/b\x1b.txt"), "a/b\x1b.txt");
   EXPECT_EQ(GlyphsUtf8("\x1b[31m"), "←[31m");
+}
+
+TEST(PlainStandIn, GivesEachByteAPrintableAsciiStandIn) {
+  const std::pair<std::uint8_t, char> cases[] = {
+      {'A', 'A'},  {0x94, 'o'}, {0x8B, 'o'}, {0xA0, 'a'}, {0xEB, 'U'}, {0x90, 'E'}, {0xC9, '+'},
+      {0xCD, '='}, {0xC4, '-'}, {0xB3, '|'}, {0xDB, '#'}, {0, ' '},    {27, '<'},   {255, ' '}};
+  for (auto [byte, stand_in] : cases) EXPECT_EQ(PlainStandIn(byte), stand_in) << "byte " << int{byte};
+  for (int byte = 0; byte < 256; ++byte) {
+    char stand_in = PlainStandIn(static_cast<std::uint8_t>(byte));
+    EXPECT_TRUE(stand_in >= 32 && stand_in < 127) << "byte " << byte;
+  }
 }

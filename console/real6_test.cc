@@ -13,6 +13,7 @@
 
 #include "runtime.h"
 #include "scripted_host.h"
+#include "stops_throw.h"
 #include "screen.h"
 
 namespace {
@@ -84,18 +85,13 @@ std::optional<Real6> Expected(mpfr_ptr result) {
   return Bits(exact < 0, exponent + 128, significand - kTopBit);
 }
 
-// Turns the overflow stop into an exception so loops can check thousands of
+// The overflow stop as an exception, so that loops can check thousands of
 // overflows in-process.
-struct Stopped {
-  int status;
-};
-[[noreturn]] void ThrowStop(int status) { throw Stopped{status}; }
-
 template <typename Operation>
 std::optional<Real6> Guarded(Operation operation) {
   try {
     return operation();
-  } catch (const Stopped& stop) {
+  } catch (const ProgramStopped& stop) {
     EXPECT_EQ(stop.status, 205);
     return std::nullopt;
   }
@@ -107,10 +103,9 @@ class Real6Test : public testing::Test {
   void SetUp() override {
     AttachConsole(host);
     IoResult();
-    SetStopHookForTesting(ThrowStop);
   }
-  void TearDown() override { SetStopHookForTesting(nullptr); }
   ScriptedHost host;
+  StopsThrow stops_throw;
 };
 
 std::uint64_t RandomFraction(std::mt19937_64& random) {

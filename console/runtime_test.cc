@@ -1,8 +1,5 @@
 #include "runtime.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "heap.h"
@@ -21,16 +18,6 @@ TEST(AttachConsole, StartsWithoutTypedAheadInputOrPendingErrors) {
   AttachConsole(next);
   EXPECT_FALSE(IoErrorPending());
   EXPECT_EQ(ReadInteger(KeyboardInput()), 3);
-}
-
-TEST(SetUpConsoleDeathTest, AProgramWhoseFinalScreenCannotBeWrittenEndsWithTheWriteError) {
-  EXPECT_EXIT(
-      {
-        if (std::freopen("/dev/full", "w", stdout) == nullptr) std::abort();
-        SetUpConsole();
-        std::exit(0);
-      },
-      testing::ExitedWithCode(kWriteError), "^Runtime error 101 at Present\n$");
 }
 
 TEST(Random, FollowsTheLinearCongruentialGenerator) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host.h"
+#include "console_host.h"
 #include "steps.h"
 
 extern "C" char* program_invocation_short_name;
@@ -87,9 +87,7 @@ Console& TheConsole() { return console; }
 
 ScreenBuffer& ScreenMemory() { return console.screen; }
 
-ScreenCell& CellAt(int x, int y) {
-  return console.screen[static_cast<std::size_t>((y - 1) * kScreenColumns + (x - 1))];
-}
+ScreenCell& CellAt(int x, int y) { return CellAt(console.screen, x, y); }
 
 void StartConsole(ConsoleHost& host) {
   console = Console{};

@@ -1,57 +1,16 @@
 // The emulated 80x25 colour text console: its screen memory, current window,
 // cursor and attribute, text output onto the screen, the keyboard with its line
 // editor, and the way a program on the console ends. The bottom of the
-// console: it builds only on the host it is shown on (host/host.h); the run-time
-// stops, text files and the set-up build on it.
+// console: it works on what the console holds (console_state.h) and shows it on
+// the host (console_host.h); the run-time stops, text files and the set-up
+// build on it.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
-class ConsoleHost;
-
-/// Columns and rows of the text screen.
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
-
-/// One character position: a code page 852 byte, then its attribute (bits 0-3
-/// foreground, 4-6 background, 7 blink).
-struct ScreenCell {
-  std::uint8_t character;
-  std::uint8_t attribute;
-};
-static_assert(sizeof(ScreenCell) == 2);
-
-/// The screen memory, row after row; cell (x, y) is element (y - 1) * 80 + (x - 1).
-using ScreenBuffer = std::array<ScreenCell, kScreenColumns * kScreenRows>;
-static_assert(sizeof(ScreenBuffer) == 4000);
-
-/// The colour numbers of the console.
-enum Colour : std::uint8_t {
-  Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGray,
-  DarkGray, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White
-};
-
-/// A key press as the keyboard delivers it: a character, or code 0 and the scan
-/// code of a function or cursor key.
-struct Key {
-  std::uint8_t code;
-  std::uint8_t scan = 0;
-};
-
-/// Everything the console holds. Coordinates are 1-based screen positions.
-struct Console {
-  ScreenBuffer screen;
-  int window_left = 1, window_top = 1, window_right = kScreenColumns, window_bottom = kScreenRows;
-  int cursor_x = 1, cursor_y = 1;
-  std::uint8_t attribute = 0x07;
-  std::optional<std::uint8_t> pending_scan;
-  std::string previous_line;
-  ConsoleHost* host = nullptr;
-};
+#include "console_state.h"
 
 /// The one console of the program.
 Console& TheConsole();

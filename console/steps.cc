@@ -1,7 +1,7 @@
 #include "steps.h"
 
 #include "codepage.h"
-#include "run_json.h"
+#include "json_text.h"
 
 namespace steps_internal {
 StepListener* listener = nullptr;

@@ -121,6 +121,15 @@ TEST(EventsimSteps, EachEventEntersAtItsTimeAndMovesOneCellATick) {
   EXPECT_EQ(ticks, last_entry + 79);
 }
 
+TEST(EventsimSteps, ARunStoppedByARunTimeErrorKeepsEveryStepUpToTheStop) {
+  // testdata holds no event file: ReadEvents stops the program with error 2.
+  RecordedRun run = RunIn(DataRoot() + "/eventsim/testdata");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.labels, (std::vector<std::string>{"SetUpConsole()", "InitQueue(QueueK)", "InitQueue(QueueN)",
+                                                  "ClearLanes(TheLanes)"}));
+  EXPECT_EQ(run.recording.frames.size(), 1u);
+}
+
 TEST(EventsimSteps, TheWrapAroundKeepsFewStepsAndAFullQueueSetsTheErrorFlag) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("eventsim_steps_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);

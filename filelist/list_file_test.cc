@@ -34,7 +34,7 @@ void StartLister(ScriptedHost& host) {
 std::string RowOf(const ScreenBuffer& screen, int y, int from, int to) {
   std::string text;
   for (int x = from; x <= to; ++x)
-    text += static_cast<char>(screen[static_cast<std::size_t>((y - 1) * 80 + (x - 1))].character);
+    text += static_cast<char>(CellAt(screen, x, y).character);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -140,7 +140,7 @@ TEST(ListFile, GivesTheSecondCodeOfAnExtendedKeyToTheNextPause) {
   std::string bytes = "10 5 50 11\r\n1 14\r\n\r\n";
   for (int i = 1; i <= 6; ++i) bytes += "l" + std::to_string(i) + "\r\n";
   ScriptedHost host;
-  host.Type(ListFileWith("extended.lst", bytes) + "\r").Extended(80);
+  host.Type(ListFileWith("extended.lst", bytes) + "\r").Extended(scan::kDown);
   StartLister(host);
   ListFile();
   EXPECT_EQ(host.KeysLeft(), 0u) << "one press ended both pauses";

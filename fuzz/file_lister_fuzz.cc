@@ -66,13 +66,11 @@ void CheckWindowOnScreen(const ListHeader& h) {
   const ScreenBuffer& screen = ScreenMemory();
   for (int y = 1; y <= kScreenRows; ++y) {
     for (int x = 1; x <= kScreenColumns; ++x) {
-      auto at = static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1);
-      ScreenCell cell = screen[at];
+      ScreenCell cell = CellAt(screen, x, y);
       bool outside = x < h.left || x > h.right || y < h.top || y > h.bottom;
       bool on_frame = !outside && (x == h.left || x == h.right || y == h.top || y == h.bottom);
       if (outside) {
-        ScreenCell saved = CreditWindow.Image[at];
-        FUZZ_CHECK(cell.character == saved.character && cell.attribute == saved.attribute);
+        FUZZ_CHECK(cell == CellAt(CreditWindow.Image, x, y));
       } else if (on_frame && y == h.top && x != h.left) {
         FUZZ_CHECK(cell.attribute == title || (cell.attribute == frame && cell.character == ' '));
       } else if (on_frame) {

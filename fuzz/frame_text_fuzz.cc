@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(decoded.count <= kScreenColumns);
     FUZZ_CHECK(decoded.count == 0 || decoded.glyphs[decoded.count - 1] != U' ');
     for (int x = 0; x < kScreenColumns; ++x) {
-      char32_t cell = glyph_of[screen[static_cast<std::size_t>(y * kScreenColumns + x)].character];
+      char32_t cell = glyph_of[CellAt(screen, x + 1, y + 1).character];
       FUZZ_CHECK(!IsControl(cell));
       auto column = static_cast<std::size_t>(x);
       FUZZ_CHECK(column < decoded.count ? decoded.glyphs[column] == cell : cell == U' ');

@@ -31,8 +31,6 @@ std::map<std::FILE*, std::size_t>& OpenFiles() {
   return files;
 }
 
-void ThrowStop(int status) { throw ProgramStopped{status}; }
-
 }  // namespace
 
 extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
@@ -76,7 +74,7 @@ void ResetKeyboard() {
 }  // namespace
 
 FreshConsole::FreshConsole(ConsoleHost& host) {
-  SetStopHookForTesting(ThrowStop);
+  SetStopHookForTesting(ThrowProgramStopped);
   CloseFilesLeftOpen();
   AttachConsole(host);
   IoResult();
@@ -344,7 +342,7 @@ const std::array<GlyphBytes, 256>& GlyphTable() {
 
 bool MarkupShowsRow(std::string_view markup, const ScreenBuffer& screen, int y, bool trimmed) {
   const std::array<GlyphBytes, 256>& glyphs = GlyphTable();
-  const ScreenCell* cells = &screen[static_cast<std::size_t>((y - 1) * kScreenColumns)];
+  const ScreenCell* cells = &CellAt(screen, 1, y);
   int end = kScreenColumns;
   if (trimmed)
     while (end > 0 && glyphs[cells[end - 1].character].size == 1 && glyphs[cells[end - 1].character].bytes[0] == ' ')
@@ -415,7 +413,6 @@ void CheckNothingWrittenOutside(const ScreenBuffer& screen, const EditingWindow&
   for (int y = 1; y <= kScreenRows; ++y)
     for (int x = 1; x <= kScreenColumns; ++x)
       if (x < window.left || x > window.right || y < window.top || y > window.bottom) {
-        ScreenCell cell = screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x - 1)];
-        FUZZ_CHECK(cell.character == kUntouchedCell.character && cell.attribute == kUntouchedCell.attribute);
+        FUZZ_CHECK(CellAt(screen, x, y) == kUntouchedCell);
       }
 }

@@ -10,16 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "host.h"
+#include "console_host.h"
 #include "screen.h"
 #include "text_io.h"
 
-/// Thrown in place of a run-time error stop or the end of the keys, which are
-/// outcomes of an input, not faults.
-struct ProgramStopped {
-  /// The exit status the stop would have ended the process with.
-  int status;
-};
+// Run-time error stops and the end of the keys, outcomes of an input and not
+// faults, throw ProgramStopped.
+#include "stops_throw.h"
 
 /// For one input: starts console, pending I/O error, keyboard file and heap
 /// afresh on host, with run-time error stops throwing ProgramStopped; at the

@@ -133,7 +133,7 @@ class PageHost : public ConsoleHost {
       if (!value) return Key{13};
       PageKey key = KeyFromPage(*value);
       CheckMapping(*value, key);
-      if (key.kind == PageKey::Kind::kBreak) throw ProgramStopped{130};
+      if (key.kind == PageKey::Kind::kBreak) throw ProgramStopped{kBreakExitStatus};
       if (key.kind == PageKey::Kind::kKey) return key.key;
     }
   }
@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const ProgramStopped& stop) {
     // Only Ctrl-C stops the program.
-    FUZZ_CHECK(stop.status == 130);
+    FUZZ_CHECK(stop.status == kBreakExitStatus);
   }
   host.Finish(TheConsole());
   const Console& console = TheConsole();

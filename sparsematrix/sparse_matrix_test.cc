@@ -10,6 +10,7 @@
 #include "heap.h"
 #include "runtime.h"
 #include "scripted_host.h"
+#include "stops_throw.h"
 #include "store_check.h"
 #include "text_io.h"
 
@@ -313,7 +314,7 @@ TEST(SparseMatrix, PrintMatrixOfOrderZeroShowsTheTitleAndACountOfZero) {
 TEST(SparseMatrix, AFunctionKeyClosesTwoMatrixScreens) {
   SparseMatrix m = FreshMatrix(2, 0);
   ScriptedHost host;
-  host.Extended(72);
+  host.Extended(scan::kUp);
   AttachConsole(host);
   PrintMatrix("egy", m);
   PrintMatrix("ketto", m);

@@ -72,13 +72,3 @@ int NodesInRows(const SparseMatrix& m) {
     for (const MatrixNode* node = head; node != nullptr; node = node->NextInRow) ++nodes;
   return nodes;
 }
-
-namespace {
-
-void ThrowStop(int status) { throw ProgramStopped{status}; }
-
-}  // namespace
-
-StopsThrow::StopsThrow() { SetStopHookForTesting(ThrowStop); }
-
-StopsThrow::~StopsThrow() { SetStopHookForTesting(nullptr); }

@@ -22,18 +22,3 @@ std::string StoreProblems(const SparseMatrix& m, const Grid& expected);
 
 /// Nodes reachable through the row lists, whatever their indices.
 int NodesInRows(const SparseMatrix& m);
-
-/// Raised by the stop hook in place of ending the process, with the exit status.
-struct ProgramStopped {
-  int status;
-};
-
-/// While one exists, a run-time error stop throws ProgramStopped, so that a test
-/// can look at the screen the stop left.
-class StopsThrow {
- public:
-  StopsThrow();
-  ~StopsThrow();
-  StopsThrow(const StopsThrow&) = delete;
-  StopsThrow& operator=(const StopsThrow&) = delete;
-};

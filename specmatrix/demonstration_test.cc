@@ -31,7 +31,7 @@ class SnapshotHost : public ScriptedHost {
     Snapshot snapshot;
     for (int y = 1; y <= kScreenRows; ++y) {
       snapshot.rows.push_back(ScreenRow(y));
-      snapshot.first_attribute.push_back(console.screen[static_cast<std::size_t>((y - 1) * kScreenColumns)].attribute);
+      snapshot.first_attribute.push_back(CellAt(console.screen, 1, y).attribute);
     }
     snapshots.push_back(snapshot);
     return ScriptedHost::NextKey(console);

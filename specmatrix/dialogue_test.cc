@@ -217,7 +217,7 @@ TEST(SpecialDialogue, PressEnterPauseTakesAnyKey) {
 
 TEST(SpecialDialogue, AnExtendedKeyEndsTwoPausesUnlessALineIsReadBetween) {
   ScriptedHost host;
-  host.Extended(72).Extended(80).Type("5\r").Type("q");
+  host.Extended(scan::kUp).Extended(scan::kDown).Type("5\r").Type("q");
   StartConsole(host);
   PressEnterPause();
   PressEnterPause();

@@ -20,7 +20,7 @@ constexpr int kRangeError = 201;
 ScreenCell& CheckedCell(ScreenBuffer& buffer, int x, int y,
                         SourceLocation where = SourceLocation::current()) {
   if (x < 1 || x > kScreenColumns || y < 1 || y > kScreenRows) RunError(kRangeError, where);
-  return buffer[static_cast<std::size_t>((y - 1) * kScreenColumns + (x - 1))];
+  return CellAt(buffer, x, y);
 }
 
 std::uint8_t CheckedByte(int value, SourceLocation where = SourceLocation::current()) {

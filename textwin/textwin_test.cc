@@ -22,7 +22,7 @@ struct FreshConsole {
 };
 
 const ScreenCell& ImageCell(const TextWindow& window, int x, int y) {
-  return window.Image[static_cast<std::size_t>((y - 1) * kScreenColumns + (x - 1))];
+  return CellAt(window.Image, x, y);
 }
 
 // The characters of one row of a window's Image between two columns.
@@ -39,20 +39,13 @@ void FillScreenWithPattern() {
       CellAt(x, y) = {static_cast<std::uint8_t>('a' + (x + y) % 26), static_cast<std::uint8_t>(x + y)};
 }
 
-bool SameCell(const ScreenCell& a, const ScreenCell& b) {
-  return a.character == b.character && a.attribute == b.attribute;
-}
-
-bool SameScreen(const ScreenBuffer& a, const ScreenBuffer& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), SameCell);
-}
 
 // The cells of the screen inside the rectangle that differ from the reference.
 int DifferencesIn(const ScreenBuffer& reference, int left, int top, int right, int bottom) {
   int differences = 0;
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x)
-      if (!SameCell(CellAt(x, y), reference[static_cast<std::size_t>((y - 1) * kScreenColumns + (x - 1))]))
+      if (CellAt(x, y) != CellAt(reference, x, y))
         ++differences;
   return differences;
 }
@@ -212,7 +205,7 @@ TEST(Kirajzol, StoresTheScreenIntoSaveAndShowsTheWindowRectangle) {
   A.Image[0] = {'Z', 0x99};  // outside A's rectangle: never copied
   Kirajzol(A, B);
 
-  EXPECT_TRUE(SameScreen(B.Image, before));
+  EXPECT_TRUE(B.Image == before);
   EXPECT_FALSE(Aktiv(B));
   EXPECT_EQ(std::tuple(KurzorX(B), KurzorY(B)), std::tuple(7, 4));
   EXPECT_TRUE(Aktiv(A));
@@ -220,7 +213,7 @@ TEST(Kirajzol, StoresTheScreenIntoSaveAndShowsTheWindowRectangle) {
     for (int x = 1; x <= kScreenColumns; ++x) {
       bool inside = x >= 10 && x <= 30 && y >= 5 && y <= 12;
       const ScreenCell& expected = inside ? ImageCell(A, x, y) : ImageCell(B, x, y);
-      ASSERT_TRUE(SameCell(CellAt(x, y), expected)) << "column " << x << ", row " << y;
+      ASSERT_EQ(CellAt(x, y), expected) << "column " << x << ", row " << y;
     }
   const Console& state = TheConsole();
   EXPECT_EQ(std::tie(state.window_left, state.window_top, state.window_right, state.window_bottom),
@@ -283,7 +276,7 @@ TEST(Levesz, BlanksTheRectangleBlackAndShowsTheWindowUnder) {
   ScreenBuffer with_b = ScreenMemory();
   Levesz(B, C);
 
-  EXPECT_TRUE(SameScreen(B.Image, with_b));
+  EXPECT_TRUE(B.Image == with_b);
   EXPECT_FALSE(Aktiv(B));
   EXPECT_EQ(std::tuple(KurzorX(B), KurzorY(B)), std::tuple(1, 2));
   EXPECT_TRUE(Aktiv(C));
@@ -364,7 +357,7 @@ TEST(StartWindowUnit, FillsTheScreenWithTheCreditWindow) {
   ScreenBuffer before = ScreenMemory();
   StartWindowUnit("Készítette: Miront Vidra"_cp, Yellow);
 
-  EXPECT_TRUE(SameScreen(StartScreen.Image, before));
+  EXPECT_TRUE(StartScreen.Image == before);
   EXPECT_TRUE(Aktiv(CreditWindow));
   // 24 characters between columns 2 and 80: 55 spare, 27 of them on the left.
   EXPECT_EQ(ScreenRow(1), std::string(28, ' ') + "Készítette: Miront Vidra"_cp);

@@ -1,6 +1,6 @@
 #include "window_records.h"
 
-#include "run_json.h"
+#include "json_text.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "html_page.h"
 #include "recording_reader.h"
 #include "run_document.h"
+#include "program_list.h"
 #include "svg_files.h"
 #include "transcript.h"
 
@@ -25,9 +25,6 @@ namespace {
 // Statuses of the tool's own failures, apart from any the programs use.
 constexpr int kUsageStatus = 64, kCannotRunStatus = 70, kCannotWriteStatus = 73;
 
-constexpr std::array<std::string_view, 8> kPrograms = {"specmatrix", "sparsematrix", "windemo", "filelist",
-                                                       "cardpack",   "weekdays",     "heapdemo", "eventsim"};
-
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "transcript: %s\n", message.c_str());
   return status;
@@ -35,7 +32,7 @@ int Fail(int status, const std::string& message) {
 
 std::string ProgramList() {
   std::string list;
-  for (std::string_view name : kPrograms) list += (list.empty() ? "" : ", ") + std::string(name);
+  for (std::string_view name : kProgramNames) list += (list.empty() ? "" : ", ") + std::string(name);
   return list;
 }
 
@@ -55,7 +52,7 @@ int main(int argc, char** argv) {
   if (argc != 2 && !svg && !json) return Fail(kUsageStatus, usage);
   std::string name = argv[1];
   bool known = false;
-  for (std::string_view program : kPrograms) known = known || program == name;
+  for (std::string_view program : kProgramNames) known = known || program == name;
   if (!known) return Fail(kUsageStatus, "no program called '" + name + "'; the programs are " + ProgramList());
 
   std::string error;

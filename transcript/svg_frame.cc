@@ -9,7 +9,7 @@ namespace {
 constexpr int kBaseline = 15;
 
 const ScreenCell& Cell(const ScreenBuffer& screen, int column, int row) {
-  return screen[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+  return CellAt(screen, column, row);
 }
 
 std::string Number(int value) { return std::to_string(value); }

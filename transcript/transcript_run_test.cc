@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -22,42 +25,48 @@
 #include <gtest/gtest.h>
 
 #include "json_value.h"
+#include "program_list.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// A recorded run, as its program's folder declares it and the build lists it
+// in recorded_runs.tsv.
 struct RecordedRun {
-  const char* program;
-  const char* keys;     // relative to the source root
-  const char* frames;   // the piped frames the same keys give
-  const char* workdir;  // where the run takes place, relative to the source root
+  std::string name;
+  std::string program;
+  fs::path keys;
+  fs::path frames;  // the piped frames the same keys give
   int status;
+  fs::path workdir;  // where the run takes place
 };
 
-const RecordedRun kRuns[] = {
-    {"specmatrix", "specmatrix/testdata/diagonal_hankel.keys", "specmatrix/testdata/diagonal_hankel.frames",
-     "specmatrix", 0},
-    {"specmatrix", "specmatrix/testdata/input_rules.keys", "specmatrix/testdata/input_rules.frames", "specmatrix", 0},
-    {"specmatrix", "specmatrix/testdata/input_ends.keys", "specmatrix/testdata/input_ends.frames", "specmatrix", 1},
-    {"sparsematrix", "sparsematrix/testdata/whole_sequence.keys", "sparsematrix/testdata/whole_sequence.frames",
-     "sparsematrix", 0},
-    {"sparsematrix", "sparsematrix/testdata/keys_run_out.keys", "sparsematrix/testdata/keys_run_out.frames",
-     "sparsematrix", 1},
-    {"windemo", "windemo/testdata/five_keys.keys", "windemo/testdata/five_keys.frames", "windemo", 0},
-    {"filelist", "filelist/testdata/varosok.keys", "filelist/testdata/varosok.frames", "filelist", 0},
-    {"filelist", "filelist/testdata/controls.keys", "filelist/testdata/controls.frames", "filelist", 0},
-    {"cardpack", "cardpack/testdata/whole_deal.keys", "cardpack/testdata/whole_deal.frames", "cardpack", 0},
-    {"weekdays", "weekdays/testdata/kedd.keys", "weekdays/testdata/kedd.frames", "weekdays", 0},
-    {"weekdays", "weekdays/testdata/unknown.keys", "weekdays/testdata/unknown.frames", "weekdays", 0},
-    {"weekdays", "weekdays/testdata/input_ends.keys", "weekdays/testdata/input_ends.frames", "weekdays", 1},
-    {"heapdemo", "heapdemo/testdata/four_keys.keys", "heapdemo/testdata/four_keys.frames", "heapdemo", 0},
-    {"eventsim", "eventsim/testdata/one_key.keys", "eventsim/testdata/sample.frames", "eventsim", 0},
-    {"eventsim", "eventsim/testdata/one_key.keys", "eventsim/testdata/missing_file.frames", "eventsim/testdata", 2},
-};
+std::vector<RecordedRun> ReadRecordedRuns() {
+  std::vector<RecordedRun> runs;
+  std::ifstream file(RECORDED_RUNS_FILE);
+  for (std::string line; std::getline(file, line);) {
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      std::size_t tab = line.find('\t', start);
+      fields.push_back(line.substr(start, tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    if (fields.size() < 6) continue;
+    runs.push_back({fields[0], fields[1], fields[2], fields[3], std::stoi(fields[4]), fields[5]});
+  }
+  return runs;
+}
 
-const char* const kPrograms[] = {"specmatrix", "sparsematrix", "windemo", "filelist",
-                                 "cardpack",   "weekdays",     "heapdemo", "eventsim"};
+const std::vector<RecordedRun> kRuns = ReadRecordedRuns();
+
+// The run of that name; the tests that pick one fail at once on a name no folder declares.
+const RecordedRun& RunNamed(std::string_view name) {
+  for (const RecordedRun& run : kRuns)
+    if (run.name == name) return run;
+  throw std::out_of_range("no recorded run " + std::string(name) + " in " RECORDED_RUNS_FILE);
+}
 
 fs::path SourceRoot() { return fs::path(std::getenv("TEST_DATA_ROOT")); }
 
@@ -222,9 +231,15 @@ std::string FrameText(const Screen& screen) {
   return frame + "\f\n";
 }
 
-std::string RunLabel(const RecordedRun& run) { return std::string(run.program) + " " + run.frames; }
+std::string RunLabel(const RecordedRun& run) { return run.name; }
 
 }  // namespace
+
+TEST(RecordedRuns, AreDeclaredForEveryProgram) {
+  for (std::string_view program : kProgramNames)
+    EXPECT_TRUE(std::any_of(kRuns.begin(), kRuns.end(), [&](const RecordedRun& run) { return run.program == program; }))
+        << program << " has no recorded run in " RECORDED_RUNS_FILE;
+}
 
 TEST(TranscriptPage, HoldsEveryPipedFrameOfEveryRecordedRunAndEndsAsTheProgramDid) {
   for (const RecordedRun& run : kRuns) {
@@ -263,7 +278,7 @@ TEST(TranscriptPictures, AreWellFormedScreensOfTwentyFiveRowsMatchingThePipedFra
     std::string text;
     for (int index = 1;; ++index) {
       char name[64];
-      std::snprintf(name, sizeof name, "%s-%03d.svg", run.program, index);
+      std::snprintf(name, sizeof name, "%s-%03d.svg", run.program.c_str(), index);
       fs::path picture = scratch / "svg" / name;
       if (!fs::exists(picture)) break;
       EXPECT_EQ(std::system(("xmllint --noout " + Quoted(picture)).c_str()), 0) << name;
@@ -281,36 +296,36 @@ TEST(TranscriptPictures, AreWellFormedScreensOfTwentyFiveRowsMatchingThePipedFra
 TEST(TranscriptColours, CellsCarryTheColoursTheProgramsGiveThem) {
   struct Case {
     const char* what;
-    std::size_t run;  // index into kRuns
+    const char* run;  // the recorded run's name
     std::size_t frame, row, column;  // 0-based frame, 1-based row and column
     const char* classes;
     const char* picture;  // fill, background, blink
   } cases[] = {
-      {"specmatrix title in red", 0, 0, 1, 1, "f4 b0", "#aa0000 #000000"},
-      {"specmatrix text in white", 0, 0, 4, 1, "f15 b0", "#ffffff #000000"},
-      {"sparsematrix in the start-up colours", 3, 0, 1, 1, "f7 b0", "#aaaaaa #000000"},
-      {"windemo credit frame", 5, 0, 1, 1, "f0 b7", "#000000 #aaaaaa"},
-      {"windemo credit title", 5, 0, 1, 26, "f0 b7", "#000000 #aaaaaa"},
-      {"windemo red window frame, blinking", 5, 1, 3, 3, "f0 b7 blink", "#000000 #aaaaaa blink"},
-      {"windemo red window title, blinking", 5, 1, 3, 35, "f4 b7 blink", "#aa0000 #aaaaaa blink"},
-      {"windemo red window interior", 5, 1, 4, 4, "f15 b4", "#ffffff #aa0000"},
-      {"windemo blue window frame", 5, 1, 11, 5, "f0 b6 blink", "#000000 #aa5500 blink"},
-      {"windemo green window frame", 5, 1, 23, 70, "f0 b5", "#000000 #aa00aa"},
-      {"filelist credit frame", 6, 0, 25, 80, "f0 b6 blink", "#000000 #aa5500 blink"},
-      {"filelist list window title", 6, 1, 3, 18, "f3 b7 blink", "#00aaaa #aaaaaa blink"},
-      {"filelist list window text", 6, 1, 4, 4, "f15 b3", "#ffffff #00aaaa"},
-      {"cardpack hand heading in red", 8, 0, 3, 1, "f4 b0", "#aa0000 #000000"},
-      {"cardpack best card label in yellow", 8, 0, 22, 1, "f14 b0", "#ffff55 #000000"},
-      {"cardpack cards in white", 8, 0, 1, 3, "f15 b0", "#ffffff #000000"},
-      {"weekdays title in the start-up colours", 9, 0, 1, 25, "f7 b0", "#aaaaaa #000000"},
-      {"heapdemo title in red", 12, 0, 1, 1, "f4 b0", "#aa0000 #000000"},
-      {"heapdemo list in white", 12, 0, 4, 1, "f15 b0", "#ffffff #000000"},
-      {"eventsim run-time error", 14, 0, 1, 1, "f7 b0", "#aaaaaa #000000"},
+      {"specmatrix title in red", "specmatrix_run_diagonal_hankel", 0, 1, 1, "f4 b0", "#aa0000 #000000"},
+      {"specmatrix text in white", "specmatrix_run_diagonal_hankel", 0, 4, 1, "f15 b0", "#ffffff #000000"},
+      {"sparsematrix in the start-up colours", "sparsematrix_run_whole_sequence", 0, 1, 1, "f7 b0", "#aaaaaa #000000"},
+      {"windemo credit frame", "windemo_run", 0, 1, 1, "f0 b7", "#000000 #aaaaaa"},
+      {"windemo credit title", "windemo_run", 0, 1, 26, "f0 b7", "#000000 #aaaaaa"},
+      {"windemo red window frame, blinking", "windemo_run", 1, 3, 3, "f0 b7 blink", "#000000 #aaaaaa blink"},
+      {"windemo red window title, blinking", "windemo_run", 1, 3, 35, "f4 b7 blink", "#aa0000 #aaaaaa blink"},
+      {"windemo red window interior", "windemo_run", 1, 4, 4, "f15 b4", "#ffffff #aa0000"},
+      {"windemo blue window frame", "windemo_run", 1, 11, 5, "f0 b6 blink", "#000000 #aa5500 blink"},
+      {"windemo green window frame", "windemo_run", 1, 23, 70, "f0 b5", "#000000 #aa00aa"},
+      {"filelist credit frame", "filelist_run_sample", 0, 25, 80, "f0 b6 blink", "#000000 #aa5500 blink"},
+      {"filelist list window title", "filelist_run_sample", 1, 3, 18, "f3 b7 blink", "#00aaaa #aaaaaa blink"},
+      {"filelist list window text", "filelist_run_sample", 1, 4, 4, "f15 b3", "#ffffff #00aaaa"},
+      {"cardpack hand heading in red", "cardpack_run_whole_deal", 0, 3, 1, "f4 b0", "#aa0000 #000000"},
+      {"cardpack best card label in yellow", "cardpack_run_whole_deal", 0, 22, 1, "f14 b0", "#ffff55 #000000"},
+      {"cardpack cards in white", "cardpack_run_whole_deal", 0, 1, 3, "f15 b0", "#ffffff #000000"},
+      {"weekdays title in the start-up colours", "weekdays_run_kedd", 0, 1, 25, "f7 b0", "#aaaaaa #000000"},
+      {"heapdemo title in red", "heapdemo_run", 0, 1, 1, "f4 b0", "#aa0000 #000000"},
+      {"heapdemo list in white", "heapdemo_run", 0, 4, 1, "f15 b0", "#ffffff #000000"},
+      {"eventsim run-time error", "eventsim_run_missing_file", 0, 1, 1, "f7 b0", "#aaaaaa #000000"},
   };
-  std::vector<std::vector<Screen>> pages(std::size(kRuns)), pictures(std::size(kRuns));
+  std::map<std::string, std::vector<Screen>> pages, pictures;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const RecordedRun& run = kRuns[c.run];
+    const RecordedRun& run = RunNamed(c.run);
     if (pages[c.run].empty()) {
       fs::path scratch = Scratch("colours");
       pages[c.run] = PageScreens(RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, run.program, scratch).output);
@@ -318,7 +333,7 @@ TEST(TranscriptColours, CellsCarryTheColoursTheProgramsGiveThem) {
               std::string(run.program) + " --svg " + Quoted(scratch / "svg"), scratch);
       for (std::size_t index = 1; index <= pages[c.run].size(); ++index) {
         char name[64];
-        std::snprintf(name, sizeof name, "%s-%03zu.svg", run.program, index);
+        std::snprintf(name, sizeof name, "%s-%03zu.svg", run.program.c_str(), index);
         pictures[c.run].push_back(PictureScreen(Slurp(scratch / "svg" / name)));
       }
     }
@@ -329,7 +344,7 @@ TEST(TranscriptColours, CellsCarryTheColoursTheProgramsGiveThem) {
 }
 
 TEST(TranscriptCursor, StandsWhereTheProgramWaitsAndIsGoneFromTheFinalScreen) {
-  const RecordedRun& run = kRuns[9];  // weekdays kedd: a line, a key, the end
+  const RecordedRun& run = RunNamed("weekdays_run_kedd");  // a line, a key, the end
   fs::path scratch = Scratch("cursor");
   std::vector<Screen> screens =
       PageScreens(RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, run.program, scratch).output);
@@ -419,7 +434,8 @@ TEST(TranscriptTool, ASecondShorterRunReplacesTheWholeSetOfPictures) {
 TEST(ReadmeScreens, AreTheCheckedInPicturesOfEachProgramsKeyScript) {
   // A program's README picture is the screen it waits at when its key script
   // runs out: the last frame but the final one.
-  for (const char* program : kPrograms) {
+  for (std::string_view name_in_list : kProgramNames) {
+    std::string program(name_in_list);
     SCOPED_TRACE(program);
     fs::path scratch = Scratch(std::string("readme_") + program);
     RunTool(SourceRoot() / program, SourceRoot() / program / "readme_screen.keys",
@@ -427,7 +443,7 @@ TEST(ReadmeScreens, AreTheCheckedInPicturesOfEachProgramsKeyScript) {
     std::size_t count = static_cast<std::size_t>(std::distance(fs::directory_iterator(scratch / "svg"), {}));
     ASSERT_GE(count, 2u);
     char name[64];
-    std::snprintf(name, sizeof name, "%s-%03zu.svg", program, count - 1);
+    std::snprintf(name, sizeof name, "%s-%03zu.svg", program.c_str(), count - 1);
     EXPECT_EQ(Slurp(scratch / "svg" / name), Slurp(SourceRoot() / "docs/screens" / (std::string(program) + ".svg")))
         << "docs/screens/" << program << ".svg is stale: run transcript/update-readme-screens";
   }

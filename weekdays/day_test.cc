@@ -1,23 +1,42 @@
 #include "day.h"
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "scripted_host.h"
 
-TEST(Day, NeighboursWrapAroundTheWeek) {
-  EXPECT_EQ(NextDay(2), 3);
-  EXPECT_EQ(PreviousDay(2), 1);
-  EXPECT_EQ(NextDay(7), 1);
-  EXPECT_EQ(PreviousDay(1), 7);
-  EXPECT_EQ(NextDay(0), 1);
-  EXPECT_EQ(PreviousDay(0), 7);
-}
+// The eight day values, the error value first, each with all that is known of it.
+struct DayFacts {
+  Day day;
+  const char* name;
+  Day previous, next;
+  bool weekday, weekend, error;
+};
+constexpr DayFacts kDays[] = {
+    {0, "HIBA", 7, 1, false, false, true},
+    {1, "HETFO", 7, 2, true, false, false},
+    {2, "KEDD", 1, 3, true, false, false},
+    {3, "SZERDA", 2, 4, true, false, false},
+    {4, "CSUTORTOK", 3, 5, true, false, false},
+    {5, "PENTEK", 4, 6, true, false, false},
+    {6, "SZOMBAT", 5, 7, false, true, false},
+    {7, "VASARNAP", 6, 1, false, true, false},
+};
 
-TEST(Day, ClassifiesWorkingDaysWeekendAndTheErrorValue) {
-  for (Day day = 0; day <= 7; ++day) {
-    EXPECT_EQ(IsWeekday(day), day >= 1 && day <= 5) << int(day);
-    EXPECT_EQ(IsWeekend(day), day >= 6) << int(day);
-    EXPECT_EQ(IsErrorDay(day), day == 0) << int(day);
+TEST(Day, EachValueHasItsNameNeighboursAndClass) {
+  for (const DayFacts& facts : kDays) {
+    SCOPED_TRACE(facts.name);
+    EXPECT_EQ(std::string_view(DayNames[facts.day]), facts.name);
+    EXPECT_EQ(PreviousDay(facts.day), facts.previous);
+    EXPECT_EQ(NextDay(facts.day), facts.next);
+    EXPECT_EQ(IsWeekday(facts.day), facts.weekday);
+    EXPECT_EQ(IsWeekend(facts.day), facts.weekend);
+    EXPECT_EQ(IsErrorDay(facts.day), facts.error);
+    ScriptedHost host;
+    AttachConsole(host);
+    WriteDay(facts.day);
+    EXPECT_EQ(ScreenRow(1), facts.name);
   }
 }
 

@@ -16,7 +16,7 @@ namespace {
 struct ExpectedScreen {
   ExpectedScreen() { screen.fill({' ', 0x07}); }
 
-  ScreenCell& At(int x, int y) { return screen[static_cast<std::size_t>((y - 1) * 80 + (x - 1))]; }
+  ScreenCell& At(int x, int y) { return CellAt(screen, x, y); }
 
   ExpectedScreen& Blank(int left, int top, int right, int bottom, std::uint8_t attribute) {
     for (int y = top; y <= bottom; ++y)
@@ -63,7 +63,7 @@ std::string Differences(const ScreenBuffer& expected, const ScreenBuffer& actual
   int shown = 0;
   for (std::size_t i = 0; i < expected.size() && shown < 12; ++i) {
     const ScreenCell &e = expected[i], &a = actual[i];
-    if (e.character == a.character && e.attribute == a.attribute) continue;
+    if (e == a) continue;
     ++shown;
     char line[96];
     std::snprintf(line, sizeof line, "%zu,%zu: expected %02X/%02X, got %02X/%02X\n", i % 80 + 1, i / 80 + 1,
@@ -141,7 +141,7 @@ TEST(WindowDemo, EndsCleanWithTheWholeScreenAsWindowInLightGreyOnBlack) {
 TEST(ReadFullKey, TakesBothCodesOfAnExtendedKey) {
   ScriptedHost host;
   AttachConsole(host);
-  host.Extended(72).Type("q").Extended(59);
+  host.Extended(scan::kUp).Type("q").Extended(scan::kF1);
   EXPECT_EQ(ReadFullKey(), 72);
   EXPECT_EQ(ReadFullKey(), 'q');
   EXPECT_EQ(ReadFullKey(), 59);
@@ -150,7 +150,7 @@ TEST(ReadFullKey, TakesBothCodesOfAnExtendedKey) {
 
 TEST(WindowDemo, EndsEachWaitWithOnePressExtendedOrNot) {
   ScriptedHost host;
-  host.Extended(72).Type("b").Extended(59).Type("\r").Extended(80).Type("left over");
+  host.Extended(scan::kUp).Type("b").Extended(scan::kF1).Type("\r").Extended(scan::kDown).Type("left over");
   RunOn(host);
   EXPECT_EQ(host.KeysLeft(), 9u) << "five presses, five waits";
   EXPECT_EQ(ScreenRow(4), "");
@@ -160,7 +160,7 @@ TEST(WindowDemoDeathTest, KeepsWaitingWhenFourPressesIncludeExtendedKeys) {
   EXPECT_EXIT(
       {
         ScriptedHost host;
-        host.Extended(72).Extended(75).Extended(77).Extended(80);
+        host.Extended(scan::kUp).Extended(scan::kLeft).Extended(scan::kRight).Extended(scan::kDown);
         RunOn(host);
       },
       testing::ExitedWithCode(1), "");

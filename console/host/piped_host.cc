@@ -17,16 +17,16 @@ Key Extended(std::uint8_t scan) { return Key{0, scan}; }
 // The scan code of "ESC [ n ~" for the numbers the function and editing keys send.
 std::optional<std::uint8_t> TildeKeyScan(int number) {
   switch (number) {
-    case 2: return 82;   // Ins
-    case 3: return 83;   // Del
-    case 5: return 73;   // PgUp
-    case 6: return 81;   // PgDn
-    case 15: return 63;  // F5
-    case 17: return 64;
-    case 18: return 65;
-    case 19: return 66;
-    case 20: return 67;
-    case 21: return 68;  // F10
+    case 2: return scan::kInsert;
+    case 3: return scan::kDelete;
+    case 5: return scan::kPageUp;
+    case 6: return scan::kPageDown;
+    case 15: return scan::kF5;
+    case 17: return scan::kF6;
+    case 18: return scan::kF7;
+    case 19: return scan::kF8;
+    case 20: return scan::kF9;
+    case 21: return scan::kF10;
     default: return std::nullopt;
   }
 }
@@ -53,12 +53,12 @@ std::optional<Key> PipedKeyDecoder::EscapeSequence() {
   if (introducer == '[') {
     std::optional<unsigned char> final_byte = Peek(2);
     switch (final_byte.value_or(0)) {
-      case 'A': Drop(3); return Extended(72);
-      case 'B': Drop(3); return Extended(80);
-      case 'C': Drop(3); return Extended(77);
-      case 'D': Drop(3); return Extended(75);
-      case 'H': Drop(3); return Extended(71);
-      case 'F': Drop(3); return Extended(79);
+      case 'A': Drop(3); return Extended(scan::kUp);
+      case 'B': Drop(3); return Extended(scan::kDown);
+      case 'C': Drop(3); return Extended(scan::kRight);
+      case 'D': Drop(3); return Extended(scan::kLeft);
+      case 'H': Drop(3); return Extended(scan::kHome);
+      case 'F': Drop(3); return Extended(scan::kEnd);
       default: break;
     }
     int number = 0;
@@ -78,7 +78,7 @@ std::optional<Key> PipedKeyDecoder::EscapeSequence() {
     std::optional<unsigned char> final_byte = Peek(2);
     if (final_byte && *final_byte >= 'P' && *final_byte <= 'S') {
       Drop(3);
-      return Extended(static_cast<std::uint8_t>(59 + (*final_byte - 'P')));
+      return Extended(static_cast<std::uint8_t>(scan::kF1 + (*final_byte - 'P')));
     }
   }
   Drop(1);
@@ -147,10 +147,9 @@ std::optional<Key> PipedKeyDecoder::Next() {
 std::string FrameText(const ScreenBuffer& screen) {
   std::string frame;
   frame.reserve(kScreenRows * (kScreenColumns + 1) + 2);
-  for (int y = 0; y < kScreenRows; ++y) {
+  for (int y = 1; y <= kScreenRows; ++y) {
     std::string row;
-    for (int x = 0; x < kScreenColumns; ++x)
-      AppendUtf8(row, GlyphOf(screen[static_cast<std::size_t>(y * kScreenColumns + x)].character));
+    for (int x = 1; x <= kScreenColumns; ++x) AppendUtf8(row, GlyphOf(CellAt(screen, x, y).character));
     row.erase(row.find_last_not_of(' ') + 1);
     frame += row;
     frame += '\n';

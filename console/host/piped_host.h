@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host.h"
+#include "console_host.h"
 #include "source_location.h"
 
 /// Turns a byte stream into key presses: UTF-8 characters become their code page

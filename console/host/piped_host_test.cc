@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "run_error.h"
+#include "screen.h"
+#include "stops_throw.h"
 
 namespace {
 
@@ -118,26 +120,6 @@ TEST(PipedKeys, ALongRunOfBytesThatMakeNoKeyEndsTheKeys) {
 }
 
 namespace {
-
-struct Stopped {
-  int status;
-};
-[[noreturn]] void ThrowStop(int status) { throw Stopped{status}; }
-
-// The status a run-time error stop inside call would end the program with, or
-// 0 when call returns.
-template <typename Call>
-int StopStatus(Call call) {
-  SetStopHookForTesting(ThrowStop);
-  int status = 0;
-  try {
-    call();
-  } catch (const Stopped& stop) {
-    status = stop.status;
-  }
-  SetStopHookForTesting(nullptr);
-  return status;
-}
 
 // An output that takes nothing and counts how often it is asked to.
 struct RefusingOutput {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host.h"
+#include "console_host.h"
 #include "piped_host.h"
 #include "steps.h"
 

@@ -19,12 +19,6 @@ ScreenBuffer SampleScreen() {
   return screen;
 }
 
-bool SameScreen(const ScreenBuffer& a, const ScreenBuffer& b) {
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].character != b[i].character || a[i].attribute != b[i].attribute) return false;
-  return true;
-}
-
 // Runs a small dialogue on a recording host fed with keys; gives what it wrote.
 std::string RecordDialogue(std::string keys) {
   std::FILE* input = fmemopen(keys.data(), keys.size(), "rb");
@@ -58,12 +52,12 @@ TEST(FrameRecords, DecodeGivesBackWhatWasEncoded) {
   end.screen[5] = {'x', 0x9F};
   std::vector<FrameRecord> decoded = DecodeFrameRecords(EncodeFrameRecord(wait) + EncodeFrameRecord(end));
   ASSERT_EQ(decoded.size(), 2u);
-  EXPECT_TRUE(SameScreen(decoded[0].screen, wait.screen));
+  EXPECT_TRUE(decoded[0].screen == wait.screen);
   EXPECT_EQ(decoded[0].cursor_x, 80);
   EXPECT_EQ(decoded[0].cursor_y, 25);
   EXPECT_TRUE(decoded[0].cursor_shown);
   EXPECT_FALSE(decoded[0].final);
-  EXPECT_TRUE(SameScreen(decoded[1].screen, end.screen));
+  EXPECT_TRUE(decoded[1].screen == end.screen);
   EXPECT_EQ(decoded[1].cursor_y, 3);
   EXPECT_FALSE(decoded[1].cursor_shown);
   EXPECT_TRUE(decoded[1].final);
@@ -106,7 +100,7 @@ TEST(RecordingHost, RecordsEveryFrameThePipedHostWouldWriteWithColoursAndCursor)
 
   EXPECT_TRUE(frames[2].final);
   EXPECT_FALSE(frames[2].cursor_shown);
-  EXPECT_TRUE(SameScreen(frames[2].screen, frames[1].screen));
+  EXPECT_TRUE(frames[2].screen == frames[1].screen);
 }
 
 TEST(RecordingHostDeathTest, FailedReadsAndWritesStopAsInPipedMode) {
@@ -176,6 +170,6 @@ TEST(RecordingHost, TellsARecordCutShortFromBytesNoRecordBeginsWith) {
   EXPECT_EQ(entry.step, R"({"label":"x"})");
   ASSERT_EQ(TakeRecord(both, entry), TakeResult::kTaken);
   EXPECT_FALSE(entry.is_step);
-  EXPECT_TRUE(SameScreen(entry.frame.screen, SampleScreen()));
+  EXPECT_TRUE(entry.frame.screen == SampleScreen());
   EXPECT_TRUE(both.empty());
 }

@@ -1,21 +1,13 @@
 // The run document: a run's frames and steps as one JSON text, written by the
 // transcript tool and by the page alike, so both give the same bytes for the
-// same run.
+// same run. Its strings and screen rows are the core's (json_text.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "screen.h"
-
-/// A JSON string literal of UTF-8 text, escaped as the run document escapes it:
-/// quote and backslash, the control characters (as \b \f \n \r \t or \u00xx);
-/// every other byte as it is.
-std::string JsonString(std::string_view utf8);
-
-/// The rows of a screen as the piped frame writes them: the glyphs of each row
-/// in UTF-8, trailing blanks trimmed, as a JSON array of 25 strings.
-std::string RowsJson(const ScreenBuffer& screen);
+#include "console_state.h"
+#include "json_text.h"
 
 /// One frame of the run document; the cursor is null unless shown.
 std::string FrameJson(const ScreenBuffer& screen, int cursor_x, int cursor_y, bool cursor_shown, bool end);

@@ -8,20 +8,6 @@
 #include "json_value.h"
 #include "piped_host.h"
 
-TEST(RunJson, StringsEscapeOnlyQuotesBackslashesAndControlCharacters) {
-  struct Case {
-    std::string text, json;
-  } cases[] = {
-      {"", R"("")"},
-      {"a\"b\\c/", R"("a\"b\\c/")"},
-      {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
-      {std::string("\0\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
-      {"\x7f", "\"\x7f\""},
-      {"árvíztűrő ╔═╗", "\"árvíztűrő ╔═╗\""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.json;
-}
-
 TEST(RunJson, AFramesRowsAreThePipedFramesLines) {
   ScreenBuffer screen;
   screen.fill({' ', 0x07});

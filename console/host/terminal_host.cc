@@ -40,18 +40,6 @@ namespace {
 constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// One character each for bytes 0-31 and 128-255; bytes 32-126 stand for themselves.
-constexpr char kPlainLow[33] = " oov****#o#mfdd*><|!PS_|^v><L-^v";
-constexpr char kPlainHigh[129] =
-    "CueaauccleOoiZAC"
-    "ELlooLlSsOUTtLxc"
-    "aiouAaZzEe-zCs<>"
-    "###|+AAES+|++Zz+"
-    "++++-+Aa+++++=+*"
-    "dDDEdNIIe++##TU#"
-    "OsONnnSsRUrUyYt'"
-    "-\",^^S/,o\"'uRr# ";
-
 // The line-drawing letter (terminfo acsc) that comes closest to a byte's glyph, or 0.
 char AlternateCharacter(std::uint8_t byte) {
   switch (byte) {
@@ -84,18 +72,18 @@ Key Extended(std::uint8_t scan) { return Key{0, scan}; }
 
 std::optional<Key> FunctionKey(wint_t code) {
   switch (code) {
-    case KEY_UP: return Extended(72);
-    case KEY_DOWN: return Extended(80);
-    case KEY_LEFT: return Extended(75);
-    case KEY_RIGHT: return Extended(77);
-    case KEY_HOME: case KEY_A1: return Extended(71);
-    case KEY_END: case KEY_C1: return Extended(79);
-    case KEY_PPAGE: case KEY_A3: return Extended(73);
-    case KEY_NPAGE: case KEY_C3: return Extended(81);
-    case KEY_IC: return Extended(82);
-    case KEY_DC: return Extended(83);
-    case KEY_F(11): return Extended(133);
-    case KEY_F(12): return Extended(134);
+    case KEY_UP: return Extended(scan::kUp);
+    case KEY_DOWN: return Extended(scan::kDown);
+    case KEY_LEFT: return Extended(scan::kLeft);
+    case KEY_RIGHT: return Extended(scan::kRight);
+    case KEY_HOME: case KEY_A1: return Extended(scan::kHome);
+    case KEY_END: case KEY_C1: return Extended(scan::kEnd);
+    case KEY_PPAGE: case KEY_A3: return Extended(scan::kPageUp);
+    case KEY_NPAGE: case KEY_C3: return Extended(scan::kPageDown);
+    case KEY_IC: return Extended(scan::kInsert);
+    case KEY_DC: return Extended(scan::kDelete);
+    case KEY_F(11): return Extended(scan::kF11);
+    case KEY_F(12): return Extended(scan::kF12);
     case KEY_BACKSPACE: return Key{8};
     case KEY_ENTER: return Key{13};
     default: break;
@@ -266,13 +254,6 @@ bool SameCells(const ScreenCell* a, const ScreenCell* b, std::size_t count) {
 }
 
 }  // namespace
-
-char PlainStandIn(std::uint8_t byte) {
-  if (byte < 32) return kPlainLow[byte];
-  if (byte == 127) return '^';
-  if (byte < 128) return static_cast<char>(byte);
-  return kPlainHigh[byte - 128];
-}
 
 std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_text,
                            const std::string* attribute_switch, const std::string& reset) {

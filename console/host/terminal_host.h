@@ -7,10 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "host.h"
-
-/// Exit status of a program the user breaks off with Ctrl-C.
-constexpr int kBreakExitStatus = 130;
+#include "console_host.h"
 
 /// Serves the console on an interactive terminal: keeps a copy of what the
 /// terminal shows and sends only the cells that changed whenever the program
@@ -47,6 +44,3 @@ class TerminalHost : public ConsoleHost {
 std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_text,
                            const std::string* attribute_switch, const std::string& reset);
 
-/// A plain ASCII letter or sign that stands in for a code page 852 byte where
-/// the terminal cannot show its glyph.
-char PlainStandIn(std::uint8_t byte);

@@ -732,15 +732,4 @@ TEST(ScreenDump, LeavesNothingForAnEmptyScreen) {
   EXPECT_EQ(ScreenDumpText(screen, nullptr, nullptr, "<r>"), "");
 }
 
-TEST(PlainStandIn, GivesEachByteAPrintableAsciiStandIn) {
-  const std::pair<std::uint8_t, char> cases[] = {
-      {'A', 'A'},  {0x94, 'o'}, {0x8B, 'o'}, {0xA0, 'a'}, {0xEB, 'U'}, {0x90, 'E'}, {0xC9, '+'},
-      {0xCD, '='}, {0xC4, '-'}, {0xB3, '|'}, {0xDB, '#'}, {0, ' '},    {27, '<'},   {255, ' '}};
-  for (auto [byte, stand_in] : cases) EXPECT_EQ(PlainStandIn(byte), stand_in) << "byte " << int{byte};
-  for (int byte = 0; byte < 256; ++byte) {
-    char stand_in = PlainStandIn(static_cast<std::uint8_t>(byte));
-    EXPECT_TRUE(stand_in >= 32 && stand_in < 127) << "byte " << byte;
-  }
-}
-
 }  // namespace

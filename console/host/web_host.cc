@@ -38,9 +38,6 @@ EM_JS(void, web_step, (const char* json), { Module.consolePage.step(UTF8ToString
 
 namespace {
 
-// Ctrl-C ends the program as on a terminal, with the shell's status for it.
-constexpr int kBreakExitStatus = 130;
-
 // Where the page writes a key's KeyboardEvent key and code (UTF-8, 64 bytes each).
 char key_names[2][64];
 
@@ -57,8 +54,6 @@ EMSCRIPTEN_KEEPALIVE int web_typed(unsigned character) { return PageValueOfTyped
 // Whether a value is a key the program takes, for the keys of a link.
 EMSCRIPTEN_KEEPALIVE int web_takes(int value) { return KeyFromPage(value).kind == PageKey::Kind::kKey; }
 }
-
-std::unique_ptr<ConsoleHost> MakeHost() { return std::make_unique<WebHost>(); }
 
 WebHost::WebHost() {
   web_set_style(PaletteCss().c_str());
@@ -83,13 +78,12 @@ void WebHost::Show(const Console& console, bool cursor_visible) {
     auto begin = static_cast<std::size_t>((row - 1) * kScreenColumns);
     bool same = shown_valid_;
     for (std::size_t i = begin; same && i < begin + kScreenColumns; ++i)
-      same = shown_[i].character == console.screen[i].character && shown_[i].attribute == console.screen[i].attribute;
+      same = shown_[i] == console.screen[i];
     if (!same) web_show_row(row, RowMarkup(console.screen, row).c_str());
   }
   shown_ = console.screen;
   shown_valid_ = true;
-  const ScreenCell& under = console.screen[static_cast<std::size_t>((console.cursor_y - 1) * kScreenColumns +
-                                                                    (console.cursor_x - 1))];
+  const ScreenCell& under = CellAt(console.screen, console.cursor_x, console.cursor_y);
   web_show_cursor(console.cursor_x, console.cursor_y, cursor_visible, under.attribute & 0x0F);
 }
 

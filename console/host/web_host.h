@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "host.h"
+#include "console_host.h"
 #include "steps.h"
 
 /// Serves the console to the page the module runs in. Every wait hands control

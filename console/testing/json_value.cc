@@ -89,7 +89,7 @@ class Parser {
         if (!name || !Take(':')) return std::nullopt;
         std::optional<JsonValue> member = Value();
         if (!member) return std::nullopt;
-        value.members.emplace_back(std::move(*name), std::move(*member));
+        value.members.push_back({std::move(*name), std::move(*member)});
       } while (Take(','));
       if (!Take('}')) return std::nullopt;
     } else if (c == '[') {
@@ -135,13 +135,13 @@ const JsonValue& JsonValue::operator[](std::string_view name) const {
 
 bool JsonValue::Has(std::string_view name) const {
   for (const auto& member : members)
-    if (member.first == name) return true;
+    if (member.name == name) return true;
   return false;
 }
 
 std::vector<std::string> JsonValue::Names() const {
   std::vector<std::string> names;
-  for (const auto& member : members) names.push_back(member.first);
+  for (const auto& member : members) names.push_back(member.name);
   return names;
 }
 

@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 /// One JSON value; objects keep their members in order.
 struct JsonValue {
@@ -16,7 +17,7 @@ struct JsonValue {
   std::int64_t number = 0;  // the run document holds integers only
   std::string text;
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::vector<JsonMember> members;
 
   /// The member called name; a null value when there is none.
   const JsonValue& operator[](std::string_view name) const;
@@ -29,6 +30,12 @@ struct JsonValue {
   const JsonValue& At(std::int64_t i) const;
   /// For a VALUE record {"type","fields"}: the field called name.
   const JsonValue& Field(std::string_view name) const;
+};
+
+/// One member of an object: its name and value.
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 /// The value the text holds, or nothing when it is not exactly one JSON value.

@@ -32,8 +32,7 @@ std::optional<Key> ScriptedHost::NextKey(const Console&) {
 
 std::string ScreenRow(const ScreenBuffer& screen, int y) {
   std::string row;
-  for (int x = 0; x < kScreenColumns; ++x)
-    row += static_cast<char>(screen[static_cast<std::size_t>((y - 1) * kScreenColumns + x)].character);
+  for (int x = 1; x <= kScreenColumns; ++x) row += static_cast<char>(CellAt(screen, x, y).character);
   row.erase(row.find_last_not_of(' ') + 1);
   return row;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host.h"
+#include "console_host.h"
 #include "runtime.h"
 
 /// Hands the console a fixed list of keys and counts what the console asks of it.

@@ -3,14 +3,14 @@
 // piped frames, and what only a page has (colours, typed characters, files,
 // the end banner).
 //
-// node pages.mjs SITE SOURCE_ROOT
+// node pages.mjs SITE SOURCE_ROOT RECORDED_RUNS
 import { existsSync, readFileSync, readdirSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 
-const [site, root] = process.argv.slice(2);
-if (!site || !root) {
-  console.error('usage: node pages.mjs SITE SOURCE_ROOT');
+const [site, root, runsFile] = process.argv.slice(2);
+if (!site || !root || !runsFile) {
+  console.error('usage: node pages.mjs SITE SOURCE_ROOT RECORDED_RUNS');
   process.exit(2);
 }
 // Left out (status 77, which CTest counts as skipped) where the site or the
@@ -26,27 +26,20 @@ if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
 }
 const { launchChromium, serveFolder } = await import('./browser.mjs');
 
-const PROGRAMS = ['specmatrix', 'sparsematrix', 'windemo', 'filelist', 'cardpack', 'weekdays', 'heapdemo', 'eventsim'];
+// The programs, as programs.tsv lists them.
+const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line)
+  .map(line => line.split('\t')[0]);
 const TIMEOUT = 15000;
 
 // ---------------------------------------------------------------------------
-// The recorded runs, as each program folder's CMakeLists registers them.
+// The recorded runs, as the program folders declare them and the build lists
+// them in recorded_runs.tsv: name, program, keys, frames, status, folder.
 
 function recordedRuns() {
-  const runs = [];
-  for (const program of PROGRAMS) {
-    const folder = join(root, program);
-    const text = readFileSync(join(folder, 'CMakeLists.txt'), 'utf8');
-    for (const [, call] of text.matchAll(/add_piped_run\(([^)]*)\)/g)) {
-      const words = call.replaceAll('${runs}', join(folder, 'testdata'))
-                        .replaceAll('${CMAKE_CURRENT_SOURCE_DIR}', folder).trim().split(/\s+/);
-      const [name, target, keys, frames] = words;
-      const option = key => { const at = words.indexOf(key); return at < 0 ? undefined : words[at + 1]; };
-      runs.push({ name, program: target, keys, frames, status: Number(option('STATUS') ?? 0),
-                  workdir: option('WORKDIR') ?? folder });
-    }
-  }
-  return runs;
+  return readFileSync(runsFile, 'utf8').split('\n').filter(line => line).map(line => {
+    const [name, program, keys, frames, status, workdir] = line.split('\t');
+    return { name, program, keys, frames, status: Number(status), workdir };
+  });
 }
 
 function filesUnder(folder) {
@@ -420,6 +413,9 @@ const server = await serveFolder(site);
 const browser = await launchChromium();
 try {
   const runs = recordedRuns();
+  const unchecked = PROGRAMS.filter(program => !runs.some(run => run.program === program));
+  check('every program has a recorded run to check', unchecked.length === 0,
+        `  none in ${runsFile} for ${unchecked.join(', ') || '-'}`);
   const jobs = [...runs.map(run => () => recordedRun(browser, server, run)),
                 () => knownColours(browser, server), () => filelistInPage(browser, server),
                 () => pastedLine(browser, server), () => crash(browser, server),

@@ -1,8 +1,9 @@
-// node screenshot.mjs SITE OUT.png: the README's picture, filelist listing the
-// first page of one of its samples.
+// node screenshot.mjs SITE [OUT.png]: the README's picture, filelist listing the
+// first page of one of its samples, by default into docs/screens/web-filelist.png.
+import { fileURLToPath } from 'node:url';
 import { launchChromium, serveFolder } from './browser.mjs';
 
-const [site, out] = process.argv.slice(2);
+const [site, out = fileURLToPath(new URL('../../docs/screens/web-filelist.png', import.meta.url))] = process.argv.slice(2);
 const server = await serveFolder(site);
 const browser = await launchChromium();
 try {

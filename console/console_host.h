@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "screen.h"
+#include "console_state.h"
 
 /// Where the console's keys come from and where its screen goes. Abstract so that
 /// tests can script the keys and read the screen in-process.
@@ -32,8 +32,8 @@ class ConsoleHost {
   virtual void Finish(const Console& console) = 0;
 };
 
-/// The host that fits this process: the terminal host when standard input and
-/// output are terminals it can drive, otherwise the piped host. Defined in a
-/// file of its own, above the hosts, so that the recording builds of the
-/// programs can link theirs in its place.
+/// The host that fits this process. Each edition links one definition, its host
+/// choice (host/CMakeLists.txt): the native programs the terminal host when
+/// standard input and output are terminals it can drive, otherwise the piped
+/// host; the recording builds the recording host; the web edition the page.
 std::unique_ptr<ConsoleHost> MakeHost();

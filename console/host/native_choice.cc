@@ -1,4 +1,6 @@
-#include "host.h"
+// The native programs' host choice: the terminal when there is one to drive,
+// plain text frames otherwise.
+#include "console_host.h"
 
 #include <unistd.h>
 

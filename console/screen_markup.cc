@@ -86,7 +86,7 @@ void AppendGlyphMarkup(std::string& out, std::uint8_t byte) {
 
 std::string RowMarkupWithCursor(const ScreenBuffer& screen, int row, int cursor_column) {
   RowWriter html;
-  const ScreenCell* cells = &screen[static_cast<std::size_t>((row - 1) * kScreenColumns)];
+  const ScreenCell* cells = &CellAt(screen, 1, row);
   for (int x = 0; x < kScreenColumns;) {
     std::uint8_t attribute = cells[x].attribute;
     html.PutOpeningTag(attribute);
