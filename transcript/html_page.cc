@@ -17,8 +17,9 @@ h1{font-size:17px;font-weight:600;margin:0 0 8px}
 .controls button{font:inherit;padding:2px 10px}
 .controls output{min-width:6em;text-align:center}
 .number{font-size:14px;font-weight:normal;margin:0 0 4px}
-.screen{display:inline-block;padding:6px;background:#000;font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,Menlo,"Courier New",monospace;font-size:16px;line-height:19px;margin:0 0 18px}
+.screen{position:relative;display:inline-block;padding:6px;background:#000;font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,Menlo,"Courier New",monospace;font-size:16px;line-height:19px;margin:0 0 18px}
 .row{white-space:pre;height:19px}
+.screen-overlay{position:absolute;inset:6px;pointer-events:none;--cell-width:1ch;--cell-height:19px}
 .row span{display:inline-block;height:19px;vertical-align:top}
 .row span.cursor{display:inline;box-shadow:inset 0 -3px currentColor;animation:cursor 1s step-end infinite}
 @keyframes cursor{50%{box-shadow:none}}
@@ -28,7 +29,7 @@ h1{font-size:17px;font-weight:600;margin:0 0 8px}
 .end{white-space:pre-wrap;margin:0;padding:8px 10px;border-left:4px solid #888;background:#2a2a2a;font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,Menlo,monospace;font-size:14px}
 @media print{
 body{background:#fff;color:#000;padding:0}
-.controls,#structure{display:none}
+.controls,#structure,.screen-overlay{display:none}
 .frame,.frame[hidden],.end,.end[hidden]{display:block!important;content-visibility:visible!important}
 .frame{break-inside:avoid}.frame~.frame{break-before:page}
 .screen{font-size:13px;line-height:15px;print-color-adjust:exact;-webkit-print-color-adjust:exact}
@@ -57,8 +58,13 @@ constexpr std::string_view kPageScript = R"js(
   // back: a frame shown from the panel moves no step, a step shown from a frame
   // no frame.
   let following = false;
+  // What the panel draws over the screen (the windows' rectangles) lies over
+  // the frame shown.
+  const overlay = document.createElement('div');
+  overlay.className = 'screen-overlay';
   const panel = StructurePanel.create(document.getElementById('structure'), {
     program: document.body.dataset.program,
+    screen: overlay,
     onView(step, frame) {
       if (following) return;
       following = true;
@@ -82,6 +88,7 @@ constexpr std::string_view kPageScript = R"js(
   function show(index) {
     if (frames.length === 0) return;
     current = Math.max(0, Math.min(frames.length - 1, index));
+    frames[current].querySelector('.screen').append(overlay);
     frames.forEach((frame, k) => all || k === current ? frame.removeAttribute('hidden') : hide(frame));
     end.hidden = !all && current !== frames.length - 1;
     position.textContent = (current + 1) + ' / ' + frames.length;

@@ -555,6 +555,40 @@ TEST(TranscriptPage, ItsStructurePanelGoesThroughTheStepsOfTheRunDocumentWithThe
   }
 }
 
+TEST(TranscriptPage, OutlinesTheWindowsOfTheStepShownOverItsFrame) {
+  if (std::system("command -v chromium > /dev/null") != 0) GTEST_SKIP() << "no chromium to load the page in";
+  fs::path scratch = Scratch("outlines");
+  fs::path keys = SourceRoot() / "windemo/testdata/five_keys.keys";
+  std::string page = RunTool(SourceRoot() / "windemo", keys, "windemo", scratch).output;
+  std::optional<JsonValue> document = ParseJson(RunTool(SourceRoot() / "windemo", keys, "windemo --json", scratch).output);
+  ASSERT_TRUE(document);
+  // The windows drawn at the step frames 3 and 4 (0-based 2 and 3) show.
+  auto windows_at = [&document](std::int64_t frame) {
+    const JsonValue* shown = nullptr;
+    for (const JsonValue& step : (*document)["steps"].items)
+      if (step["frame"].number <= frame) shown = &step;
+    int count = 0;
+    for (const JsonValue& window : (*shown)["globals"]["WindowTable"]["items"].items) {
+      std::int64_t left = window.Field("Left").number, right = window.Field("Right").number;
+      if (right != 0 && right >= left) ++count;
+    }
+    return count;
+  };
+  std::string script = R"js(
+    const frameWith = () => [...document.querySelectorAll('.frame')].findIndex(f => f.querySelector('.sp-outline'));
+    const notes = [];
+    document.getElementById('next').click();
+    document.getElementById('next').click();
+    document.querySelector('[data-option=outline]').click();
+    notes.push(frameWith() + ' ' + document.querySelectorAll('.sp-outline').length);
+    document.getElementById('next').click();
+    notes.push(frameWith() + ' ' + document.querySelectorAll('.sp-outline').length);
+    document.body.dataset.notes = notes.join(', ');
+  )js";
+  EXPECT_EQ(NotesInBrowser(page, script, scratch),
+            "2 " + std::to_string(windows_at(2)) + ", 3 " + std::to_string(windows_at(3)));
+}
+
 TEST(TranscriptPage, CarriesTheExactFramesAndStepsOfTheRunDocument) {
   // The page's JSON texts, each "<" written \u003c, are the document's.
   for (const RecordedRun& run : kRuns) {
