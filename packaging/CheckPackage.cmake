@@ -37,7 +37,7 @@ if(NOT held STREQUAL expected)
 endif()
 
 execute_process(COMMAND dpkg-deb --field ${package} Depends OUTPUT_VARIABLE depends COMMAND_ERROR_IS_FATAL ANY)
-foreach(library libc6 libncursesw6)
+foreach(library libc6 libtinfo6)
   if(NOT depends MATCHES "(^|, )${library} ")
     message(FATAL_ERROR "the package's dependencies name no ${library}: ${depends}")
   endif()

@@ -1,5 +1,5 @@
-// The host for a user's own terminal: the console's screen drawn with ncurses at
-// the top-left of the terminal, and the keyboard read key by key.
+// The host for a user's own terminal: the console's screen drawn at the
+// top-left of the terminal, and the keyboard read key by key.
 #pragma once
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console_host.h"
+#include "terminal_renderer.h"
 
 /// Serves the console on an interactive terminal: keeps a copy of what the
 /// terminal shows and sends only the cells that changed whenever the program
@@ -16,7 +17,7 @@
 class TerminalHost : public ConsoleHost {
  public:
   /// Takes over the terminal behind input and output (the type named by TERM),
-  /// or gives nothing and a short reason in why_not when ncurses cannot drive it.
+  /// or gives nothing and a short reason in why_not when it cannot be driven.
   static std::unique_ptr<TerminalHost> Open(std::FILE* input, std::FILE* output, std::string& why_not);
 
   ~TerminalHost() override;
@@ -35,12 +36,3 @@ class TerminalHost : public ConsoleHost {
 
   std::unique_ptr<Terminal> terminal_;
 };
-
-/// The text that leaves a screen readable on the terminal's normal screen after
-/// the program: its rows down to the last one holding anything, glyphs in the
-/// locale's encoding (plain letters where it has none), colours as the given
-/// per-attribute switch sequences, each row ended by a reset and CR LF.
-/// attribute_switch[a] must exist for every attribute byte a.
-std::string ScreenDumpText(const ScreenBuffer& screen, const std::string* glyph_text,
-                           const std::string* attribute_switch, const std::string& reset);
-

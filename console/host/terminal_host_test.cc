@@ -309,6 +309,18 @@ TEST(TerminalHost, SendsNothingForAKeyThatChangesNothing) {
   EXPECT_EQ(writes.inside_a_key, 0);
 }
 
+// A pause of no time shows nothing of its own: the screen goes out once, whole.
+TEST(TerminalHost, SendsNothingForAPauseOfNoTime) {
+  PtyOptions options = ProbeMode("nopause");
+  options.note_terminal_calls = true;
+  PtySession session(PROBE_PROGRAM, options);
+  ASSERT_TRUE(session.WaitForText("Második")) << session.ScreenText();
+  EXPECT_EQ(session.Row(1), "Első");
+  session.Send("q");
+  ASSERT_EQ(session.WaitForExit().status, 0);
+  EXPECT_EQ(CountWritesPerKey(session, {1}).after_key[0], 1);
+}
+
 // ---------------------------------------------------------------------------
 // Bytes that a terminal would take for commands stay glyphs.
 
@@ -733,3 +745,152 @@ TEST(ScreenDump, LeavesNothingForAnEmptyScreen) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Terminals and links out of the ordinary.
+
+namespace {
+
+// A program started with options, given keys once it shows ready, and left
+// until it shows done.
+struct ScriptedStart {
+  std::string program;
+  std::string directory;
+  std::string ready, keys, done;
+};
+
+const ScriptedStart kScriptedStarts[] = {
+    {WEEKDAYS_PROGRAM, "", kPromptRow, "kedd\r", kFinalWait},
+    {FILELIST_PROGRAM, FILELIST_DIRECTORY, "A listázandó file neve:", "samples/varosok.txt\r",
+     "Nyomj egy gombot a folytatáshoz!"},
+};
+
+// UTF-8 text as a terminal without the code page's letters shows it.
+std::string WithStandIns(const std::string& text) {
+  std::string plain;
+  for (char byte : Cp852(text)) plain += PlainStandIn(static_cast<std::uint8_t>(byte));
+  return plain;
+}
+
+// Every cell of the console's part of the terminal, and the cursor, alike.
+void ExpectSameScreen(const PtySession& expected, const PtySession& actual) {
+  EXPECT_EQ(expected.ScreenText(), actual.ScreenText());
+  int unlike = 0;
+  for (int y = 1; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x)
+      if (!LookAlike(expected.CellAt(x, y), actual.CellAt(x, y)) && unlike++ == 0) ADD_FAILURE() << "first unlike cell " << x << "," << y;
+  EXPECT_EQ(unlike, 0);
+  EXPECT_EQ(expected.CursorRow(), actual.CursorRow());
+  EXPECT_EQ(expected.CursorColumn(), actual.CursorColumn());
+}
+
+}  // namespace
+
+TEST(TerminalHost, ShowsTheSameScreenWhenStartedTooSmallAndThenEnlarged) {
+  for (const ScriptedStart& start : kScriptedStarts) {
+    SCOPED_TRACE(start.program);
+    PtyOptions usual;
+    usual.directory = start.directory;
+    PtyOptions small = usual;
+    small.rows = kScreenRows - 1;
+    small.columns = kScreenColumns - 1;
+    PtySession enlarged(start.program, small);
+    ASSERT_TRUE(enlarged.WaitForText("most 79×24.")) << enlarged.ScreenText();
+    enlarged.Resize(kScreenRows, kScreenColumns);
+    ASSERT_TRUE(enlarged.WaitForText(start.ready)) << enlarged.ScreenText();
+    PtySession fresh(start.program, usual);
+    ASSERT_TRUE(fresh.WaitForText(start.ready)) << fresh.ScreenText();
+    for (PtySession* session : {&enlarged, &fresh}) {
+      session->Send(start.keys);
+      ASSERT_TRUE(session->WaitForText(start.done)) << session->ScreenText();
+    }
+    // The last update's cursor comes with it.
+    fresh.WaitUntil([&] { return enlarged.CursorRow() == fresh.CursorRow(); }, std::chrono::milliseconds(500));
+    ExpectSameScreen(fresh, enlarged);
+  }
+}
+
+// How often the output repeats a character (ECMA-48 REP) anywhere but right
+// after the character it repeats, where some terminals (tmux) do not take it.
+int RepeatsAwayFromTheirCharacter(std::string_view output) {
+  int away = 0;
+  bool after_character = false;
+  for (std::size_t at = 0; at < output.size(); ++at) {
+    if (output[at] != '\x1b') {
+      after_character = static_cast<unsigned char>(output[at]) >= 32;
+      continue;
+    }
+    std::size_t end = at + 1;
+    if (end < output.size() && output[end] == '[') {
+      ++end;
+      while (end < output.size() && (output[end] < 0x40 || output[end] > 0x7E)) ++end;
+      if (end < output.size() && output[end] == 'b' && !after_character) ++away;
+    } else if (end < output.size() && (output[end] == '(' || output[end] == ')')) {
+      ++end;
+    }
+    at = end;
+    after_character = false;
+  }
+  return away;
+}
+
+// Outside a UTF-8 locale the letters are plain stand-ins, and every blank
+// between the words stays where it is.
+TEST(TerminalHost, ShowsEveryBlankOfARowWithoutAUtf8Locale) {
+  const ScriptedStart& start = kScriptedStarts[1];
+  PtyOptions utf8;
+  utf8.directory = start.directory;
+  PtyOptions plain = utf8;
+  plain.locale = "C";
+  PtySession letters(start.program, utf8), stand_ins(start.program, plain);
+  auto shows = [](PtySession& session, const std::string& text) {
+    return session.WaitUntil([&] {
+      std::string screen = session.ScreenText();
+      return screen.find(text) != std::string::npos || screen.find(WithStandIns(text)) != std::string::npos;
+    });
+  };
+  for (PtySession* session : {&letters, &stand_ins}) {
+    ASSERT_TRUE(shows(*session, start.ready)) << session->ScreenText();
+    session->Send(start.keys);
+    ASSERT_TRUE(shows(*session, start.done)) << session->ScreenText();
+  }
+  for (int y = 1; y <= kScreenRows; ++y) EXPECT_EQ(stand_ins.Row(y), WithStandIns(letters.Row(y))) << "row " << y;
+  EXPECT_EQ(RepeatsAwayFromTheirCharacter(stand_ins.Output()), 0);
+}
+
+// A terminal that wants delays after some of its commands gets none: a
+// pseudo-terminal would show terminfo's padding as text.
+TEST(TerminalHost, SendsNoPaddingAsText) {
+  for (std::string term : {"vt100", "vt102"}) {
+    SCOPED_TRACE(term);
+    PtyOptions options;
+    options.term = term;
+    WeekdaysAtPrompt weekdays(options);
+    PtySession& session = weekdays.session;
+    session.Type("kedd\r");
+    ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
+    EXPECT_EQ(session.Row(5), "A beolvasott nap (ami a mai nap): KEDD");
+    session.Type(" ");
+    EXPECT_EQ(session.WaitForExit().status, 0);
+    EXPECT_EQ(session.Output().find("$<"), std::string::npos);
+    EXPECT_EQ(session.ScreenText().find("$<"), std::string::npos) << session.ScreenText();
+  }
+}
+
+// A byte that makes no character of the locale is no key; a character whose
+// bytes come in two reads is one key.
+TEST(TerminalHost, TakesACharacterSplitAcrossReadsAsOneKeyAndABrokenOneAsNone) {
+  PtySession session(PROBE_PROGRAM, ProbeMode("keys"));
+  ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+  session.Send("\xe9");
+  session.Send("a");
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2) == "1: 97"; })) << session.ScreenText();
+  const std::string e_acute = "é";
+  session.Send(e_acute.substr(0, 1));
+  // Long enough for the program to read the first byte alone.
+  usleep(200 * 1000);
+  session.Send(e_acute.substr(1));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2) == "2: 130"; })) << session.ScreenText();
+  session.Send("q");
+  EXPECT_EQ(session.WaitForExit().status, 0);
+}

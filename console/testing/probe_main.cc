@@ -78,6 +78,15 @@ void PauseThenKey() {
   WaitKey();
 }
 
+// A pause of no time between two pieces of one screen.
+void NoPauseThenKey() {
+  Write("Első"_cp);
+  Pause(0);
+  WriteLine();
+  Write("Második"_cp);
+  WaitKey();
+}
+
 // Rows 3 to 25 filled to the last column, each in colours of its own, so that a
 // test sees whether every cell of the screen came back; then keys as above.
 void FullScreenThenKeys() {
@@ -112,5 +121,6 @@ int main(int argc, char** argv) {
   if (mode == "pause") PauseThenKey();
   if (mode == "full") FullScreenThenKeys();
   if (mode == "longpause") LongPauseThenKey();
+  if (mode == "nopause") NoPauseThenKey();
   return 0;
 }
