@@ -85,6 +85,7 @@ const consolePage = {
     return new Promise(resolve => { run.waiter = resolve; });
   },
   sleep(milliseconds) {
+    showLines();
     return new Promise(resolve => {
       const timer = setTimeout(() => { run.sleeper = null; resolve(0); }, milliseconds);
       run.sleeper = { resolve, timer };
@@ -302,19 +303,26 @@ function say(parts, ending) {
   if (said.length) announcer.replaceChildren(...said);
 }
 
+// The lines follow the screen at every wait and pause; they are said only at waits.
+function showLines() {
+  if (!reading.changed) return;
+  reading.changed = false;
+  rows.forEach((row, y) => {
+    const text = readable(row.textContent);
+    if (lines[y].textContent !== text) lines[y].textContent = text;
+  });
+}
+
 function readAloud(ending) {
+  showLines();
   const changes = [];
-  if (reading.changed) {
-    reading.changed = false;
-    rows.forEach((row, y) => {
-      const text = readable(row.textContent);
-      if (text === reading.said[y]) return;
-      const range = difference(reading.said[y], text);
-      if (range[1] > range[0]) changes.push({ text, range });
-      reading.said[y] = text;
-      lines[y].textContent = text;
-    });
-  }
+  lines.forEach((line, y) => {
+    const text = line.textContent;
+    if (text === reading.said[y]) return;
+    const range = difference(reading.said[y], text);
+    if (range[1] > range[0]) changes.push({ text, range });
+    reading.said[y] = text;
+  });
   if (reading.cursor && !cursor.hidden) {
     cursorPlace.textContent = t('page.cursor', { row: reading.cursor.y, column: reading.cursor.x });
   }
@@ -348,6 +356,8 @@ const CONTRAST = 'contrast';
 function backToTheProgram(event) {
   if (event.detail > 0 && !run?.ended) keyboard.focus();
 }
+
+for (const link of document.querySelectorAll('a[data-language]')) link.addEventListener('click', backToTheProgram);
 
 if (!consoleBox.requestFullscreen) fullScreenButton.hidden = true;
 fullScreenButton.addEventListener('click', async event => {

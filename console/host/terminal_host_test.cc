@@ -5,6 +5,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -275,15 +277,28 @@ TEST(TerminalHost, DrawsTheFirstScreenInItsCornerOfALargerTerminal) {
   options.rows = 30;
   options.columns = 100;
   PtySession session(PROBE_PROGRAM, options);
+  auto expected_glyph = [](int x, int y) -> std::optional<std::string> {
+    if (y >= 3 && y <= kScreenRows && x <= kScreenColumns) return std::string(1, static_cast<char>('a' + (x + y) % 26));
+    if (y > 1 || x > kScreenColumns) return std::string(" ");
+    return std::nullopt;
+  };
+  // The first screen may reach the terminal in several reads: wait for all of it.
   ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+  session.WaitUntil([&] {
+    for (int y = 1; y <= 30; ++y)
+      for (int x = 1; x <= 100; ++x)
+        if (std::optional<std::string> glyph = expected_glyph(x, y); glyph && session.CellAt(x, y).glyph != *glyph)
+          return false;
+    return true;
+  }, std::chrono::seconds(5));
   for (int y = 1; y <= 30; ++y)
     for (int x = 1; x <= 100; ++x) {
       PtyCell cell = session.CellAt(x, y);
-      if (y >= 3 && y <= kScreenRows && x <= kScreenColumns) {
-        EXPECT_EQ(cell.glyph, std::string(1, static_cast<char>('a' + (x + y) % 26))) << x << "," << y;
-      } else if (y > 1 || x > kScreenColumns) {
-        EXPECT_EQ(cell.glyph, " ") << x << "," << y;
-        EXPECT_EQ(cell.background, 0) << x << "," << y;
+      if (std::optional<std::string> glyph = expected_glyph(x, y)) {
+        EXPECT_EQ(cell.glyph, *glyph) << x << "," << y;
+        if (*glyph == " ") {
+          EXPECT_EQ(cell.background, 0) << x << "," << y;
+        }
       }
     }
 }

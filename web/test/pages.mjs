@@ -603,6 +603,8 @@ async function languages(browser, server) {
   let shown = await settled(page, 0);
   await page.click('a[data-language=en]');
   check('texts: the switch turns the page English', !wrongTexts(await pageTexts(page), 'en'), wrongTexts(await pageTexts(page), 'en'));
+  const violations = await axeViolations(page);
+  check('axe: weekdays\' page in English', violations.length === 0, violations.join('\n'));
   const after = await screenState(page);
   check('texts: the program runs on through the switch', after.state === 'waiting' && after.frames === shown.frames &&
         after.rows.join() === shown.rows.join(), `  ${after.state}, ${after.frames} frames`);
