@@ -26,6 +26,8 @@ target_link_options(console_host_web INTERFACE
   -sEXPORTED_RUNTIME_METHODS=ccall,stringToUTF8
   -sASYNCIFY_STACK_SIZE=16384
   -sMALLOC=emmalloc
+  -sINCOMING_MODULE_JS_API=noInitialRun,print,printErr,instantiateWasm
+  -sTEXTDECODER=2
 )
 
 # Lists every glyph of code page 852, for the font subset the site ships.

@@ -400,6 +400,11 @@ copyButton.addEventListener('click', async event => {
   }
 });
 
+// A file dropped on a page would replace the page; the files panel takes it
+// where there is one (files.js).
+document.addEventListener('dragover', event => event.preventDefault());
+document.addEventListener('drop', event => event.preventDefault());
+
 // The structure beside the screen (structure.js, loaded after the first
 // screen): the steps the module marks, a step control that shows a past step's
 // screen in #screen, the run and the keys to save, and #keys= links.
@@ -570,7 +575,6 @@ async function start() {
       noInitialRun: true,
       print: () => {},
       printErr: line => thisRun.errors.push(line),
-      stdin: () => null,
     });
   } catch (error) {
     // What went wrong is for the developer's console; the page says it for a person.

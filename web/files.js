@@ -131,7 +131,10 @@ export async function openDirectory(page) {
     }));
   }
 
-  const [store] = await Promise.all([openStore(), loadSamples()]);
+  // Without the samples (offline before a first visit has kept them) the
+  // visitor's own files are still there.
+  const [store] = await Promise.all([
+    openStore(), loadSamples().catch(error => console.warn(`${program}: the samples did not load:`, error))]);
   for (const [name, bytes] of await store?.all(program).catch(() => []) ?? []) own.set(name, bytes);
 
   function show() {
@@ -177,12 +180,7 @@ export async function openDirectory(page) {
     filePicker.value = '';
     document.getElementById('keyboard')?.focus();
   });
-  // A file dropped on a page without a directory would replace the page.
-  document.addEventListener('dragover', event => event.preventDefault());
-  document.addEventListener('drop', event => {
-    event.preventDefault();
-    if (fileList) addFiles(event.dataTransfer.files);
-  });
+  document.addEventListener('drop', event => addFiles(event.dataTransfer.files));
 
   // The editor --------------------------------------------------------------
 

@@ -95,44 +95,46 @@ async function fromServiceWorker(browser, url) {
 }
 
 const browser = await launchChromium();
+const servers = await Promise.all(sites.map(site => serveFolder(site)));
 const results = [];
 try {
-  for (const site of sites) {
-    const server = await serveFolder(site);
-    try {
-      for (const [program, [key, presses]] of Object.entries(PLAN)) {
+  for (const [program, [key, presses]] of Object.entries(PLAN)) {
+    const measures = sites.map(() => ({ cold: [], kept: [], delays: [], bytes: 0 }));
+    // The sites in turn, load by load, so that they share whatever else the
+    // machine is doing.
+    for (let load = 0; load < loads; ++load) {
+      for (const [i, server] of servers.entries()) {
         const url = server.url + program + '.html';
-        const cold = [], kept = [], delays = [];
-        let bytes = 0;
-        for (let load = 0; load < loads; ++load) {
-          // Nothing cached: a context of its own, with no service worker.
-          const context = await browser.createBrowserContext();
-          const page = await throttled(context);
-          await page.setCacheEnabled(false);
-          const measured = await firstScreen(page, url);
-          cold.push(measured.firstScreen);
-          bytes = measured.bytes;
-          if (load === 0) {
-            for (let i = 0; i < presses; ++i) {
-              await page.keyboard.press(key);
-              await page.waitForFunction(() => window.__measure.pressedAt === null, { timeout: 15000 });
-            }
-            delays.push(...await page.evaluate(() => window.__measure.keyDelays));
+        const measure = measures[i];
+        // Nothing cached: a context of its own, with no service worker.
+        const context = await browser.createBrowserContext();
+        const page = await throttled(context);
+        await page.setCacheEnabled(false);
+        const measured = await firstScreen(page, url);
+        measure.cold.push(measured.firstScreen);
+        measure.bytes = measured.bytes;
+        if (load === 0) {
+          for (let press = 0; press < presses; ++press) {
+            await page.keyboard.press(key);
+            await page.waitForFunction(() => window.__measure.pressedAt === null, { timeout: 15000 });
           }
-          await context.close();
-          const fromCache = await fromServiceWorker(browser, url);
-          if (fromCache !== null) kept.push(fromCache);
+          measure.delays.push(...await page.evaluate(() => window.__measure.keyDelays));
         }
-        results.push({ site, program, kilobytes: (bytes / 1024).toFixed(1), cold: median(cold).toFixed(0),
-                       kept: kept.length ? median(kept).toFixed(0) + ' ms' : '-',
-                       keyToScreen: median(delays).toFixed(1), keyToScreenMax: Math.max(...delays).toFixed(1) });
+        await context.close();
+        const fromCache = await fromServiceWorker(browser, url);
+        if (fromCache !== null) measure.kept.push(fromCache);
       }
-    } finally {
-      server.close();
     }
+    sites.forEach((site, i) => {
+      const { cold, kept, delays, bytes } = measures[i];
+      results.push({ site, program, kilobytes: (bytes / 1024).toFixed(1), cold: median(cold).toFixed(0),
+                     kept: kept.length ? median(kept).toFixed(0) + ' ms' : '-',
+                     keyToScreen: median(delays).toFixed(1), keyToScreenMax: Math.max(...delays).toFixed(1) });
+    });
   }
 } finally {
   await browser.close();
+  for (const server of servers) server.close();
 }
 console.log(`CPU ${CPU_SLOWDOWN}x slower, ${NETWORK.download * 8 / 1e6} Mbit/s down, ${NETWORK.latency} ms round trip; median of ${loads} loads`);
 const programs = Object.keys(PLAN);

@@ -139,6 +139,18 @@ async function save(page, name, text) {
   return page.$eval('#editor-message', message => message.textContent);
 }
 
+// What axe finds on the page, the screen's colours aside (they are the program's).
+const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+async function axeViolations(page) {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    const all = await axe.run(document, { rules: { 'color-contrast': { enabled: false } } });
+    const contrast = await axe.run({ exclude: [['#screen']] }, { runOnly: ['color-contrast'] });
+    return [...all.violations, ...contrast.violations].map(violation =>
+      `  ${violation.id}: ${violation.nodes.map(node => node.target.join(' ')).join(', ')}`);
+  });
+}
+
 // The frames the native filelist shows, piped, reading name from folder.
 function nativeFrames(folder, keys) {
   // It ends with status 1 when the keys run out, after the frames that matter.
@@ -219,6 +231,8 @@ async function filesKept(context) {
   await openEditor(page, null);
   let message = await save(page, 'sajat.lst', text + '€ is not in it\n');
   check('the editor refuses a character the code page lacks, saying which', message.includes('€') && message.includes('852'), `  ${message}`);
+  const violations = await axeViolations(page);
+  check('axe: the editor open, with its message', violations.length === 0, violations.join('\n'));
   check('a refused file is not kept', await storedBytes(page, 'filelist', 'sajat.lst') === null);
   message = await save(page, 'sajat.lst', text);
   check('the editor saves a new file', message.includes('sajat.lst'), `  ${message}`);
