@@ -430,7 +430,6 @@ function loadStructure() {
       program, screen: display, onView: showStep, language,
       tools: { saveRun, saveKeys, copyLink },
     });
-    structureBox.hidden = false;
     for (const [call, json] of structure.pending) structure.panel[call](json);
     structure.pending = [];
   });
