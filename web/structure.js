@@ -927,13 +927,30 @@ function question(changes, before, after) {
   const [path, old, now] = change;
   const answer = short(now, after);
   const options = new Set([answer, short(old, before)]);
-  if (typeof now === 'number') for (const d of [1, -1, 2]) options.add(String(now + d));
-  else if (typeof now === 'boolean') options.add(short(!now, after));
-  else if (isRef(now) || now === null) {
+  // Other values of the same kind: the same field of the other slots of its
+  // array (the other cells' Next), or the other globals beside it.
+  const siblings = [];
+  const at = path.lastIndexOf('items');
+  if (at >= 0 && typeof path[at + 1] === 'number') {
+    const array = valueAt(after, path.slice(0, at + 1));
+    for (let i = 0; i < (array?.length ?? 0); ++i) siblings.push(valueAt(after, [...path.slice(0, at + 1), i, ...path.slice(at + 2)]));
+  } else if (path.length === 2 && path[0] === 'globals') {
+    siblings.push(...Object.values(after.globals ?? {}));
+  }
+  for (const v of siblings) {
+    if (options.size >= 4) break;
+    if (typeof v === typeof now && (v === null) === (now === null) && isRef(v) === isRef(now) && scalar(v)) options.add(short(v, after));
+  }
+  if (typeof now === 'number') {
+    for (const d of [1, -1, 2, -2]) if (now + d >= 0 || now < 0) options.add(String(now + d));
+  } else if (typeof now === 'boolean') {
+    options.add(short(!now, after));
+  } else if (isRef(now) || now === null) {
     options.add(T.nil);
     for (const id of Object.keys(after.heap ?? {})) { if (options.size >= 4) break; options.add(short({ ref: id }, after)); }
   }
-  const list = [...options].slice(0, 4).sort();
+  const list = [...options].slice(0, 4);
+  list.sort((a, b) => (typeof now === 'number' ? Number(a) - Number(b) : a < b ? -1 : a > b ? 1 : 0));
   return { label: pathName(path, after), answer, options: list };
 }
 
