@@ -642,13 +642,17 @@ LAYOUTS.eventsim = ctx => {
     let y0 = 10;
     lanes.items.forEach((lane, l) => {
       html += text(12, y0 + H / 2 + 4, lanes.base + l, 'sp-title');
+      // The empty cells that did not change are one path, the rest a shape each.
+      let empty = '';
       cellsOf[l].forEach((cell, c) => {
         const cf = fields(cell), x = 26 + (c % PER_ROW) * CW, y = y0 + Math.floor(c / PER_ROW) * ROW;
         const changed = touched(ctx.changed, ['globals', 'TheLanes', 'items', l, 'items', c]);
-        html += `<rect class="sp-cell${cf.Empty ? '' : ' sp-held'}${changed ? ' sp-changed' : ''}" x="${x}" y="${y}" width="${CW - 1}" height="${H}"/>`;
+        if (cf.Empty && !changed) empty += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
+        else html += `<rect class="sp-cell${cf.Empty ? '' : ' sp-held'}${changed ? ' sp-changed' : ''}" x="${x}" y="${y}" width="${CW - 1}" height="${H}"/>`;
         if (!cf.Empty) html += `<text class="sp-lanev" transform="translate(${x + CW - 3} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
-        if (c % PER_ROW === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 10, lane.base + c, "sp-index");
+        if (c % PER_ROW === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 10, lane.base + c, 'sp-index');
       });
+      html += `<path class="sp-cell" d="${empty}"/>`;
       y0 += rowsOf(cellsOf[l]) * ROW + 10;
     });
     html += '</svg>';
