@@ -330,13 +330,33 @@ async function newBuild(context) {
   await page.close();
 }
 
+// The server of ./run web: validators, and 304 for what the browser has
+// (then the site is versioned again, as a build would).
+async function validators() {
+  const first = await fetch(url('weekdays.wasm'), { headers: { 'accept-encoding': 'gzip' } });
+  await first.arrayBuffer();
+  const etag = first.headers.get('etag'), modified = first.headers.get('last-modified');
+  check('the server sends validators', first.status === 200 && etag && modified, `  ${etag} ${modified}`);
+  for (const [name, headers] of [['If-None-Match', { 'if-none-match': etag }], ['If-Modified-Since', { 'if-modified-since': modified }]]) {
+    const again = await fetch(url('weekdays.wasm'), { headers: { 'accept-encoding': 'gzip', ...headers } });
+    check(`the server answers ${name} for an unchanged file with 304 and no body`,
+          again.status === 304 && (await again.arrayBuffer()).byteLength === 0, `  ${again.status}`);
+  }
+  const page = await fetch(url('index.html'));
+  await page.text();
+  appendFileSync(join(copy, 'index.html'), '\n');
+  const changed = await fetch(url('index.html'), { headers: { 'if-none-match': page.headers.get('etag') } });
+  check('a changed file comes whole', changed.status === 200 && (await changed.text()).length > 0, `  ${changed.status}`);
+  execFileSync(join(root, 'web', 'tools', 'version-site'), [copy]);
+}
+
 const started = Date.now();
 await networkOn();
 const browser = await launchChromium();
 try {
   // Not an incognito context: Chromium installs no site from one.
   const context = browser.defaultBrowserContext();
-  for (const step of [() => firstVisit(context), networkOff, () => everyProgramOffline(context), () => filesKept(context),
+  for (const step of [validators, () => firstVisit(context), networkOff, () => everyProgramOffline(context), () => filesKept(context),
                       networkOn, () => newBuild(context)]) {
     try {
       await step();
