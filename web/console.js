@@ -490,7 +490,12 @@ function settled() {
 async function followLink() {
   const match = /^#keys=([^&]*)(?:&step=(\d+))?$/.exec(location.hash);
   if (!match) return;
-  await loadStructure();
+  try {
+    await loadStructure();
+  } catch (error) {
+    console.warn(`${program}: the structure panel did not load, so the link's keys were not typed:`, error);
+    return;
+  }
   const bytes = StructurePanel.decodeKeys(match[1]);
   const values = bytes && StructurePanel.bytesToKeys(bytes);
   linkKeys = module => {
@@ -586,7 +591,7 @@ async function start() {
   takeTypedText();
   linkKeys?.(module);
   // After the first screen: main runs up to its first wait before this.
-  setTimeout(loadStructure);
+  setTimeout(() => loadStructure().catch(error => console.warn(`${program}: the structure panel did not load:`, error)));
   try {
     const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
     // main returned: end the way a native program does, through exit.
