@@ -12,7 +12,10 @@
 //       null at the present, else the step's index and frame the index of the
 //       frame it belongs to (frames[frame] may not have come yet);
 //     options.screen: the screen's element, to outline window rectangles over
-//       (optional; its font size must be that of the screen's cells).
+//       (optional; its font size must be that of the screen's cells);
+//     options.language: 'hu' or 'en' (else the document's language);
+//     options.tools: {saveRun(), saveKeys(), copyLink() -> link}, for the
+//       page's buttons #save-run, #save-keys and #copy-link (optional).
 //   panel.addFrame(frame)   a FRAME: its exact JSON text, or the parsed object
 //   panel.addStep(step)     a STEP: its exact JSON text, or the parsed object
 //   panel.show(index)       shows step index (the present when it is the last)
@@ -24,6 +27,11 @@
 //   panel.runJson(status)   the run document, byte for byte as the transcript
 //                           tool writes it; status null while the program runs
 //   panel.shown             the step shown, or null at the present
+//   panel.setLanguage(lang) speaks 'hu' or 'en' from now on
+//   panel.refuseLink(why)   says why a link's keys were not typed
+//                           ('encoding' or 'cannotTake')
+//   panel.stats()           how the steps are kept (tests, benchmark)
+//   container.structurePanel   the panel, for scripts and tests
 //
 // StructurePanel.keysToBytes(values) and .bytesToKeys(bytes) turn the page's
 // key values into the bytes piped mode reads, and back; .encodeKeys(bytes) and
