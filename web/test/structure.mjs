@@ -175,6 +175,50 @@ async function drawings(browser) {
   await page.close();
 }
 
+// specmatrix: choosing a position marks the slot of its index (and the
+// positions sharing it); the bytes of a real on demand. windemo: the windows'
+// rectangles over the screen on demand.
+async function choices(browser) {
+  const r6 = (value, bytes) => rec('Real6', { value, bytes });
+  const upper = [[1, 2, 3], [0, 4, 5], [0, 0, 6]];
+  const special = storage => rec('SpecialMatrix', { kind: 1, address: rec('AddressFunction', { name: 'UpperAddress', indices: upper }),
+                                                    storage, error: false });
+  const block = arr(0, [r6('0', '000000000000'), r6('1', '810000000000'), r6('-2.5', '8200000000a0'), ...Array(4).fill(r6('0', '000000000000'))]);
+  let page = await blankPanel(browser, 'specmatrix');
+  await addSteps(page, [step('ReadSpecial(FirstMatrix)', 0, { FirstMatrix: special({ ref: '8' }) }, { 8: block })]);
+  await drawn(page);
+  await click(page, '[data-choose="FirstMatrix 2 0"]');
+  const chosen = await page.evaluate(() => ({
+    slots: [...document.querySelectorAll('.sp-storage .sp-chosen .sp-index')].map(index => index.textContent),
+    same: document.querySelectorAll('.sp-grid .sp-same').length,
+    pressed: document.querySelector('[data-choose="FirstMatrix 2 0"]').getAttribute('aria-pressed') }));
+  check('specmatrix panel: a position chosen marks its slot and the positions sharing it',
+        JSON.stringify(chosen) === JSON.stringify({ slots: ['0'], same: 2, pressed: 'true' }), `  ${JSON.stringify(chosen)}`);
+  await click(page, '[data-option="bytes"]');
+  const bytes = await page.evaluate(() => [...document.querySelectorAll('.sp-storage .sp-bytes')].map(b => b.textContent)[2]);
+  check('specmatrix panel: a real\'s bytes on demand: exponent, fraction, sign', bytes === '8200 00 00 00 a0−', `  ${bytes}`);
+  await page.close();
+
+  page = await blankPanel(browser, 'windemo');
+  await page.evaluate(() => {
+    const screen = document.createElement('div');
+    screen.id = 'fake-screen';
+    document.body.append(screen);
+    document.getElementById('structure').replaceChildren();
+    StructurePanel.create(document.getElementById('structure'), { program: 'windemo', screen });
+  });
+  const window = (Left, Top, Right, Bottom, Active) => rec('TextWindow', { Left, Top, Right, Bottom, Title: 'Fontos ablak', Background: 4,
+    Foreground: 15, Active, CursorX: 1, CursorY: 1, Image: rec('ScreenImage', { rows: Array(25).fill('') }) });
+  await addSteps(page, [step('Kirajzol(RedWindow)', 0, { WindowTable: arr(0, [window(1, 1, 80, 25, false), window(0, 0, 0, 0, false), window(3, 3, 78, 9, true)]), RedWindow: 2 })]);
+  await drawn(page);
+  const before = await page.evaluate(() => document.querySelectorAll('#fake-screen .sp-outline').length);
+  await click(page, '[data-option="outline"]');
+  const outlines = await page.evaluate(() => [...document.querySelectorAll('#fake-screen .sp-outline')].map(o => o.getAttribute('style') + (o.classList.contains('sp-active') ? ' active' : '')));
+  check('windemo panel: the rectangles outlined over the screen on demand', before === 0 && outlines.length === 2 &&
+        outlines[1] === '--l:2;--t:2;--w:76;--h:7 active', `  ${before} before, then ${JSON.stringify(outlines)}`);
+  await page.close();
+}
+
 // Many steps: each given back byte for byte, kept as changes between whole
 // steps now and then, in the order their texts came (heap entries too).
 async function keptSteps(browser) {
@@ -544,7 +588,7 @@ const server = await serveFolder(site);
 const browser = await launchChromium();
 try {
   const runs = recordedRuns();
-  const jobs = [['drawings', () => drawings(browser)], ['kept steps', () => keptSteps(browser)],
+  const jobs = [['drawings', () => drawings(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
                 ['keys links', () => keysLinks(browser, server)], ['probe', () => probeKeys(browser, server)]];
