@@ -55,22 +55,33 @@ void RunTick(EventQueue& queueK, EventQueue& queueN, Lanes& lanes, std::int16_t&
   ShiftLanes(lanes);
 }
 
+namespace {
+
+// RunTick where steps are recorded, then its step.
+void RunTickAsStep(EventQueue& queueK, EventQueue& queueN, Lanes& lanes, std::int16_t& tick) {
+  // A tick that finds the lanes empty and lets no event in changes nothing but
+  // the clock (every empty cell holds 0 here, so the shift moves nothing): a
+  // run of those is one step.
+  bool quiet = LanesEmpty(lanes);
+  int held = queueK.Count + queueN.Count;
+  RunTick(queueK, queueN, lanes, tick);
+  if (quiet && held == queueK.Count + queueN.Count)
+    MarkClockStep("RunTick(queueK, queueN, lanes, tick)", tick);
+  else
+    MarkStep("RunTick(queueK, queueN, lanes, tick)");
+}
+
+}  // namespace
+
 std::int64_t RunSimulation(EventQueue& queueK, EventQueue& queueN, Lanes& lanes, std::int16_t& tick) {
   tick = 0;
   std::int64_t ticks = 0;
   while (SimulationGoesOn(queueK, queueN, lanes)) {
-    // A tick that finds the lanes empty and lets no event in changes nothing
-    // but the clock (every empty cell holds 0 here, so the shift moves
-    // nothing): a run of those is one step. Whether the lanes are empty is
-    // asked only where steps are recorded.
-    bool quiet = StepsRecorded() && LanesEmpty(lanes);
-    int held = queueK.Count + queueN.Count;
-    RunTick(queueK, queueN, lanes, tick);
-    ++ticks;
-    if (quiet && held == queueK.Count + queueN.Count)
-      MarkClockStep("RunTick(queueK, queueN, lanes, tick)", tick);
+    if (StepsRecorded())
+      RunTickAsStep(queueK, queueN, lanes, tick);
     else
-      MarkStep("RunTick(queueK, queueN, lanes, tick)");
+      RunTick(queueK, queueN, lanes, tick);
+    ++ticks;
   }
   return ticks;
 }
