@@ -409,33 +409,6 @@ function transcriptJson(run) {
   return text.startsWith('{"program":') ? text : null;
 }
 
-// A heap entry's id is its block's place in the console heap, and a block's
-// size follows the machine's pointers: the page's module (32-bit) and the
-// transcript tool (64-bit) name the same entries differently. Named instead by
-// the order in which the run first shows them, with each heap's entries in
-// that order, the two documents must be the same.
-const differingIds = [];
-function withoutHeapIds(text) {
-  const document = JSON.parse(text);
-  const names = new Map();
-  const name = id => {
-    if (!names.has(id)) names.set(id, `#${names.size + 1}`);
-    return names.get(id);
-  };
-  const walk = value => {
-    if (Array.isArray(value)) return value.map(walk);
-    if (value === null || typeof value !== 'object') return value;
-    if (Object.keys(value).length === 1 && 'ref' in value) return { ref: name(value.ref) };
-    return Object.fromEntries(Object.entries(value).map(([key, field]) => [key, walk(field)]));
-  };
-  for (const step of document.steps) {
-    step.globals = walk(step.globals);
-    const entries = Object.entries(step.heap).map(([id, value]) => [name(id), walk(value)]);
-    step.heap = entries.sort(([a], [b]) => Number(a.slice(1)) - Number(b.slice(1)));
-  }
-  return JSON.stringify(document);
-}
-
 async function recordedRun(browser, server, run) {
   const label = `${run.name} (${relative(root, run.keys)})`;
   const page = await openPage(browser, server, run.program, ['filelist', 'eventsim'].includes(run.program) ? run.workdir : null);
@@ -453,9 +426,8 @@ async function recordedRun(browser, server, run) {
   const expected = transcriptJson(run);
   const ended = run.status !== 1;
   if (expected !== null && ended) {
-    const same = saved === expected || withoutHeapIds(saved) === withoutHeapIds(expected);
-    if (same && saved !== expected) differingIds.push(run.name);
-    check(`${label}: the saved run is the transcript tool's, byte for byte but for the heap's ids`, same,
+    const same = saved === expected;
+    check(`${label}: the saved run is the transcript tool's, byte for byte`, same,
           `  saved ${saved.length} bytes, the tool ${expected.length}; first difference at ${[...saved].findIndex((c, i) => c !== expected[i])}`);
   } else {
     const frames = pipedFrames(run.frames);
@@ -608,7 +580,6 @@ try {
   check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
   console.log(`${runs.length} recorded runs, ${checks} checks, ${failures.length} failed, ${((Date.now() - started) / 1000).toFixed(1)} s` +
               (option('transcript') ? '' : ' (no transcript tool given: frames compared with the piped ones)'));
-  if (differingIds.length) console.log(`the same as the transcript tool's but for the heap's ids: ${differingIds.join(', ')}`);
 } finally {
   await browser.close();
   server.close();
