@@ -13,10 +13,17 @@ constexpr std::size_t kUnit = alignof(std::max_align_t);
 
 alignas(std::max_align_t) std::array<unsigned char, kHeapCapacity> region;
 
-// Free and allocated extents of the region, by offset and size in bytes.
+// An allocated extent: its size in bytes and the number of the allocation that made it.
+struct Allocation {
+  std::size_t size;
+  std::size_t number;
+};
+
+// Free extents by offset and size in bytes, allocated ones by offset.
 struct HeapState {
   std::map<std::size_t, std::size_t> free{{0, kHeapCapacity}};
-  std::map<std::size_t, std::size_t> allocated;
+  std::map<std::size_t, Allocation> allocated;
+  std::size_t allocations = 0;
 };
 
 HeapState& State() {
@@ -36,7 +43,7 @@ void* HeapAllocate(std::size_t size, SourceLocation where) {
     std::size_t offset = it->first, left = it->second - needed;
     heap.free.erase(it);
     if (left > 0) heap.free.emplace(offset + needed, left);
-    heap.allocated.emplace(offset, needed);
+    heap.allocated.emplace(offset, Allocation{needed, ++heap.allocations});
     return region.data() + offset;
   }
   RunError(203, where);
@@ -49,8 +56,8 @@ void HeapRelease(void* block, std::size_t size, SourceLocation where) {
   if (block == nullptr || address < start || address >= start + region.size()) RunError(204, where);
   std::size_t offset = address - start;
   auto it = heap.allocated.find(offset);
-  if (it == heap.allocated.end() || it->second != Rounded(size)) RunError(204, where);
-  std::size_t length = it->second;
+  if (it == heap.allocated.end() || it->second.size != Rounded(size)) RunError(204, where);
+  std::size_t length = it->second.size;
   heap.allocated.erase(it);
   auto next = heap.free.lower_bound(offset);
   if (next != heap.free.end() && next->first == offset + length) {
@@ -67,8 +74,12 @@ void HeapRelease(void* block, std::size_t size, SourceLocation where) {
   heap.free.emplace(offset, length);
 }
 
-std::size_t HeapOffset(const void* block) {
-  return static_cast<std::size_t>(static_cast<const unsigned char*>(block) - region.data());
+std::size_t HeapBlockNumber(const void* block) {
+  auto address = reinterpret_cast<std::uintptr_t>(block);
+  auto start = reinterpret_cast<std::uintptr_t>(region.data());
+  if (address < start || address >= start + region.size()) return 0;
+  auto it = State().allocated.find(address - start);
+  return it == State().allocated.end() ? 0 : it->second.number;
 }
 
 std::size_t HeapAvailable() {

@@ -18,9 +18,11 @@ void* HeapAllocate(std::size_t size, SourceLocation where = SourceLocation::curr
 void HeapRelease(void* block, std::size_t size,
                  SourceLocation where = SourceLocation::current());
 
-/// Where a block lies in the heap, in bytes from its start: the name a step
-/// gives the block, the same for as long as the block is allocated.
-std::size_t HeapOffset(const void* block);
+/// The number of the allocation that made block, counting from 1 (0 for no
+/// allocated block): the name a step gives the block. Offsets would do as long
+/// as the block lives, but block sizes follow the size of a pointer, and a run
+/// must name its blocks alike on every platform.
+std::size_t HeapBlockNumber(const void* block);
 
 /// Bytes of the heap not allocated.
 std::size_t HeapAvailable();

@@ -13,7 +13,7 @@ void Pointer(ValueWriter& out, const MatrixNode* node) {
   if (node == nullptr)
     out.Null();
   else
-    out.Ref(std::to_string(HeapOffset(node)));
+    out.Ref(std::to_string(HeapBlockNumber(node)));
 }
 
 void DescribeHeads(ValueWriter& out, const std::array<MatrixNode*, kMaxOrder>& heads) {
@@ -49,10 +49,10 @@ void DescribeSparsematrix(ValueWriter& globals, ValueWriter& heap) {
     for (const MatrixNode* row : matrix->RowHeads)
       for (const MatrixNode* node = row; node != nullptr; node = node->NextInRow) nodes.push_back(node);
   std::sort(nodes.begin(), nodes.end(), [](const MatrixNode* a, const MatrixNode* b) {
-    return HeapOffset(a) < HeapOffset(b);
+    return HeapBlockNumber(a) < HeapBlockNumber(b);
   });
   for (const MatrixNode* node : nodes) {
-    heap.Name(std::to_string(HeapOffset(node))).BeginRecord("MatrixNode");
+    heap.Name(std::to_string(HeapBlockNumber(node))).BeginRecord("MatrixNode");
     heap.Name("Value").Number(node->Value);
     heap.Name("Row").Number(node->Row);
     heap.Name("Column").Number(node->Column);

@@ -59,7 +59,7 @@ void DescribeSpecial(ValueWriter& out, const SpecialMatrix& matrix) {
   if (matrix.storage == nullptr)
     out.Name("storage").Null();
   else
-    out.Name("storage").Ref(std::to_string(HeapOffset(matrix.storage)));
+    out.Name("storage").Ref(std::to_string(HeapBlockNumber(matrix.storage)));
   out.Name("error").Boolean(matrix.error);
   out.EndRecord();
 }
@@ -78,7 +78,7 @@ void DescribeSquare(ValueWriter& out, const SquareMatrix& matrix) {
 }
 
 void DescribeBlock(ValueWriter& heap, const SpecialMatrix& matrix) {
-  heap.Name(std::to_string(HeapOffset(matrix.storage))).BeginArray(IndexBase(matrix.kind));
+  heap.Name(std::to_string(HeapBlockNumber(matrix.storage))).BeginArray(IndexBase(matrix.kind));
   std::size_t slots = StorageSize(matrix.kind) / sizeof(Real6);
   for (std::size_t slot = 0; slot < slots; ++slot) DescribeReal(heap, matrix.storage[slot]);
   heap.EndArray();
@@ -93,7 +93,7 @@ void DescribeSpecmatrix(ValueWriter& globals, ValueWriter& heap) {
   // Each of the two owns its block; copies that read it are never globals.
   const SpecialMatrix* owners[] = {&FirstMatrix, &SecondMatrix};
   std::sort(std::begin(owners), std::end(owners), [](const SpecialMatrix* a, const SpecialMatrix* b) {
-    return (a->storage ? HeapOffset(a->storage) : 0) < (b->storage ? HeapOffset(b->storage) : 0);
+    return (a->storage ? HeapBlockNumber(a->storage) : 0) < (b->storage ? HeapBlockNumber(b->storage) : 0);
   });
   for (const SpecialMatrix* owner : owners)
     if (owner->storage != nullptr) DescribeBlock(heap, *owner);

@@ -1,6 +1,10 @@
 #include "html_page.h"
 
+#include <utility>
+
+#include "run_json.h"
 #include "screen_markup.h"
+#include "structure_panel_files.h"
 
 namespace {
 
@@ -13,15 +17,19 @@ h1{font-size:17px;font-weight:600;margin:0 0 8px}
 .controls button{font:inherit;padding:2px 10px}
 .controls output{min-width:6em;text-align:center}
 .number{font-size:14px;font-weight:normal;margin:0 0 4px}
-.screen{display:inline-block;padding:6px;background:#000;font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,Menlo,"Courier New",monospace;font-size:16px;line-height:19px;margin:0 0 18px}
+.screen{position:relative;display:inline-block;padding:6px;background:#000;font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,Menlo,"Courier New",monospace;font-size:16px;line-height:19px;margin:0 0 18px}
 .row{white-space:pre;height:19px}
+.screen-overlay{position:absolute;inset:6px;pointer-events:none;--cell-width:1ch;--cell-height:19px}
 .row span{display:inline-block;height:19px;vertical-align:top}
 .row span.cursor{display:inline;box-shadow:inset 0 -3px currentColor;animation:cursor 1s step-end infinite}
 @keyframes cursor{50%{box-shadow:none}}
+.run{display:flex;flex-wrap:wrap;gap:0 24px;align-items:flex-start}
+.frames{flex:0 1 auto;max-width:100%;overflow-x:auto}
+#structure{position:sticky;top:8px;margin:0 0 18px}
 .end{white-space:pre-wrap;margin:0;padding:8px 10px;border-left:4px solid #888;background:#2a2a2a;font-family:"DejaVu Sans Mono","Liberation Mono",Consolas,Menlo,monospace;font-size:14px}
 @media print{
 body{background:#fff;color:#000;padding:0}
-.controls{display:none}
+.controls,#structure,.screen-overlay{display:none}
 .frame,.frame[hidden],.end,.end[hidden]{display:block!important;content-visibility:visible!important}
 .frame{break-inside:avoid}.frame~.frame{break-before:page}
 .screen{font-size:13px;line-height:15px;print-color-adjust:exact;-webkit-print-color-adjust:exact}
@@ -38,12 +46,49 @@ constexpr std::string_view kPageScript = R"js(
   const frames = [...document.querySelectorAll('.frame')];
   const end = document.querySelector('.end');
   const position = document.getElementById('position');
-  const buttons = {first: 0, previous: -1, next: 1, last: 0};
   let current = 0, all = false;
   const hide = element => element.setAttribute('hidden', 'until-found');
+
+  // The frames' and steps' JSON texts stand in the page with every "<" as
+  // \u003c; put back, they are the run document's exact texts.
+  const exact = text => text.replace(/\\(?:u003c|[^])/g, escape => escape === '\\u003c' ? '<' : escape);
+  const stepTexts = document.getElementById('steps').textContent.split('\n').filter(line => line !== '');
+  const stepFrames = stepTexts.map(text => Number(/^\{"label":"(?:[^"\\]|\\.)*","frame":(\d+)/.exec(text)?.[1] ?? 0));
+  // The panel and the frames follow each other, but neither moves the other
+  // back: a frame shown from the panel moves no step, a step shown from a frame
+  // no frame.
+  let following = false;
+  // What the panel draws over the screen (the windows' rectangles) lies over
+  // the frame shown.
+  const overlay = document.createElement('div');
+  overlay.className = 'screen-overlay';
+  const panel = StructurePanel.create(document.getElementById('structure'), {
+    program: document.body.dataset.program,
+    screen: overlay,
+    onView(step, frame) {
+      if (following) return;
+      following = true;
+      show(step === null || frame >= frames.length ? frames.length - 1 : frame);
+      following = false;
+    },
+  });
+  for (const data of document.querySelectorAll('.frame-json')) panel.addFrame(exact(data.textContent));
+  for (const text of stepTexts) panel.addStep(exact(text));
+
+  // The step a frame shows: the last one marked before it was written.
+  function stepOfFrame(index) {
+    let low = 0, high = stepFrames.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (stepFrames[middle] <= index) low = middle + 1; else high = middle;
+    }
+    return Math.max(0, low - 1);
+  }
+
   function show(index) {
     if (frames.length === 0) return;
     current = Math.max(0, Math.min(frames.length - 1, index));
+    frames[current].querySelector('.screen').append(overlay);
     frames.forEach((frame, k) => all || k === current ? frame.removeAttribute('hidden') : hide(frame));
     end.hidden = !all && current !== frames.length - 1;
     position.textContent = (current + 1) + ' / ' + frames.length;
@@ -51,6 +96,11 @@ constexpr std::string_view kPageScript = R"js(
     document.getElementById('next').disabled = document.getElementById('last').disabled = current === frames.length - 1;
     document.getElementById('all').textContent = all ? 'One frame at a time' : 'All frames';
     history.replaceState(null, '', '#' + (current + 1));
+    if (!following && stepTexts.length > 0) {
+      following = true;
+      panel.show(stepOfFrame(current));
+      following = false;
+    }
   }
   frames.forEach((frame, k) => frame.addEventListener('beforematch', () => show(k)));
   document.getElementById('first').onclick = () => show(0);
@@ -60,6 +110,8 @@ constexpr std::string_view kPageScript = R"js(
   document.getElementById('all').onclick = () => { all = !all; show(current); };
   document.addEventListener('keydown', event => {
     if (event.altKey || event.ctrlKey || event.metaKey || event.defaultPrevented) return;
+    // The panel's own controls take their keys themselves.
+    if (event.target instanceof Element && event.target.closest('#structure')) return;
     const step = {ArrowLeft: -1, ArrowUp: -1, PageUp: -1, ArrowRight: 1, ArrowDown: 1, PageDown: 1}[event.key];
     if (step !== undefined) show(current + step);
     else if (event.key === 'Home') show(0);
@@ -72,26 +124,60 @@ constexpr std::string_view kPageScript = R"js(
 })();
 )js";
 
-std::string FrameNumber(std::size_t index, std::size_t count, bool final) {
-  std::string text = "Frame " + std::to_string(index + 1) + " of " + std::to_string(count);
+// The structure panel's script and rules, inlined whole: nothing in them may
+// end the element they stand in, or open a comment there. "\/" and "\!" mean
+// "/" and "!" wherever a script or a style sheet may hold them.
+std::string Inlined(const unsigned char* bytes, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(bytes), size);
+  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
+    if (text.compare(at, 2, "</") == 0 || text.compare(at, 4, "<!--") == 0) text.insert(at + 1, 1, '\\');
+  return text;
+}
+
+std::string FrameNumber(long index, bool final) {
+  std::string text = "Frame " + std::to_string(index + 1);
   return final ? text + ", the final screen" : text;
 }
 
 }  // namespace
 
-std::string HtmlPage(const Transcript& transcript) {
-  std::string program = EscapedText(transcript.program);
-  std::size_t count = transcript.frames.size();
+std::string ScriptSafeJson(std::string_view json) {
+  std::string safe;
+  safe.reserve(json.size() + 64);
+  for (std::size_t at = 0;;) {
+    std::size_t next = json.find('<', at);
+    safe.append(json.substr(at, next - at));
+    if (next == std::string_view::npos) break;
+    safe += "\\u003c";
+    at = next + 1;
+  }
+  return safe;
+}
+
+HtmlPageWriter::HtmlPageWriter(std::string program, ByteSink sink)
+    : program_(std::move(program)), sink_(std::move(sink)) {}
+
+bool HtmlPageWriter::Write(std::string_view bytes) {
+  if (!sink_(bytes)) {
+    error_ = "cannot write the page on standard output";
+    return false;
+  }
+  return true;
+}
+
+bool HtmlPageWriter::Begin() {
+  if (begun_) return true;
+  begun_ = true;
+  std::string program = EscapedText(program_);
   std::string page;
-  page.reserve(count * 12000 + 8000);
   page += "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width\">\n";
   page += "<title>" + program + ": transcript</title>\n<style>";
   page += PaletteCss();
   page += kPageCss;
+  page += Inlined(kStructureStyle, sizeof kStructureStyle - 1);
   page += "</style>\n";
-  page += "</head>\n<body>\n<h1 lang=\"en\">" + program + ": " + std::to_string(count) +
-          (count == 1 ? " frame" : " frames") + "</h1>\n";
+  page += "</head>\n<body data-program=\"" + program + "\">\n<h1 lang=\"en\">" + program + ": transcript</h1>\n";
   page += "<nav class=\"controls\" lang=\"en\">"
           "<button id=\"first\" title=\"First frame (Home)\">|&lt;</button>"
           "<button id=\"previous\" title=\"Previous frame (Left arrow)\">&lt; Previous</button>"
@@ -99,23 +185,59 @@ std::string HtmlPage(const Transcript& transcript) {
           "<button id=\"next\" title=\"Next frame (Right arrow)\">Next &gt;</button>"
           "<button id=\"last\" title=\"Last frame (End)\">&gt;|</button>"
           "<button id=\"all\">All frames</button></nav>\n";
-  for (std::size_t index = 0; index < count; ++index) {
-    const FrameRecord& frame = transcript.frames[index];
-    page += "<section class=\"frame\" id=\"frame-" + std::to_string(index + 1) + "\">\n";
-    page += "<h2 class=\"number\" lang=\"en\">" + FrameNumber(index, count, frame.final) + "</h2>\n";
-    page += "<div class=\"screen\">\n";
-    for (int row = 1; row <= kScreenRows; ++row) {
-      int cursor_column = frame.cursor_shown && frame.cursor_y == row ? frame.cursor_x : 0;
-      page += "<div class=\"row\">";
-      page += RowMarkupWithCursor(frame.screen, row, cursor_column);
-      page += "</div>\n";
-    }
-    page += "</div>\n</section>\n";
+  page += "<div class=\"run\">\n<div class=\"frames\">\n";
+  return Write(page);
+}
+
+bool HtmlPageWriter::Frame(const FrameRecord& frame) {
+  if (!Begin()) return false;
+  std::string page;
+  page.reserve(16000);
+  page += "<section class=\"frame\" id=\"frame-" + std::to_string(frames_ + 1) + "\">\n";
+  page += "<h2 class=\"number\" lang=\"en\">" + FrameNumber(frames_, frame.final) + "</h2>\n";
+  page += "<div class=\"screen\">\n";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    int cursor_column = frame.cursor_shown && frame.cursor_y == row ? frame.cursor_x : 0;
+    page += "<div class=\"row\">";
+    page += RowMarkupWithCursor(frame.screen, row, cursor_column);
+    page += "</div>\n";
   }
-  if (count == 0) page += "<p lang=\"en\">The program showed no screen.</p>\n";
-  page += "<p class=\"end\" lang=\"en\">" + EscapedText(EndText(transcript.end)) + "</p>\n";
+  page += "</div>\n<script type=\"text/plain\" class=\"frame-json\">";
+  page += ScriptSafeJson(FrameJson(frame.screen, frame.cursor_x, frame.cursor_y, frame.cursor_shown, frame.final));
+  page += "</script>\n</section>\n";
+  ++frames_;
+  return Write(page);
+}
+
+bool HtmlPageWriter::Step(std::string_view step) { return steps_.Add(step, error_); }
+
+bool HtmlPageWriter::Finish(const ProgramEnd& end) {
+  if (!Begin()) return false;
+  std::string page;
+  if (frames_ == 0) page += "<p lang=\"en\">The program showed no screen.</p>\n";
+  page += "</div>\n<aside id=\"structure\"></aside>\n<script type=\"text/plain\" id=\"steps\">";
+  if (!Write(page)) return false;
+  if (!steps_.CopyTo(sink_, ScriptSafeJson, error_)) {
+    if (error_.empty()) error_ = "cannot write the page on standard output";
+    return false;
+  }
+  page = "</script>\n</div>\n";
+  page += "<p class=\"end\" lang=\"en\">" + EscapedText(EndText(end)) + "</p>\n";
   page += "<script>";
+  page += Inlined(kStructureScript, sizeof kStructureScript - 1);
+  page += "</script>\n<script>";
   page += kPageScript;
   page += "</script>\n</body>\n</html>\n";
+  return Write(page);
+}
+
+std::string HtmlPage(const Transcript& transcript) {
+  std::string page;
+  HtmlPageWriter writer(transcript.program, [&page](std::string_view bytes) {
+    page += bytes;
+    return true;
+  });
+  for (const FrameRecord& frame : transcript.frames) writer.Frame(frame);
+  writer.Finish(transcript.end);
   return page;
 }

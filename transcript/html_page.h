@@ -3,10 +3,38 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "run_writer.h"
 #include "transcript.h"
 
-/// The whole page: each frame a "frame" element of 25 "row" elements in the
-/// console's colours, after the last frame an "end" element saying how the
-/// program ended; buttons and the arrow keys step through the frames.
+/// Writes the page as the run goes: each frame a "frame" element of 25 "row"
+/// elements in the console's colours, and once the program has ended an "end"
+/// element saying how; buttons and the arrow keys step through the frames.
+class HtmlPageWriter : public RunWriter {
+ public:
+  /// A page on the run of program, written to sink.
+  HtmlPageWriter(std::string program, ByteSink sink);
+
+  bool Frame(const FrameRecord& frame) override;
+  bool Step(std::string_view step) override;
+  bool Finish(const ProgramEnd& end) override;
+
+ private:
+  // The head of the page and what stands above the first frame, once.
+  bool Begin();
+  bool Write(std::string_view bytes);
+
+  std::string program_;
+  ByteSink sink_;
+  StepSpool steps_;
+  bool begun_ = false;
+  long frames_ = 0;
+};
+
+/// The whole page of a run held in memory.
 std::string HtmlPage(const Transcript& transcript);
+
+/// JSON text that can stand inside a script element of the page: every "<"
+/// (which JSON has only inside strings) written as the escape \u003c.
+std::string ScriptSafeJson(std::string_view json);

@@ -1,16 +1,21 @@
-// transcript NAME [--svg FOLDER] < KEYS: runs the recording build of program
-// NAME with the keys on standard input and writes every frame it shows as one
-// HTML page on standard output, or as SVG pictures FOLDER/NAME-001.svg, ...
-// Exits with the program's own status.
+// transcript NAME [--svg FOLDER | --json] < KEYS: runs the recording build of
+// program NAME with the keys on standard input and writes every frame it shows
+// as one HTML page on standard output, as SVG pictures FOLDER/NAME-001.svg,
+// ..., or as the run document (its frames and steps as JSON) on standard
+// output, each as the run goes. Exits with the program's own status.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "child_run.h"
 #include "html_page.h"
+#include "recording_reader.h"
+#include "run_document.h"
 #include "program_list.h"
 #include "svg_files.h"
 #include "transcript.h"
@@ -41,29 +46,36 @@ std::string RecordingProgram(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string usage = "usage: transcript NAME [--svg FOLDER] < KEYS > PAGE.html";
-  if (argc != 2 && !(argc == 4 && std::string_view(argv[2]) == "--svg")) return Fail(kUsageStatus, usage);
+  std::string usage = "usage: transcript NAME [--svg FOLDER | --json] < KEYS > OUTPUT";
+  bool svg = argc == 4 && std::string_view(argv[2]) == "--svg";
+  bool json = argc == 3 && std::string_view(argv[2]) == "--json";
+  if (argc != 2 && !svg && !json) return Fail(kUsageStatus, usage);
   std::string name = argv[1];
   bool known = false;
   for (std::string_view program : kProgramNames) known = known || program == name;
   if (!known) return Fail(kUsageStatus, "no program called '" + name + "'; the programs are " + ProgramList());
 
   std::string error;
-  std::string folder = argc == 4 ? argv[3] : "";
-  if (argc == 4 && !PrepareSvgFolder(folder, error)) return Fail(kCannotWriteStatus, error);
+  if (svg && !PrepareSvgFolder(argv[3], error)) return Fail(kCannotWriteStatus, error);
+  // A reader that goes away shows as a failed write, which ends the run.
+  signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<RunWriter> writer;
+  if (svg) {
+    writer = std::make_unique<SvgFilesWriter>(argv[3], name);
+  } else if (json) {
+    writer = std::make_unique<RunDocumentWriter>(name, FileSink(stdout));
+  } else {
+    writer = std::make_unique<HtmlPageWriter>(name, FileSink(stdout));
+  }
+  RecordingReader reader(*writer);
 
   if (isatty(STDIN_FILENO))
     std::fprintf(stderr, "transcript: the keys come from the terminal, unseen; Ctrl-D ends them\n");
-  std::optional<ChildRun> run = RunChild(RecordingProgram(name), error);
-  if (!run) return Fail(kCannotRunStatus, error);
-  Transcript transcript{name, DecodeFrameRecords(run->recording), run->end};
-
-  if (argc == 4) {
-    if (!WriteSvgFiles(folder, transcript, error)) return Fail(kCannotWriteStatus, error);
-  } else {
-    std::string page = HtmlPage(transcript);
-    if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size() || std::fflush(stdout) != 0)
-      return Fail(kCannotWriteStatus, "cannot write the page on standard output");
-  }
-  return ExitStatusOf(transcript.end);
+  bool writing = true;
+  std::optional<ProgramEnd> end =
+      RunChild(RecordingProgram(name), [&](std::string_view bytes) { return writing = reader.Feed(bytes); }, error);
+  if (!end) return Fail(kCannotRunStatus, error);
+  if (!writing || !writer->Finish(*end)) return Fail(kCannotWriteStatus, writer->Error());
+  return ExitStatusOf(*end);
 }

@@ -82,18 +82,21 @@ void AppendRow(std::string& svg, const ScreenBuffer& screen, int row) {
 
 }  // namespace
 
-std::string SvgFrame(const Transcript& transcript, std::size_t index) {
-  const FrameRecord& frame = transcript.frames[index];
+std::string SvgHead(std::string_view program, std::size_t index, std::size_t count, const ProgramEnd* end) {
   const int width = kScreenColumns * kCellWidth, height = kScreenRows * kCellHeight;
   std::string svg;
-  svg.reserve(40000);
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
          "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) + "\">\n";
-  svg += "<title>" + EscapedText(transcript.program) + ", frame " + std::to_string(index + 1) + " of " +
-         std::to_string(transcript.frames.size()) + "</title>\n";
-  if (index + 1 == transcript.frames.size())
-    svg += "<desc class=\"end\">" + EscapedText(EndText(transcript.end)) + "</desc>\n";
+  svg += "<title>" + EscapedText(program) + ", frame " + std::to_string(index + 1) + " of " + std::to_string(count) +
+         "</title>\n";
+  if (end != nullptr) svg += "<desc class=\"end\">" + EscapedText(EndText(*end)) + "</desc>\n";
+  return svg;
+}
+
+std::string SvgBody(const FrameRecord& frame) {
+  std::string svg;
+  svg.reserve(40000);
   svg += "<style>text{white-space:pre}.blink{animation:blink 1s step-end infinite}"
          "@keyframes blink{50%{fill-opacity:0}}</style>\n";
   AppendBackgrounds(svg, frame.screen);
@@ -110,4 +113,10 @@ std::string SvgFrame(const Transcript& transcript, std::size_t index) {
   }
   svg += "</svg>\n";
   return svg;
+}
+
+std::string SvgFrame(const Transcript& transcript, std::size_t index) {
+  std::size_t count = transcript.frames.size();
+  return SvgHead(transcript.program, index, count, index + 1 == count ? &transcript.end : nullptr) +
+         SvgBody(transcript.frames[index]);
 }

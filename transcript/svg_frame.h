@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "transcript.h"
 
@@ -14,3 +15,12 @@ constexpr int kCellWidth = 10, kCellHeight = 19;
 /// that the grid holds in whatever font the viewer has; the cursor as a bar
 /// under its cell; after the last frame a <desc class="end"> on how the run ended.
 std::string SvgFrame(const Transcript& transcript, std::size_t index);
+
+/// The picture's beginning, which only the end of the run can tell: the SVG
+/// element, the title naming frame index (0-based) of count and, on the last
+/// picture, the end of the run.
+std::string SvgHead(std::string_view program, std::size_t index, std::size_t count, const ProgramEnd* end);
+
+/// The rest of the picture, which the frame alone gives: the style, the
+/// backgrounds, the rows and the cursor.
+std::string SvgBody(const FrameRecord& frame);

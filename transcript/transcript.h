@@ -17,7 +17,8 @@ struct ProgramEnd {
   std::string messages;
 };
 
-/// A run of one program as the transcript pages show it.
+/// A run of one program held whole in memory, as the tests and the fuzz target
+/// build one; the tool itself writes each record as it comes (run_writer.h).
 struct Transcript {
   /// The program's name.
   std::string program;

@@ -1,7 +1,13 @@
 // Runs the transcript tool on every program's recorded runs and reads its
 // pages and pictures back as a viewer would.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "json_value.h"
 #include "program_list.h"
 
 namespace fs = std::filesystem;
@@ -372,7 +379,10 @@ TEST(TranscriptTool, RefusesWhatItCannotDoClearlyAndLeavesNothingHalfWritten) {
     const char* message;
   } cases[] = {
       {"unknown program", "nosuch", 64, "transcript: no program called 'nosuch'; the programs are specmatrix, "},
-      {"no program", "", 64, "transcript: usage: transcript NAME [--svg FOLDER]"},
+      {"no program", "", 64, "transcript: usage: transcript NAME [--svg FOLDER | --json] < KEYS > OUTPUT\n"},
+      {"no program, only json", "--json", 64, "transcript: no program called '--json'"},
+      {"json and more", "weekdays --json x", 64, "transcript: usage: "},
+      {"json and pictures", "weekdays --json --svg x", 64, "transcript: usage: "},
       {"no folder", "weekdays --svg", 64, "transcript: usage: "},
       {"unknown option", "weekdays --png x", 64, "transcript: usage: "},
       {"folder is a file", "weekdays --svg " + Quoted(scratch / "a_file"), 73, "transcript: cannot create the folder "},
@@ -411,6 +421,8 @@ TEST(TranscriptTool, ASecondShorterRunReplacesTheWholeSetOfPictures) {
           scratch);
   std::ofstream(scratch / "keys") << "";
   std::ofstream(folder / "weekdays-notes.txt") << "mine";
+  // What a killed run leaves behind: its pictures' bodies, not yet named.
+  std::ofstream(folder / ".weekdays-7.svg.body.partial") << "<style>";
   ToolResult result = RunTool(SourceRoot() / "weekdays", scratch / "keys", "weekdays --svg " + Quoted(folder), scratch);
   EXPECT_EQ(result.status, 1);
   std::vector<std::string> names;
@@ -437,6 +449,24 @@ TEST(ReadmeScreens, AreTheCheckedInPicturesOfEachProgramsKeyScript) {
   }
 }
 
+// Loads page with script run after its own in headless Chromium, and gives the
+// notes the script leaves in the body's data-notes.
+std::string NotesInBrowser(std::string page, const std::string& script, const fs::path& scratch) {
+  std::size_t body_end = page.rfind("</body>");
+  if (body_end == std::string::npos) return "no </body> in the page";
+  page.insert(body_end, "<script>" + script + "</script>");
+  std::ofstream(scratch / "page.html") << page;
+  std::string command = std::string("chromium --headless ") + (getuid() == 0 ? "--no-sandbox " : "") +
+                        "--disable-gpu --disable-background-networking --user-data-dir=" + Quoted(scratch / "profile") +
+                        " --dump-dom " + Quoted("file://" + (scratch / "page.html").string()) + " 2>/dev/null > " +
+                        Quoted(scratch / "dom.html");
+  if (std::system(command.c_str()) != 0) return "chromium failed";
+  std::smatch notes;
+  std::string dom = Slurp(scratch / "dom.html");
+  if (!std::regex_search(dom, notes, std::regex("data-notes=\"([^\"]*)\""))) return "no notes";
+  return notes[1];
+}
+
 TEST(TranscriptPage, StepsThroughTheFramesWithKeysAndButtonsInABrowser) {
   if (std::system("command -v chromium > /dev/null") != 0) GTEST_SKIP() << "no chromium to load the page in";
   fs::path scratch = Scratch("browser");
@@ -461,17 +491,388 @@ TEST(TranscriptPage, StepsThroughTheFramesWithKeysAndButtonsInABrowser) {
     notes.push([...document.querySelectorAll('.frame')].filter(f => !f.hidden).length + ' shown ' + location.hash);
     document.body.dataset.notes = notes.join(', ');
   )js";
-  std::size_t body_end = page.rfind("</body>");
-  ASSERT_NE(body_end, std::string::npos);
-  page.insert(body_end, "<script>" + steps + "</script>");
-  std::ofstream(scratch / "page.html") << page;
-  std::string command = "chromium --headless --no-sandbox --disable-gpu --user-data-dir=" +
-                        Quoted(scratch / "profile") + " --dump-dom " + Quoted("file://" + (scratch / "page.html").string()) +
-                        " 2>/dev/null > " + Quoted(scratch / "dom.html");
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::smatch notes;
-  std::string dom = Slurp(scratch / "dom.html");
-  ASSERT_TRUE(std::regex_search(dom, notes, std::regex("data-notes=\"([^\"]*)\"")));
-  EXPECT_EQ(notes[1], "1 1 / 8 -, 2 2 / 8 -, 3 3 / 8 -, 8 8 / 8 end, 8 8 / 8 end, 7 7 / 8 -, 1 1 / 8 -, "
-                      "1 1 / 8 -, 2 2 / 8 -, 8 shown #2");
+  EXPECT_EQ(NotesInBrowser(page, steps, scratch),
+            "1 1 / 8 -, 2 2 / 8 -, 3 3 / 8 -, 8 8 / 8 end, 8 8 / 8 end, 7 7 / 8 -, 1 1 / 8 -, "
+            "1 1 / 8 -, 2 2 / 8 -, 8 shown #2");
+}
+
+TEST(TranscriptPage, ItsStructurePanelGoesThroughTheStepsOfTheRunDocumentWithTheFrames) {
+  if (std::system("command -v chromium > /dev/null") != 0) GTEST_SKIP() << "no chromium to load the page in";
+  struct Case {
+    const char* program;
+    const char* keys;
+  } cases[] = {{"heapdemo", "heapdemo/testdata/four_keys.keys"}, {"weekdays", "weekdays/testdata/kedd.keys"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    fs::path scratch = Scratch("panel");
+    std::string page = RunTool(SourceRoot() / c.program, SourceRoot() / c.keys, c.program, scratch).output;
+    std::optional<JsonValue> document =
+        ParseJson(RunTool(SourceRoot() / c.program, SourceRoot() / c.keys, std::string(c.program) + " --json", scratch)
+                      .output);
+    ASSERT_TRUE(document);
+    const std::vector<JsonValue>& steps = (*document)["steps"].items;
+    auto frames = static_cast<std::int64_t>((*document)["frames"].items.size());
+    ASSERT_GT(steps.size(), 1u);
+    // Each step shown on the slider shows its frame, the last one the run's
+    // last frame (the present); back from there is the step before; a frame
+    // shows the last step marked before it was written.
+    auto step_of_frame = [&steps](std::int64_t frame) {
+      std::size_t step = 0;
+      for (std::size_t k = 0; k < steps.size(); ++k)
+        if (steps[k]["frame"].number <= frame) step = k;
+      return step;
+    };
+    std::string expected = "steps " + std::to_string(steps.size()) + ", start 0 " + std::to_string(step_of_frame(0));
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      std::int64_t frame = k + 1 == steps.size() ? frames - 1 : std::min(steps[k]["frame"].number, frames - 1);
+      expected += ", " + std::to_string(k) + ":" + std::to_string(frame);
+    }
+    std::size_t before_last = steps.size() - 2;
+    expected += ", back " + std::to_string(std::min(steps[before_last]["frame"].number, frames - 1)) + " " +
+                std::to_string(before_last) + ", present " + std::to_string(frames - 1) + " " +
+                std::to_string(steps.size() - 1) + " present, first " + std::to_string(step_of_frame(0)) + ", next " +
+                std::to_string(step_of_frame(1));
+    std::string script = R"js(
+      const box = document.getElementById('structure'), slider = document.getElementById('step');
+      const frame = () => [...document.querySelectorAll('.frame')].findIndex(f => !f.hidden);
+      const notes = ['steps ' + box.dataset.steps, 'start ' + frame() + ' ' + box.dataset.step];
+      for (let k = 0; k < Number(box.dataset.steps); ++k) {
+        slider.value = String(k);
+        slider.dispatchEvent(new Event('input', {bubbles: true}));
+        notes.push(box.dataset.step + ':' + frame());
+      }
+      document.getElementById('step-back').click();
+      notes.push('back ' + frame() + ' ' + box.dataset.step);
+      document.getElementById('step-present').click();
+      notes.push('present ' + frame() + ' ' + box.dataset.step + (box.dataset.view === undefined ? ' present' : ' past'));
+      document.getElementById('first').click();
+      notes.push('first ' + box.dataset.step);
+      document.getElementById('next').click();
+      notes.push('next ' + box.dataset.step);
+      document.body.dataset.notes = notes.join(', ');
+    )js";
+    EXPECT_EQ(NotesInBrowser(page, script, scratch), expected);
+  }
+}
+
+TEST(TranscriptPage, OutlinesTheWindowsOfTheStepShownOverItsFrame) {
+  if (std::system("command -v chromium > /dev/null") != 0) GTEST_SKIP() << "no chromium to load the page in";
+  fs::path scratch = Scratch("outlines");
+  fs::path keys = SourceRoot() / "windemo/testdata/five_keys.keys";
+  std::string page = RunTool(SourceRoot() / "windemo", keys, "windemo", scratch).output;
+  std::optional<JsonValue> document = ParseJson(RunTool(SourceRoot() / "windemo", keys, "windemo --json", scratch).output);
+  ASSERT_TRUE(document);
+  // The windows drawn at the step frames 3 and 4 (0-based 2 and 3) show.
+  auto windows_at = [&document](std::int64_t frame) {
+    const JsonValue* shown = nullptr;
+    for (const JsonValue& step : (*document)["steps"].items)
+      if (step["frame"].number <= frame) shown = &step;
+    int count = 0;
+    for (const JsonValue& window : (*shown)["globals"]["WindowTable"]["items"].items) {
+      std::int64_t left = window.Field("Left").number, right = window.Field("Right").number;
+      if (right != 0 && right >= left) ++count;
+    }
+    return count;
+  };
+  std::string script = R"js(
+    const frameWith = () => [...document.querySelectorAll('.frame')].findIndex(f => f.querySelector('.sp-outline'));
+    const notes = [];
+    document.getElementById('next').click();
+    document.getElementById('next').click();
+    document.querySelector('[data-option=outline]').click();
+    notes.push(frameWith() + ' ' + document.querySelectorAll('.sp-outline').length);
+    document.getElementById('next').click();
+    notes.push(frameWith() + ' ' + document.querySelectorAll('.sp-outline').length);
+    document.body.dataset.notes = notes.join(', ');
+  )js";
+  EXPECT_EQ(NotesInBrowser(page, script, scratch),
+            "2 " + std::to_string(windows_at(2)) + ", 3 " + std::to_string(windows_at(3)));
+}
+
+TEST(TranscriptPage, CarriesTheExactFramesAndStepsOfTheRunDocument) {
+  // The page's JSON texts, each "<" written \u003c, are the document's.
+  for (const RecordedRun& run : kRuns) {
+    SCOPED_TRACE(RunLabel(run));
+    fs::path scratch = Scratch("page_data");
+    std::string page = RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, run.program, scratch).output;
+    std::string json =
+        RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, std::string(run.program) + " --json", scratch).output;
+    auto exact = [](std::string text) {
+      for (std::size_t at = text.find("\\u003c"); at != std::string::npos; at = text.find("\\u003c", at + 1))
+        text.replace(at, 6, "<");
+      return text;
+    };
+    // The contents of every element that opens with open, found by hand: the
+    // texts are long for std::regex.
+    auto contents = [&page](const std::string& open) {
+      std::vector<std::string> found;
+      for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
+        at += open.size();
+        std::size_t end = page.find("</script>", at);
+        found.push_back(page.substr(at, end - at));
+      }
+      return found;
+    };
+    std::string frames;
+    for (const std::string& frame : contents("<script type=\"text/plain\" class=\"frame-json\">"))
+      frames += (frames.empty() ? "" : ",") + exact(frame);
+    std::vector<std::string> steps_text = contents("<script type=\"text/plain\" id=\"steps\">");
+    ASSERT_EQ(steps_text.size(), 1u);
+    std::string steps = exact(steps_text[0]);
+    std::replace(steps.begin(), steps.end(), '\n', ',');
+    EXPECT_EQ(json, "{\"program\":\"" + std::string(run.program) + "\",\"frames\":[" + frames + "],\"steps\":[" +
+                        steps + "],\"status\":" + std::to_string(run.status) + "}\n");
+  }
+}
+
+// ---- The run as data ----
+
+// A frame of the run document as piped mode writes it.
+std::string FrameText(const JsonValue& frame) {
+  std::string text;
+  for (const JsonValue& row : frame["rows"].items) text += row.text + "\n";
+  return text + "\f\n";
+}
+
+TEST(TranscriptRunDocument, HoldsThePipedFramesAndStepsInOrderForEveryRecordedRun) {
+  for (const RecordedRun& run : kRuns) {
+    SCOPED_TRACE(RunLabel(run));
+    ToolResult result =
+        RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, std::string(run.program) + " --json", Scratch("json"));
+    EXPECT_EQ(result.status, run.status) << result.messages;
+    // Compact: one line, its line feed the last byte.
+    ASSERT_FALSE(result.output.empty());
+    EXPECT_EQ(result.output.find('\n'), result.output.size() - 1);
+    std::optional<JsonValue> document = ParseJson(result.output);
+    ASSERT_TRUE(document) << result.output.substr(0, 200);
+    EXPECT_EQ(document->Names(), (std::vector<std::string>{"program", "frames", "steps", "status"}));
+    EXPECT_EQ((*document)["program"].text, run.program);
+    EXPECT_EQ((*document)["status"].kind, JsonValue::Kind::kNumber);
+    EXPECT_EQ((*document)["status"].number, run.status);
+
+    const std::vector<JsonValue>& frames = (*document)["frames"].items;
+    std::string text;
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+      const JsonValue& frame = frames[index];
+      SCOPED_TRACE("frame " + std::to_string(index));
+      EXPECT_EQ(frame.Names(), (std::vector<std::string>{"rows", "cursor", "end"}));
+      EXPECT_EQ(frame["rows"].items.size(), 25u);
+      bool last = index + 1 == frames.size();
+      // Every recorded run ends with the program's own end: a final screen.
+      EXPECT_EQ(frame["end"].kind, JsonValue::Kind::kBoolean);
+      EXPECT_EQ(frame["end"].boolean, last);
+      if (last) {
+        EXPECT_EQ(frame["cursor"].kind, JsonValue::Kind::kNull);
+      } else {
+        ASSERT_EQ(frame["cursor"].items.size(), 2u);
+        EXPECT_GE(frame["cursor"].items[0].number, 1);
+        EXPECT_LE(frame["cursor"].items[0].number, 80);
+        EXPECT_GE(frame["cursor"].items[1].number, 1);
+        EXPECT_LE(frame["cursor"].items[1].number, 25);
+      }
+      text += FrameText(frame);
+    }
+    EXPECT_EQ(text, Slurp(SourceRoot() / run.frames));
+
+    const JsonValue& steps = (*document)["steps"];
+    EXPECT_EQ(steps.kind, JsonValue::Kind::kArray);
+    std::int64_t previous = 0;
+    for (std::size_t index = 0; index < steps.items.size(); ++index) {
+      const JsonValue& step = steps.items[index];
+      SCOPED_TRACE("step " + std::to_string(index) + " " + step["label"].text);
+      std::vector<std::string> names = step.Names();
+      if (step.Has("ticks")) {
+        EXPECT_EQ(names, (std::vector<std::string>{"label", "frame", "ticks", "globals", "heap"}));
+        EXPECT_GT(step["ticks"].number, 0);
+      } else {
+        EXPECT_EQ(names, (std::vector<std::string>{"label", "frame", "globals", "heap"}));
+      }
+      EXPECT_EQ(step["label"].kind, JsonValue::Kind::kString);
+      EXPECT_FALSE(step["label"].text.empty());
+      EXPECT_EQ(step["globals"].kind, JsonValue::Kind::kObject);
+      EXPECT_EQ(step["heap"].kind, JsonValue::Kind::kObject);
+      std::int64_t frame = step["frame"].number;
+      EXPECT_GE(frame, previous);
+      EXPECT_LT(frame, static_cast<std::int64_t>(frames.size()));
+      previous = frame;
+    }
+  }
+}
+
+TEST(TranscriptRunDocument, KeysRunningOutAndARunTimeErrorStillGiveAWholeDocument) {
+  struct Case {
+    const char* what;
+    const char* program;
+    const char* keys;
+    const char* workdir;
+    int status;
+    std::size_t frames;
+  } cases[] = {
+      {"two of heapdemo's four waits answered", "heapdemo", "\n\n", "heapdemo", 1, 4},
+      {"eventsim without its file", "eventsim", "", "eventsim/testdata", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path scratch = Scratch("json_ends");
+    std::ofstream(scratch / "keys") << c.keys;
+    ToolResult result =
+        RunTool(SourceRoot() / c.workdir, scratch / "keys", std::string(c.program) + " --json", scratch);
+    EXPECT_EQ(result.status, c.status);
+    std::optional<JsonValue> document = ParseJson(result.output);
+    ASSERT_TRUE(document) << result.output.substr(0, 200);
+    EXPECT_EQ((*document)["frames"].items.size(), c.frames);
+    EXPECT_EQ((*document)["status"].number, c.status);
+    EXPECT_TRUE(result.output.ends_with(",\"status\":" + std::to_string(c.status) + "}\n"));
+  }
+}
+
+// ---- Long runs and signals ----
+
+// A started tool with a pipe to its standard input and one from its output.
+struct StartedTool {
+  pid_t pid;
+  int keys;    // write end of its standard input
+  int output;  // read end of its standard output
+};
+
+StartedTool StartTool(const fs::path& workdir, const std::vector<std::string>& arguments, int input = -1,
+                      int output = -1) {
+  int keys[2] = {-1, -1}, out[2] = {-1, -1};
+  if (input < 0 && pipe2(keys, O_CLOEXEC) != 0) return {-1, -1, -1};
+  if (output < 0 && pipe2(out, O_CLOEXEC) != 0) return {-1, -1, -1};
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(workdir.c_str()) != 0) _exit(126);
+    dup2(input >= 0 ? input : keys[0], STDIN_FILENO);
+    dup2(output >= 0 ? output : out[1], STDOUT_FILENO);
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(TRANSCRIPT_PROGRAM)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(TRANSCRIPT_PROGRAM, argv.data());
+    _exit(127);
+  }
+  if (keys[0] >= 0) close(keys[0]);
+  if (out[1] >= 0) close(out[1]);
+  return {pid, keys[1], out[0]};
+}
+
+// Reads fd until text has come (true) or the fd ends (false), adding to what.
+bool ReadUntil(int fd, std::string& what, std::string_view text) {
+  char buffer[4096];
+  while (what.find(text) == std::string::npos) {
+    ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    what.append(buffer, static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+TEST(TranscriptTool, ASignalThatEndsItEndsTheRecordedProgramAndTheRunIsStillWhole) {
+  // The recorded program's standard input is the tool's: once no process
+  // reads it any more, a write to it fails with a broken pipe.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  struct Case {
+    int signal;
+    const char* mode;   // the option after the name, or none for the page
+    const char* shown;  // what the output holds once weekdays waits for its line
+    const char* last;   // how the output ends
+  } cases[] = {
+      {SIGTERM, "--json", "\"end\":false}", "}\n"},
+      {SIGHUP, "", "</section>", "</html>\n"},
+      {SIGINT, "--json", "\"end\":false}", "}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    std::vector<std::string> arguments{"weekdays"};
+    if (*c.mode) arguments.push_back(c.mode);
+    StartedTool tool = StartTool(SourceRoot() / "weekdays", arguments);
+    ASSERT_GT(tool.pid, 0);
+    std::string output;
+    ASSERT_TRUE(ReadUntil(tool.output, output, c.shown));
+    ASSERT_EQ(kill(tool.pid, c.signal), 0);
+    EXPECT_FALSE(ReadUntil(tool.output, output, std::string(1, '\0')));  // to the end: no output holds a NUL
+    int status = 0;
+    ASSERT_EQ(waitpid(tool.pid, &status, 0), tool.pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    EXPECT_TRUE(output.ends_with(c.last)) << output.substr(output.size() - std::min<std::size_t>(output.size(), 200));
+    std::string told = "stopped by signal " + std::to_string(c.signal);
+    if (*c.mode) {
+      EXPECT_TRUE(output.ends_with(",\"status\":" + std::to_string(128 + c.signal) + "}\n"));
+      EXPECT_TRUE(ParseJson(output));
+    } else {
+      EXPECT_NE(output.find("<p class=\"end\" lang=\"en\">The program was " + told), std::string::npos);
+    }
+    errno = 0;
+    EXPECT_EQ(write(tool.keys, "kedd\n", 5), -1) << "the recorded program still reads its keys";
+    EXPECT_EQ(errno, EPIPE);
+    close(tool.keys);
+    close(tool.output);
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+}
+
+TEST(TranscriptTool, AnOutputItCannotWriteEndsTheRunAndTheRecordedProgram) {
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  for (const char* mode : {"", "--json"}) {
+    SCOPED_TRACE(*mode ? mode : "page");
+    int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    std::vector<std::string> arguments{"weekdays"};
+    if (*mode) arguments.push_back(mode);
+    StartedTool tool = StartTool(SourceRoot() / "weekdays", arguments, -1, full);
+    close(full);
+    ASSERT_GT(tool.pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(tool.pid, &status, 0), tool.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 73) << status;
+    errno = 0;
+    EXPECT_EQ(write(tool.keys, "kedd\n", 5), -1) << "the recorded program still reads its keys";
+    EXPECT_EQ(errno, EPIPE);
+    close(tool.keys);
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+}
+
+TEST(TranscriptTool, MemoryStaysBoundedWhateverTheRunsLength) {
+  // filelist shows a frame for every line it is given: 20,000 lines are
+  // 20,000 frames and steps, whose screens alone take 80 MB when held, and
+  // held with their markup and records 300 MB and more.
+  fs::path scratch = Scratch("long_run");
+  {
+    std::ofstream keys(scratch / "keys");
+    for (int line = 0; line < 20000; ++line) keys << "\n";
+  }
+  // Blocks freed are held back from reuse under AddressSanitizer; kept few,
+  // the peak is the tool's own.
+  std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+  setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "quarantine_size_mb=1").c_str(), 1);
+  constexpr long kBoundKilobytes = 64 * 1024;
+  for (const char* mode : {"", "--json"}) {
+    SCOPED_TRACE(*mode ? mode : "page");
+    int keys = open((scratch / "keys").c_str(), O_RDONLY | O_CLOEXEC);
+    int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::vector<std::string> arguments{"filelist"};
+    if (*mode) arguments.push_back(mode);
+    StartedTool tool = StartTool(SourceRoot() / "filelist", arguments, keys, nowhere);
+    close(keys);
+    close(nowhere);
+    ASSERT_GT(tool.pid, 0);
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(tool.pid, &status, 0, &usage), tool.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;  // the keys run out
+    EXPECT_LT(usage.ru_maxrss, kBoundKilobytes) << "peak resident kilobytes";
+  }
+  if (asan.empty())
+    unsetenv("ASAN_OPTIONS");
+  else
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
 }

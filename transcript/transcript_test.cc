@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "child_run.h"
+#include "recording_reader.h"
 #include "html_page.h"
 #include "svg_files.h"
 #include "svg_frame.h"
@@ -76,12 +77,35 @@ TEST(TranscriptPage, EveryFrameHasTwentyFiveRowsAndTheEndFollowsTheLast) {
   EXPECT_EQ(Count(page, "<span class=\"cursor\">"), 1u);
   EXPECT_NE(page.find("<div class=\"row\"><span class=\"f7 b0\">  <span class=\"cursor\"> </span>"), std::string::npos);
   EXPECT_NE(page.find("<div class=\"row\"><span class=\"f14 b1 blink\">&lt;</span>"), std::string::npos);
-  EXPECT_NE(page.find("Frame 2 of 2, the final screen"), std::string::npos);
+  EXPECT_NE(page.find("Frame 2, the final screen"), std::string::npos);
   std::size_t end = page.find("<p class=\"end\" lang=\"en\">The program ended with exit status 1.\nx &amp; y</p>");
   EXPECT_NE(end, std::string::npos);
   EXPECT_GT(end, page.rfind("</section>"));
   EXPECT_EQ(page.find("src="), std::string::npos) << "the page needs no other file";
   EXPECT_EQ(page.find("href="), std::string::npos) << "the page needs no other file";
+}
+
+TEST(TranscriptPage, ItsScriptsAndStylesEndOnlyWhereTheirElementsDo) {
+  Transcript transcript = OneFrame();
+  for (int x = 0; x < 9; ++x) transcript.frames[0].screen[static_cast<std::size_t>(x)].character =
+      static_cast<std::uint8_t>("</script>"[x]);
+  std::string page = HtmlPage(transcript);
+  EXPECT_EQ(Count(page, "<script"), Count(page, "</script>"));
+  EXPECT_EQ(Count(page, "<style"), Count(page, "</style>"));
+  EXPECT_EQ(Count(page, "<!--"), 0u);
+  EXPECT_NE(page.find("\"rows\":[\"\\u003c/script>\""), std::string::npos);
+  EXPECT_NE(page.find("<aside id=\"structure\"></aside>"), std::string::npos);
+  EXPECT_NE(page.find("var StructurePanel"), std::string::npos) << "the panel's script is inlined";
+
+  struct Case {
+    const char* json;
+    const char* safe;
+  } cases[] = {
+      {R"({"label":"a<b","x":"</script>"})", R"({"label":"a\u003cb","x":"\u003c/script>"})"},
+      {R"(["\\u003c","<!--"])", R"(["\\u003c","\u003c!--"])"},
+      {"{}", "{}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScriptSafeJson(c.json), c.safe) << c.json;
 }
 
 TEST(TranscriptPicture, BackgroundsAreRunsAndEveryGlyphSitsInItsCell) {
@@ -125,16 +149,95 @@ TEST(ChildRun, CollectsOutputMessagesAndHowTheChildEnded) {
   for (const Case& c : cases) {
     std::ofstream(script) << "#!/bin/sh\n" << c.script << "\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    std::string error;
-    std::optional<ChildRun> run = RunChild(script.string(), error);
-    ASSERT_TRUE(run) << error;
-    EXPECT_EQ(run->recording, c.recording) << c.script;
-    EXPECT_EQ(run->end.messages, c.messages) << c.script;
-    EXPECT_EQ(run->end.status, c.status) << c.script;
-    EXPECT_EQ(run->end.signal, c.signal) << c.script;
+    std::string error, recording;
+    std::optional<ProgramEnd> end = RunChild(script.string(), [&recording](std::string_view bytes) {
+      recording += bytes;
+      return true;
+    }, error);
+    ASSERT_TRUE(end) << error;
+    EXPECT_EQ(recording, c.recording) << c.script;
+    EXPECT_EQ(end->messages, c.messages) << c.script;
+    EXPECT_EQ(end->status, c.status) << c.script;
+    EXPECT_EQ(end->signal, c.signal) << c.script;
   }
   std::filesystem::remove(script);
   std::string error;
-  EXPECT_FALSE(RunChild("/nonexistent/recording", error));
+  EXPECT_FALSE(RunChild("/nonexistent/recording", [](std::string_view) { return true; }, error));
   EXPECT_EQ(error, "cannot run /nonexistent/recording: No such file or directory");
+}
+
+namespace {
+
+// Notes what a reader hands on, and says stop after a given number of records.
+class NotedRecords : public RecordListener {
+ public:
+  explicit NotedRecords(std::size_t stop_after = SIZE_MAX) : stop_after_(stop_after) {}
+  bool Frame(const FrameRecord& frame) override {
+    noted.push_back(EncodeFrameRecord(frame));
+    return noted.size() < stop_after_;
+  }
+  bool Step(std::string_view step) override {
+    noted.push_back(EncodeStepRecord(step));
+    return noted.size() < stop_after_;
+  }
+  std::vector<std::string> noted;
+
+ private:
+  std::size_t stop_after_;
+};
+
+}  // namespace
+
+TEST(RecordingReader, ReadsTheRecordsOfARecordingCutAnywhere) {
+  FrameRecord wait = OneFrame().frames[0], end = wait;
+  wait.cursor_shown = true;
+  wait.cursor_x = 12;
+  wait.screen[5] = {'\n', 0x1F};
+  end.final = true;
+  std::vector<std::string> records = {EncodeStepRecord("{\"label\":\"InitFreeList()\"}"), EncodeFrameRecord(wait),
+                                      EncodeStepRecord(""), EncodeStepRecord(std::string(70000, 'x')),
+                                      EncodeFrameRecord(end)};
+  std::string recording;
+  for (const std::string& record : records) recording += record;
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4001}, std::size_t{65536}, recording.size()}) {
+    SCOPED_TRACE(piece);
+    NotedRecords noted;
+    RecordingReader reader(noted);
+    for (std::size_t at = 0; at < recording.size(); at += piece)
+      EXPECT_TRUE(reader.Feed(std::string_view(recording).substr(at, piece)));
+    EXPECT_EQ(noted.noted, records);
+    EXPECT_FALSE(reader.Incomplete());
+  }
+}
+
+TEST(RecordingReader, StopsAtARecordCutShortOrGarbledAndWhenTold) {
+  std::string step = EncodeStepRecord("{}"), frame = EncodeFrameRecord(OneFrame().frames[0]);
+  struct Case {
+    const char* what;
+    std::string recording;
+    std::size_t records;
+    bool incomplete;
+  } cases[] = {
+      {"a frame cut short", step + frame.substr(0, 100), 1, true},
+      {"a step cut short", step + step.substr(0, 8), 1, true},
+      {"a step longer than it says", step + "step 2\n{}}\n" + step, 1, true},
+      {"a header no record has", step + "frame wait 1 1 blinking\n" + frame, 1, true},
+      {"bytes that begin no record", "hello" + step, 0, true},
+      {"a length written with a leading zero", "step 02\n{}\n", 0, true},
+      {"nothing", "", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NotedRecords noted;
+    RecordingReader reader(noted);
+    EXPECT_TRUE(reader.Feed(c.recording));
+    EXPECT_TRUE(reader.Feed(step));  // nothing after the fault counts
+    EXPECT_EQ(noted.noted.size(), c.records + (c.incomplete ? 0 : 1));
+    EXPECT_EQ(reader.Incomplete(), c.incomplete);
+  }
+  NotedRecords stopping(2);
+  RecordingReader reader(stopping);
+  EXPECT_FALSE(reader.Feed(step + frame + step));
+  EXPECT_FALSE(reader.Feed(step));
+  EXPECT_EQ(stopping.noted.size(), 2u);
 }

@@ -3,7 +3,7 @@
 // tells how the program ended. The module decides everything the terminal host
 // decides.
 
-import { onLanguageChange, t } from './texts.js';
+import { language, onLanguageChange, t } from './texts.js';
 
 const page = document.body;
 const program = page.dataset.program;
@@ -41,7 +41,7 @@ let keyModule = null;
 
 function newRun() {
   return { module: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
-           ended: false, errors: [], frames: 0, taken: 0 };
+           ended: false, errors: [], frames: 0, taken: 0, typed: [], status: null };
 }
 
 function setState(state) { screen.dataset.state = state; }
@@ -60,7 +60,8 @@ const consolePage = {
   readFile(handle, into) { return directory.readFile(handle, into); },
   closeFile(handle) { directory.closeFile(handle); },
   showRow(row, markup) {
-    rows[row - 1].innerHTML = markup;
+    if (structure.live) structure.live[row - 1] = markup;
+    else rows[row - 1].innerHTML = markup;
     reading.changed = true;
   },
   showCursor(x, y, visible, colour) {
@@ -80,6 +81,7 @@ const consolePage = {
   waitKey() {
     readAloud();
     setState('waiting');
+    settled();
     return new Promise(resolve => { run.waiter = resolve; });
   },
   sleep(milliseconds) {
@@ -101,10 +103,14 @@ const consolePage = {
     tone.stop(audio.currentTime + 0.15);
   },
   finished() { cursor.hidden = true; },
+  frame(json) { structure.panel ? structure.panel.addFrame(json) : structure.pending.push(['addFrame', json]); },
+  step(json) { structure.panel ? structure.panel.addStep(json) : structure.pending.push(['addStep', json]); },
 };
 
 function deliver(key) {
+  if (structure.panel && structure.panel.shown !== null) structure.panel.present();
   if (!run || run.ended) return;
+  run.typed.push(key);
   if (run.waiter) {
     const resolve = run.waiter;
     run.waiter = null;
@@ -399,6 +405,111 @@ copyButton.addEventListener('click', async event => {
 document.addEventListener('dragover', event => event.preventDefault());
 document.addEventListener('drop', event => event.preventDefault());
 
+// The structure beside the screen (structure.js, loaded after the first
+// screen): the steps the module marks, a step control that shows a past step's
+// screen in #screen, the run and the keys to save, and #keys= links.
+
+const structure = { panel: null, pending: [], loading: null, live: null };
+const structureBox = document.getElementById('structure');
+let linkKeys = null;
+let onSettled = null;
+
+function loadStructure() {
+  structure.loading ??= new Promise((resolve, reject) => {
+    const style = document.createElement('link');
+    style.rel = 'stylesheet';
+    style.href = 'structure.css';
+    document.head.append(style);
+    const script = document.createElement('script');
+    script.src = 'structure.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('structure.js could not be loaded'));
+    document.head.append(script);
+  }).then(() => {
+    structure.panel = StructurePanel.create(structureBox, {
+      program, screen: display, onView: showStep, language,
+      tools: { saveRun, saveKeys, copyLink },
+    });
+    for (const [call, json] of structure.pending) structure.panel[call](json);
+    structure.pending = [];
+  });
+  return structure.loading;
+}
+
+// A character typed on the panel's buttons and slider is the program's: it
+// goes to the keys (which returns to the present); the panel keeps the keys
+// that work its controls.
+structureBox.addEventListener('keydown', event => {
+  if (event.key.length === 1 && event.key !== ' ' && !event.ctrlKey && !event.altKey && !event.metaKey) keyboard.focus();
+});
+
+// A past step shows its frame; what the module draws meanwhile is kept for the present.
+function showStep(step, frame) {
+  if (step === null) {
+    if (structure.live) structure.live.forEach((markup, i) => { rows[i].innerHTML = markup; });
+    structure.live = null;
+    delete screen.dataset.view;
+    return;
+  }
+  structure.live ??= rows.map(row => row.innerHTML);
+  const shown = structure.panel.frame(frame);
+  rows.forEach((row, i) => {
+    if (shown) row.textContent = shown.rows[i];
+    else row.innerHTML = structure.live[i];
+  });
+  screen.dataset.view = 'past';
+}
+
+function download(name, bytes, type) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+function saveRun() { download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json'); }
+function saveKeys() { download(`${program}.keys`, StructurePanel.keysToBytes(run.typed), 'application/octet-stream'); }
+function copyLink() {
+  const step = structure.panel.shown;
+  const link = location.href.replace(/#.*$/, '') + '#keys=' + StructurePanel.encodeKeys(StructurePanel.keysToBytes(run.typed)) +
+               (step === null ? '' : '&step=' + step);
+  navigator.clipboard?.writeText(link).catch(() => {});
+  return link;
+}
+
+function settled() {
+  if (run.keys.length === 0 && onSettled) {
+    const then = onSettled;
+    onSettled = null;
+    setTimeout(then);
+  }
+}
+
+// NAME.html#keys=K&step=N: the keys typed into the new run, then step N shown.
+async function followLink() {
+  const match = /^#keys=([^&]*)(?:&step=(\d+))?$/.exec(location.hash);
+  if (!match) return;
+  try {
+    await loadStructure();
+  } catch (error) {
+    console.warn(`${program}: the structure panel did not load, so the link's keys were not typed:`, error);
+    return;
+  }
+  const bytes = StructurePanel.decodeKeys(match[1]);
+  const values = bytes && StructurePanel.bytesToKeys(bytes);
+  linkKeys = module => {
+    linkKeys = null;
+    const refused = !values ? 'encoding' : values.some(value => value === null || !module._web_takes(value)) ? 'cannotTake' : null;
+    if (refused) {
+      structure.panel.refuseLink(refused);
+      return;
+    }
+    if (match[2] !== undefined) onSettled = () => structure.panel.show(Number(match[2]));
+    for (const value of values) deliver(value);
+  };
+}
+
 // ---------------------------------------------------------------------------
 // A run: the module is made afresh each time, main is called so that both its
 // return and exit() come back here, and the end is shown under the screen.
@@ -422,9 +533,11 @@ function end(status, detail, loadFailed = false) {
                  error: run.errors.find(line => line.startsWith('Runtime error ')) };
   if (status !== undefined) screen.dataset.exit = String(status);
   endMessage.textContent = endText(run.ending);
+  run.status = status ?? null;
   setState('ended');
   endBox.hidden = false;
   readAloud(endMessage.textContent);
+  settled();
 }
 
 function ended(outcome) {
@@ -443,6 +556,8 @@ async function compile(url) {
 async function start() {
   run = newRun();
   const thisRun = run;
+  structure.panel?.reset();
+  structure.pending = [];
   for (const row of rows) row.textContent = '';
   forgetReading();
   delete screen.dataset.exit;
@@ -474,6 +589,9 @@ async function start() {
   const module = thisRun.module;
   keyModule = module;
   takeTypedText();
+  linkKeys?.(module);
+  // After the first screen: main runs up to its first wait before this.
+  setTimeout(() => loadStructure().catch(error => console.warn(`${program}: the structure panel did not load:`, error)));
   try {
     const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
     // main returned: end the way a native program does, through exit.
@@ -484,8 +602,9 @@ async function start() {
   }
 }
 
-onLanguageChange(() => {
+onLanguageChange(chosen => {
   if (run?.ending) endMessage.textContent = endText(run.ending);
+  structure.panel?.setLanguage(chosen);
 });
 
 function restart() {
@@ -495,4 +614,4 @@ function restart() {
 
 restartButton.addEventListener('click', restart);
 keyboard.focus();
-start();
+followLink().finally(start);

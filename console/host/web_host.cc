@@ -49,6 +49,8 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(int modifiers) {
   return PageValueOfKeyDown(key_names[0], key_names[1], modifiers);
 }
 EMSCRIPTEN_KEEPALIVE int web_typed(unsigned character) { return PageValueOfTyped(character); }
+// Whether a value is a key the program takes, for the keys of a link.
+EMSCRIPTEN_KEEPALIVE int web_takes(int value) { return KeyFromPage(value).kind == PageKey::Kind::kKey; }
 }
 
 WebHost::WebHost() {

@@ -1,0 +1,162 @@
+// How the structure panel bears long runs, in headless Chromium on this
+// machine (a measurement, not a test): for made-up runs of the programs'
+// shapes, the time to take each step as it comes, how much of the steps' text
+// it keeps, the page's JavaScript heap once it holds them, and the time to show
+// a step chosen at random (drawn and laid out); and the gzipped size of the
+// panel's files.
+//
+// node structure-benchmark.mjs SITE [SHOWS]
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launchChromium } from './browser.mjs';
+
+const [site, shows = '60'] = process.argv.slice(2);
+if (!site) {
+  console.error('usage: node structure-benchmark.mjs SITE [SHOWS]');
+  process.exit(2);
+}
+
+// Each makes the STEP texts of a run, in the page.
+const RUNS = {
+  // 1,000 keys' worth of cells handed out and taken back.
+  heapdemo: count => {
+    const next = [2, 3, 4, 5, 6, 7, 8, 9, 10, 0], held = [0, 0, 0, 0, 0];
+    let head = 1;
+    const texts = [];
+    for (let k = 0; k < count; ++k) {
+      const v = k % 5;
+      if (held[v]) { next[held[v] - 1] = head; head = held[v]; held[v] = 0; }
+      else if (head) { held[v] = head; head = next[head - 1]; }
+      const cells = { base: 1, items: next.map(n => ({ type: 'Cell', fields: { Payload: { base: 1, items: Array(9).fill(0) }, Next: n } })) };
+      texts.push(JSON.stringify({ label: held[v] ? `AllocateCell(${'abcde'[v]})` : `FreeCell(${'abcde'[v]})`, frame: k >> 2,
+        globals: { Cells: cells, FreeHead: head, a: held[0], b: held[1], c: held[2], d: held[3], e: held[4] }, heap: {} }));
+    }
+    return texts;
+  },
+  // Both lanes full of moving events and both queues going round.
+  eventsim: count => {
+    const lanes = [Array(80).fill(0), Array(80).fill(0)];
+    const queue = () => ({ items: Array(20).fill(0), front: 1, rear: 1, count: 0 });
+    const queues = [queue(), queue()];
+    const record = q => ({ type: 'EventQueue', fields: { Items: { base: 1, items: q.items }, Front: q.front, Rear: q.rear, Count: q.count } });
+    const texts = [];
+    for (let tick = 1; tick <= count; ++tick) {
+      for (const [l, lane] of lanes.entries()) {
+        lane.pop();
+        lane.unshift(tick % (3 + l) === 0 ? tick : 0);
+        const q = queues[l];
+        if (tick % 4 === l && q.count < 20) { q.items[q.rear - 1] = tick; q.rear = q.rear % 20 + 1; ++q.count; }
+        else if (tick % 5 === l && q.count) { q.front = q.front % 20 + 1; --q.count; }
+      }
+      const laneValue = lane => ({ base: 1, items: lane.map(t => ({ type: 'LaneCell', fields: { Value: t, Empty: t === 0 } })) });
+      texts.push(JSON.stringify({ label: 'RunTick(queueK, queueN, lanes, tick)', frame: 0, globals: {
+        QueueK: record(queues[0]), QueueN: record(queues[1]), TheLanes: { base: 0, items: lanes.map(laneValue) }, Tick: tick, QueueError: false }, heap: {} }));
+    }
+    return texts;
+  },
+  // A 100 x 100 matrix filling up node by node.
+  sparsematrix: count => {
+    const nodes = new Map();
+    const texts = [];
+    for (let k = 0; k < count; ++k) {
+      const r = 1 + (k * 37) % 100, c = 1 + (k * 53 + Math.floor(k / 100)) % 100;
+      nodes.set(r * 1000 + c, { r, c, v: k + 1 });
+      const sorted = [...nodes.values()].sort((x, y) => x.r - y.r || x.c - y.c);
+      const rows = Array(100).fill(null), columns = Array(100).fill(null);
+      const nextInRow = new Map(), nextInColumn = new Map(), lastOfColumn = new Map();
+      for (const [i, n] of sorted.entries()) {
+        if (!rows[n.r - 1]) rows[n.r - 1] = { ref: String(n.r * 1000 + n.c) };
+        if (sorted[i + 1]?.r === n.r) nextInRow.set(n, sorted[i + 1]);
+        const above = lastOfColumn.get(n.c);
+        if (above) nextInColumn.set(above, n); else columns[n.c - 1] = { ref: String(n.r * 1000 + n.c) };
+        lastOfColumn.set(n.c, n);
+      }
+      const ref = n => (n ? { ref: String(n.r * 1000 + n.c) } : null);
+      const heap = {};
+      for (const n of sorted) heap[n.r * 1000 + n.c] = { type: 'MatrixNode', fields: { Value: n.v, Row: n.r, Column: n.c, NextInRow: ref(nextInRow.get(n)), NextInColumn: ref(nextInColumn.get(n)) } };
+      texts.push(JSON.stringify({ label: 'SetElement(m, i, j, v)', frame: k >> 6, globals: {
+        m: { type: 'SparseMatrix', fields: { Order: 100, DefaultValue: 0, RowHeads: { base: 1, items: rows }, ColumnHeads: { base: 1, items: columns } } },
+        n: 100, i: r, j: c, s: 0 }, heap }));
+    }
+    return texts;
+  },
+  // Twelve windows, each with its whole screen image, one written into per step.
+  windemo: count => {
+    const images = Array.from({ length: 12 }, (_, w) => Array.from({ length: 25 }, (_, y) => `${w}`.repeat(y + 40)));
+    const texts = [];
+    for (let k = 0; k < count; ++k) {
+      const w = k % 10 + 2;
+      images[w][k % 25] = `Sor ${k} ablak ${w} ő ű`.padEnd(60, '·');
+      const table = { base: 0, items: images.map((rows, i) => ({ type: 'TextWindow', fields: {
+        Left: i + 1, Top: i + 1, Right: 60 + i, Bottom: 12 + i, Title: `Ablak ${i}`, Background: i % 8, Foreground: 15 - i,
+        Active: i === w, CursorX: k % 50 + 1, CursorY: 1, Image: { type: 'ScreenImage', fields: { rows } } } })) };
+      texts.push(JSON.stringify({ label: 'BeleIr(w, text)', frame: k >> 3, globals: { LastKey: 13, NumberText: `${k}`, WindowTable: table, RedWindow: 2, BlueWindow: 3, GreenWindow: 4 }, heap: {} }));
+    }
+    return texts;
+  },
+};
+const COUNTS = { heapdemo: 1000, eventsim: 20000, sparsematrix: 2000, windemo: 1000 };
+
+const browser = await launchChromium();
+const results = [];
+try {
+  for (const [program, make] of Object.entries(RUNS)) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1400, height: 1000 });
+    await page.setContent(`<!doctype html><html lang="hu"><head><style>${readFileSync(join(site, 'console.css'), 'utf8')}` +
+                          `${readFileSync(join(site, 'structure.css'), 'utf8')}</style></head><body class="program"><main>` +
+                          '<aside id="structure"></aside></main></body></html>');
+    await page.addScriptTag({ content: readFileSync(join(site, 'structure.js'), 'utf8') });
+    const session = await page.createCDPSession();
+    const heap = async () => {
+      await session.send('HeapProfiler.collectGarbage');
+      return (await session.send('Runtime.getHeapUsage')).usedSize;
+    };
+    const empty = await heap();
+    const taken = await page.evaluate((source, program, count) => {
+      const make = eval(`(${source})`);
+      let texts = make(count);
+      const raw = texts.reduce((sum, text) => sum + text.length, 0);
+      const panel = StructurePanel.create(document.getElementById('structure'), { program });
+      const start = performance.now();
+      for (const text of texts) panel.addStep(text);
+      const perStep = (performance.now() - start) / texts.length;
+      texts = null;
+      window.panel = panel;
+      return { raw, perStep, stats: panel.stats() };
+    }, make.toString(), program, COUNTS[program]);
+    const kept = await heap() - empty;
+    const times = await page.evaluate(shows => {
+      const times = [];
+      // The first few shows warm the page up (compiling, the first layout) and are not counted.
+      for (let i = -5; i < shows; ++i) {
+        const index = Math.floor(Math.random() * panel.steps);
+        const start = performance.now();
+        panel.show(index);
+        document.body.getBoundingClientRect();
+        document.getElementById('structure').offsetHeight;
+        if (i >= 0) times.push(performance.now() - start);
+      }
+      return times.sort((a, b) => a - b);
+    }, Number(shows));
+    results.push({ program, steps: taken.stats.steps, raw: taken.raw, kept: taken.stats.characters, whole: taken.stats.whole,
+                   heap: kept, perStep: taken.perStep, median: times[Math.floor((times.length - 1) / 2)],
+                   p95: times[Math.floor((times.length - 1) * 0.95)], max: times.at(-1) });
+    await page.close();
+  }
+} finally {
+  await browser.close();
+}
+
+const kb = bytes => (bytes / 1024).toFixed(1);
+const mb = bytes => (bytes / 1048576).toFixed(1);
+for (const name of ['structure.js', 'structure.css']) {
+  console.log(`${name}: ${kb(gzipSync(readFileSync(join(site, name))).length)} KiB gzipped`);
+}
+console.log('run            steps  text of the steps  kept (whole steps)   JS heap  per step taken  show a step (median, 95%, max)');
+for (const r of results) {
+  console.log(`${r.program.padEnd(13)}${String(r.steps).padStart(6)}  ${(mb(r.raw) + ' MB').padStart(17)}  ` +
+              `${(mb(r.kept) + ' MB (' + r.whole + ')').padStart(18)}  ${(mb(r.heap) + ' MB').padStart(8)}  ` +
+              `${(r.perStep.toFixed(2) + ' ms').padStart(14)}  ${(r.median.toFixed(1) + ' ms').padStart(11)}, ${r.p95.toFixed(1)} ms, ${r.max.toFixed(1)} ms`);
+}

@@ -1,0 +1,588 @@
+// The structure beside the screen in headless Chromium: the panel's drawing of
+// hand-written steps (what changed, said and marked; places kept from step to
+// step; the steps kept compactly and given back byte for byte; predict mode),
+// and on the program pages the step control, the saved run against the
+// transcript tool's (or, without it, the piped frames), the saved keys against
+// what piped mode reads, #keys= links and bad ones.
+//
+// node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { join, relative, resolve } from 'node:path';
+
+const [site, root, runsFile, ...rest] = process.argv.slice(2);
+// A program an option names, from the folder the test started in.
+const option = name => {
+  const value = rest.find(arg => arg.startsWith(`--${name}=`))?.slice(name.length + 3);
+  return value ? resolve(value) : null;
+};
+if (!site || !root || !runsFile) {
+  console.error('usage: node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]');
+  process.exit(2);
+}
+// Left out (status 77, which CTest counts as skipped) where the site or the
+// driver has not been set up: ./run test does both.
+const SKIPPED = 77;
+if (!existsSync(join(site, 'structure.js'))) {
+  console.log(`No site in ${site}: ./run test or ./run web build builds it`);
+  process.exit(SKIPPED);
+}
+if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
+  console.log('puppeteer-core is not installed in web/: ./run test installs it');
+  process.exit(SKIPPED);
+}
+const { launchChromium, serveFolder } = await import('./browser.mjs');
+
+const TIMEOUT = 20000;
+
+const failures = [];
+let checks = 0;
+function check(name, condition, detail = '') {
+  ++checks;
+  if (!condition) failures.push(`${name}${detail ? '\n' + detail : ''}`);
+}
+
+// ---------------------------------------------------------------------------
+// Hand-written steps, in the run document's form.
+
+const arr = (base, items) => ({ base, items });
+const rec = (type, fields) => ({ type, fields });
+const step = (label, frame, globals, heap = {}) => ({ label, frame, globals, heap });
+
+function heapdemoSteps() {
+  const g = (next, FreeHead, a = 0, b = 0) => ({ Cells: arr(1, next.map(Next => rec('Cell', { Next }))), FreeHead, a, b, c: 0, d: 0, e: 0 });
+  const chain = [2, 3, 4, 5, 6, 7, 8, 9, 10, 0];
+  return [step('InitFreeList', 0, g(chain, 1)), step('AllocateCell(a)', 0, g(chain, 2, 1)),
+          step('WaitKey()', 0, g(chain, 2, 1)), step('FreeCell(a)', 1, g([3, ...chain.slice(1)], 1))];
+}
+
+function sparseSteps(order, nodes) {
+  // nodes: [row, column, value]; the lists linked as the store links them.
+  const build = list => {
+    const heap = {}, id = (r, c) => String(r * 1000 + c);
+    const rows = Array(100).fill(null), columns = Array(100).fill(null);
+    const sorted = [...list].sort((x, y) => x[0] - y[0] || x[1] - y[1]);
+    for (const [r, c, v] of sorted) heap[id(r, c)] = rec('MatrixNode', { Value: v, Row: r, Column: c, NextInRow: null, NextInColumn: null });
+    for (const [r, c] of sorted) {
+      const right = sorted.find(([r2, c2]) => r2 === r && c2 > c);
+      const below = sorted.find(([r2, c2]) => c2 === c && r2 > r);
+      if (right) heap[id(r, c)].fields.NextInRow = { ref: id(...right) };
+      if (below) heap[id(r, c)].fields.NextInColumn = { ref: id(...below) };
+      rows[r - 1] ??= { ref: id(r, c) };
+    }
+    for (const [r, c] of [...sorted].sort((x, y) => x[1] - y[1] || x[0] - y[0])) columns[c - 1] ??= { ref: id(r, c) };
+    return { globals: { m: rec('SparseMatrix', { Order: order, DefaultValue: 0, RowHeads: arr(1, rows), ColumnHeads: arr(1, columns) }), n: order }, heap };
+  };
+  const first = build(nodes), second = build(nodes.slice(1));
+  return [step('InitMatrix(m, n, 0)', 0, first.globals, first.heap),
+          step('SetElement(m, 1, 1, 0)', 1, second.globals, second.heap)];
+}
+
+function eventsimSteps() {
+  const q = (Front, Rear, Count) => rec('EventQueue', { Items: arr(1, [5, 9, ...Array(18).fill(0)]), Front, Rear, Count });
+  const lane = at => arr(1, Array.from({ length: 80 }, (_, i) => rec('LaneCell', i + 1 === at ? { Value: 5, Empty: false } : { Value: 0, Empty: true })));
+  const g = (tick, front, count, at) => ({ QueueK: q(front, 3, count), QueueN: q(1, 1, 0), TheLanes: arr(0, [lane(at), lane(0)]), Tick: tick, QueueError: false });
+  return [step('RunTick', 0, g(4, 1, 2, 0)), step('Dequeue(QueueK)', 0, g(5, 2, 1, 1)),
+          { ...step('RunTick', 0, g(9, 2, 1, 5)), ticks: 4 }];
+}
+
+// What each program's layout must say and mark for its last hand-written step.
+const DRAWINGS = [
+  { program: 'heapdemo', steps: heapdemoSteps(), words: ['Cells[1].Next 2 → 3', 'FreeHead 2 → 1', 'a 1 → 0'], marked: 3 },
+  { program: 'sparsematrix', steps: sparseSteps(3, [[1, 1, 7], [1, 3, 4], [3, 1, 2]]),
+    words: ['m.RowHeads[1] →(1,1) → →(1,3)', 'm.ColumnHeads[1] →(1,1) → →(3,1)', '(1,1) freed'], marked: 2 },
+  { program: 'eventsim', steps: eventsimSteps(), words: ['TheLanes[0][1] 5 → ·', 'TheLanes[0][5] · → 5', 'Tick 5 → 9'], marked: 3 },
+];
+
+async function blankPanel(browser, program, lang = 'en') {
+  const page = await browser.newPage();
+  page.on('pageerror', error => failures.push(`${program} panel: ${error.message}`));
+  await page.setViewport({ width: 1000, height: 900 });
+  await page.setContent(`<!doctype html><html lang="${lang}"><head><style>${readFileSync(join(site, 'structure.css'), 'utf8')}</style></head>` +
+                        '<body><div id="structure"></div></body></html>');
+  await page.addScriptTag({ content: readFileSync(join(site, 'structure.js'), 'utf8') });
+  await page.evaluate(program => {
+    window.views = [];
+    StructurePanel.create(document.getElementById('structure'), { program, onView: (step, frame) => views.push([step, frame]) });
+  }, program);
+  return page;
+}
+
+// A page out of sight takes no mouse clicks from the driver (several pages are
+// open at once): a button is clicked as a script would click it.
+const click = (page, selector) => page.$eval(selector, element => element.click());
+
+// The panel draws the steps that came a moment later; then data-steps counts them.
+const drawn = page => page.waitForFunction(() => {
+  const panel = document.getElementById('structure');
+  return Number(panel.dataset.steps) === panel.structurePanel.steps;
+}, { polling: 50, timeout: TIMEOUT });
+
+const addSteps = (page, steps) => page.evaluate(steps => {
+  for (const step of steps) document.getElementById('structure').structurePanel.addStep(typeof step === 'string' ? step : JSON.stringify(step));
+}, steps);
+
+const panelState = page => page.evaluate(() => {
+  const panel = document.getElementById('structure');
+  return { step: panel.dataset.step, steps: panel.dataset.steps, words: document.getElementById('step-changes').textContent,
+           live: document.getElementById('step-changes').getAttribute('aria-live'),
+           marked: panel.querySelectorAll('#structure-view .sp-changed').length, label: document.getElementById('step-label').textContent };
+});
+
+// Where every drawn cell, node and slot stands.
+const places = page => page.evaluate(() => [...document.querySelectorAll('#structure-view rect, #structure-view circle')]
+  .map(shape => shape.getAttribute('x') + ',' + shape.getAttribute('y') + ',' + shape.getAttribute('cx') + ',' + shape.getAttribute('cy')));
+
+async function drawings(browser) {
+  for (const { program, steps, words, marked } of DRAWINGS) {
+    const page = await blankPanel(browser, program);
+    await addSteps(page, steps);
+    await drawn(page);
+    const last = await panelState(page);
+    check(`${program} panel: follows the last step`, last.step === String(steps.length - 1) && last.steps === String(steps.length),
+          `  data-step ${last.step}, data-steps ${last.steps}`);
+    for (const said of words) check(`${program} panel: says "${said}"`, last.words.includes(said), `  it says: ${last.words}`);
+    check(`${program} panel: the words are a polite live region`, last.live === 'polite');
+    check(`${program} panel: marks what changed`, last.marked >= marked, `  ${last.marked} pieces marked, ${marked} expected`);
+    // Back one step and forward again: the pieces that stay keep their places.
+    const now = await places(page);
+    await click(page, '#step-back');
+    const before = await places(page);
+    const back = await panelState(page);
+    check(`${program} panel: back one step`, back.step === String(steps.length - 2), `  data-step ${back.step}`);
+    const kept = now.filter(place => before.includes(place)).length;
+    check(`${program} panel: pieces keep their places`, kept >= Math.min(now.length, before.length) - 2,
+          `  ${kept} of ${now.length} pieces in the same place`);
+    await click(page, '#step-present');
+    check(`${program} panel: the present again`, (await panelState(page)).step === String(steps.length - 1));
+    await page.close();
+  }
+
+  // A quiet step (a wait) says what the step before it changed.
+  const page = await blankPanel(browser, 'heapdemo');
+  await addSteps(page, heapdemoSteps().slice(0, 3));
+  await drawn(page);
+  const quiet = await panelState(page);
+  check('heapdemo panel: a wait says the last change', quiet.words.startsWith('AllocateCell(a): ') && quiet.words.includes('FreeHead 1 → 2'),
+        `  it says: ${quiet.words}`);
+  // The views: back and forward tell the page the step and its frame, the present null.
+  await click(page, '#step-back');
+  await click(page, '#step-back');
+  await click(page, '#step-present');
+  const views = await page.evaluate(() => views);
+  check('heapdemo panel: tells the page each step shown and its frame', JSON.stringify(views) === '[[1,0],[0,0],[null,null]]',
+        `  ${JSON.stringify(views)}`);
+  await page.close();
+}
+
+// specmatrix: choosing a position marks the slot of its index (and the
+// positions sharing it); the bytes of a real on demand. windemo: the windows'
+// rectangles over the screen on demand.
+async function choices(browser) {
+  const r6 = (value, bytes) => rec('Real6', { value, bytes });
+  const upper = [[1, 2, 3], [0, 4, 5], [0, 0, 6]];
+  const special = storage => rec('SpecialMatrix', { kind: 1, address: rec('AddressFunction', { name: 'UpperAddress', indices: upper }),
+                                                    storage, error: false });
+  const block = arr(0, [r6('0', '000000000000'), r6('1', '810000000000'), r6('-2.5', '8200000000a0'), ...Array(4).fill(r6('0', '000000000000'))]);
+  let page = await blankPanel(browser, 'specmatrix');
+  await addSteps(page, [step('ReadSpecial(FirstMatrix)', 0, { FirstMatrix: special({ ref: '8' }) }, { 8: block })]);
+  await drawn(page);
+  await click(page, '[data-choose="FirstMatrix 2 0"]');
+  const chosen = await page.evaluate(() => ({
+    slots: [...document.querySelectorAll('.sp-storage .sp-chosen .sp-index')].map(index => index.textContent),
+    same: document.querySelectorAll('.sp-grid .sp-same').length,
+    pressed: document.querySelector('[data-choose="FirstMatrix 2 0"]').getAttribute('aria-pressed') }));
+  check('specmatrix panel: a position chosen marks its slot and the positions sharing it',
+        JSON.stringify(chosen) === JSON.stringify({ slots: ['0'], same: 2, pressed: 'true' }), `  ${JSON.stringify(chosen)}`);
+  await click(page, '[data-option="bytes"]');
+  const bytes = await page.evaluate(() => [...document.querySelectorAll('.sp-storage .sp-bytes')].map(b => b.textContent)[2]);
+  check('specmatrix panel: a real\'s bytes on demand: exponent, fraction, sign', bytes === '8200 00 00 00 a0−', `  ${bytes}`);
+  await page.close();
+
+  page = await blankPanel(browser, 'windemo');
+  await page.evaluate(() => {
+    const screen = document.createElement('div');
+    screen.id = 'fake-screen';
+    document.body.append(screen);
+    document.getElementById('structure').replaceChildren();
+    StructurePanel.create(document.getElementById('structure'), { program: 'windemo', screen });
+  });
+  const window = (Left, Top, Right, Bottom, Active) => rec('TextWindow', { Left, Top, Right, Bottom, Title: 'Fontos ablak', Background: 4,
+    Foreground: 15, Active, CursorX: 1, CursorY: 1, Image: rec('ScreenImage', { rows: Array(25).fill('') }) });
+  await addSteps(page, [step('Kirajzol(RedWindow)', 0, { WindowTable: arr(0, [window(1, 1, 80, 25, false), window(0, 0, 0, 0, false), window(3, 3, 78, 9, true)]), RedWindow: 2 })]);
+  await drawn(page);
+  const before = await page.evaluate(() => document.querySelectorAll('#fake-screen .sp-outline').length);
+  await click(page, '[data-option="outline"]');
+  const outlines = await page.evaluate(() => [...document.querySelectorAll('#fake-screen .sp-outline')].map(o => o.getAttribute('style') + (o.classList.contains('sp-active') ? ' active' : '')));
+  check('windemo panel: the rectangles outlined over the screen on demand', before === 0 && outlines.length === 2 &&
+        outlines[1] === '--l:2;--t:2;--w:76;--h:7 active', `  ${before} before, then ${JSON.stringify(outlines)}`);
+  await page.close();
+}
+
+// Many steps: each given back byte for byte, kept as changes between whole
+// steps now and then, in the order their texts came (heap entries too).
+async function keptSteps(browser) {
+  const page = await blankPanel(browser, 'sparsematrix');
+  const texts = [];
+  let nodes = [];
+  for (let k = 0; k < 400; ++k) {
+    nodes = [...nodes.filter(([r, c]) => (r * 31 + c * 17 + k) % 11), [1 + (k * 7) % 40, 1 + (k * 13) % 40, k - 200]];
+    const [s] = sparseSteps(40, nodes);
+    // A lane whose events move one cell on each step, a new one coming in now and then.
+    const lane = arr(1, Array.from({ length: 30 }, (_, i) => rec('LaneCell', (k - i) % 4 ? { Value: 0, Empty: true } : { Value: k - i, Empty: false })));
+    texts.push(JSON.stringify({ ...s, label: `SetElement(m, ${k})`, frame: k >> 3, ...(k % 5 === 0 ? { ticks: k } : {}),
+                                globals: { ...s.globals, lane } }));
+  }
+  // Texts JSON.stringify would not give back: heap ids out of numeric order, a space.
+  texts.push('{"label":"odd","frame":50,"globals":{},"heap":{"9":1,"10":2}}'.replace('"9":1,"10":2', '"10":2,"9":1'));
+  texts.push('{"label":"odd","frame":50,"globals":{"s": 1},"heap":{}}');
+  await addSteps(page, texts);
+  const back = await page.evaluate(count => {
+    const panel = document.getElementById('structure').structurePanel;
+    const order = [...Array(count).keys()].reverse();
+    return { texts: order.map(i => panel.stepText(i)).reverse(), run: panel.runJson(3), stats: panel.stats() };
+  }, texts.length);
+  const wrong = texts.findIndex((text, i) => back.texts[i] !== text);
+  check('kept steps: each step given back byte for byte', wrong < 0,
+        wrong < 0 ? '' : `  step ${wrong}:\n  came  ${texts[wrong].slice(0, 300)}\n  given ${back.texts[wrong]?.slice(0, 300)}`);
+  check('kept steps: the run document', back.run === `{"program":"sparsematrix","frames":[],"steps":[${texts.join(',')}],"status":3}\n`);
+  const total = texts.reduce((sum, text) => sum + text.length, 0);
+  check('kept steps: mostly changes, a whole step now and then', back.stats.whole < texts.length / 4 && back.stats.characters < total / 3,
+        `  ${back.stats.whole} whole of ${back.stats.steps}, ${back.stats.characters} characters kept of ${total}`);
+  await page.close();
+}
+
+// Predict mode: it stops before a step that changes a value and asks for it.
+async function predictMode(browser) {
+  const page = await blankPanel(browser, 'heapdemo');
+  const steps = heapdemoSteps();
+  await addSteps(page, steps.slice(0, 1));
+  await click(page, '#predict');
+  await addSteps(page, steps.slice(1));
+  await drawn(page);
+  const asked = await page.evaluate(() => ({
+    question: document.getElementById('predict-question').textContent,
+    options: [...document.querySelectorAll('#predict-options button')].map(button => button.textContent),
+    step: document.getElementById('structure').dataset.step }));
+  check('predict: asks about the next change before showing it', asked.question.includes('AllocateCell(a)') && asked.step === '0',
+        `  "${asked.question}" at step ${asked.step}`);
+  check('predict: offers the new value among others', asked.options.includes('2') && asked.options.length >= 2, `  ${asked.options}`);
+  // FreeHead goes 1 -> 2: the right answer.
+  await page.evaluate(() => [...document.querySelectorAll('#predict-options button')].find(b => b.textContent === '2').click());
+  let result = await page.evaluate(() => [document.getElementById('predict-result').textContent,
+                                          document.getElementById('predict-score').textContent,
+                                          document.getElementById('structure').dataset.step]);
+  check('predict: a right answer shows the step and scores', result[0] === 'Right!' && result[1] === 'Score: 1 of 1' && result[2] === '1',
+        `  ${result}`);
+  await click(page, '#predict-next');
+  // The wait changes nothing; FreeCell(a) is asked next: FreeHead 2 -> 1, answered wrong.
+  const next = await page.evaluate(() => document.getElementById('predict-question').textContent);
+  check('predict: steps that change nothing are passed over', next.includes('FreeCell(a)'), `  "${next}"`);
+  await page.evaluate(() => [...document.querySelectorAll('#predict-options button')].find(b => b.textContent !== '1' && b.textContent !== '3').click());
+  result = await page.evaluate(() => [document.getElementById('predict-result').textContent, document.getElementById('predict-score').textContent]);
+  check('predict: a wrong answer says the right one', /^No, it is /.test(result[0]) && result[1] === 'Score: 1 of 2', `  ${result}`);
+  await page.close();
+}
+
+// ---------------------------------------------------------------------------
+// The program pages.
+
+// The recorded runs, as the program folders declare them and the build lists
+// them in recorded_runs.tsv: name, program, keys, frames, status, folder.
+function recordedRuns() {
+  return readFileSync(runsFile, 'utf8').split('\n').filter(line => line).map(line => {
+    const [name, program, keys, frames, status, workdir] = line.split('\t');
+    return { name, program, keys, frames, status: Number(status), workdir };
+  });
+}
+
+function pipedFrames(path) {
+  return readFileSync(path, 'utf8').split('\f\n').slice(0, -1).map(frame => frame.split('\n').slice(0, 25));
+}
+
+// The key presses of a byte stream, as piped mode reads it.
+function keyPresses(bytes) {
+  const text = Buffer.from(bytes).toString('utf8');
+  const presses = [];
+  const tilde = { 2: 'Insert', 3: 'Delete', 5: 'PageUp', 6: 'PageDown', 15: 'F5', 17: 'F6', 18: 'F7', 19: 'F8', 20: 'F9', 21: 'F10' };
+  const csi = { A: 'ArrowUp', B: 'ArrowDown', C: 'ArrowRight', D: 'ArrowLeft', H: 'Home', F: 'End' };
+  for (let i = 0; i < text.length;) {
+    const rest = text.slice(i);
+    let match;
+    if (rest.startsWith('\r\n')) { presses.push({ press: 'Enter' }); i += 2; }
+    else if (rest[0] === '\r' || rest[0] === '\n') { presses.push({ press: 'Enter' }); i += 1; }
+    else if ((match = /^\x1b\[([ABCDHF])/.exec(rest))) { presses.push({ press: csi[match[1]] }); i += 3; }
+    else if ((match = /^\x1b\[(\d{1,2})~/.exec(rest)) && tilde[match[1]]) { presses.push({ press: tilde[match[1]] }); i += match[0].length; }
+    else if ((match = /^\x1bO([PQRS])/.exec(rest))) { presses.push({ press: 'F' + ('PQRS'.indexOf(match[1]) + 1) }); i += 3; }
+    else if (rest[0] === '\x1b') { presses.push({ press: 'Escape' }); i += 1; }
+    else if (rest[0] === '\b' || rest[0] === '\x7f') { presses.push({ press: 'Backspace' }); i += 1; }
+    else if (rest[0] === '\t') { presses.push({ press: 'Tab' }); i += 1; }
+    else if (rest.charCodeAt(0) < 32) { presses.push({ ctrl: String.fromCharCode(rest.charCodeAt(0) + 96) }); i += 1; }
+    else { const character = String.fromCodePoint(rest.codePointAt(0)); presses.push({ text: character }); i += character.length; }
+  }
+  return presses;
+}
+
+async function send(page, key) {
+  if (key.press) await page.keyboard.press(key.press);
+  else if (key.ctrl) {
+    await page.keyboard.down('Control');
+    await page.keyboard.press(key.ctrl);
+    await page.keyboard.up('Control');
+  } else if (/^[\x20-\x7e]$/.test(key.text)) await page.keyboard.type(key.text);
+  else await page.keyboard.sendCharacter(key.text);
+}
+
+async function screenState(page) {
+  return page.evaluate(() => {
+    const screen = document.getElementById('screen'), panel = document.getElementById('structure');
+    return { state: screen.dataset.state, exit: screen.dataset.exit, view: screen.dataset.view ?? null,
+             frames: Number(screen.dataset.frames), keys: Number(screen.dataset.keys),
+             rows: [...screen.children].map(row => row.textContent.replace(/ +$/, '')),
+             step: panel.dataset.step, steps: Number(panel.dataset.steps),
+             message: document.getElementById('structure-message')?.textContent ?? '' };
+  });
+}
+
+async function settled(page, keys) {
+  await page.waitForFunction(count => {
+    const screen = document.getElementById('screen');
+    return document.getElementById('structure')?.structurePanel &&
+           (screen.dataset.state === 'ended' || (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= count));
+  }, { polling: 100, timeout: TIMEOUT }, keys);
+  await drawn(page);
+  return screenState(page);
+}
+
+const consoleErrors = [];
+async function openPage(browser, server, program, directory, hash = '') {
+  const page = await browser.newPage();
+  page.on('console', message => { if (message.type() === 'error') consoleErrors.push(`${program}: ${message.text()}`); });
+  page.on('pageerror', error => consoleErrors.push(`${program}: ${error.message}`));
+  // Answered here, not by the site's service worker that an earlier page installed.
+  await page.setBypassServiceWorker(true);
+  if (directory) {
+    await page.setRequestInterception(true);
+    page.on('request', request => {
+      const path = new URL(request.url()).pathname, prefix = `/files/${program}/`;
+      if (!path.startsWith(prefix)) return request.continue();
+      const name = decodeURIComponent(path.slice(prefix.length));
+      if (name === 'index.json') {
+        return request.respond({ contentType: 'application/json', body: JSON.stringify(filesUnder(directory)) });
+      }
+      try { request.respond({ contentType: 'application/octet-stream', body: readFileSync(join(directory, name)) }); }
+      // A sample of the site the folder lacks: the page never reads it, as the list does not name it.
+      catch { request.continue(); }
+    });
+  }
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.goto(server.url + program + '.html' + hash);
+  return page;
+}
+
+function filesUnder(folder) {
+  return readdirSync(folder, { recursive: true }).filter(entry => statSync(join(folder, entry)).isFile());
+}
+
+// Clicks a button that downloads a file and gives the file's bytes, caught on
+// the link that would save it (Chromium's downloads are one folder for every
+// page at once).
+async function downloaded(page, button, name) {
+  const bytes = await page.evaluate((button, name) => new Promise((resolve, reject) => {
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      HTMLAnchorElement.prototype.click = click;
+      if (this.download !== name) return reject(new Error(`downloads ${this.download}, not ${name}`));
+      fetch(this.href).then(response => response.arrayBuffer()).then(buffer => resolve([...new Uint8Array(buffer)]), reject);
+    };
+    document.querySelector(button).click();
+  }), button, name);
+  return Buffer.from(bytes);
+}
+
+// The transcript tool's run document for the same keys, when the tool writes one.
+function transcriptJson(run) {
+  const tool = option('transcript');
+  if (!tool) return null;
+  const result = spawnSync(tool, [run.program, '--json'], { input: readFileSync(run.keys), cwd: run.workdir, maxBuffer: 1 << 28 });
+  const text = result.stdout?.toString('utf8') ?? '';
+  return text.startsWith('{"program":') ? text : null;
+}
+
+async function recordedRun(browser, server, run) {
+  const label = `${run.name} (${relative(root, run.keys)})`;
+  const page = await openPage(browser, server, run.program, ['filelist', 'eventsim'].includes(run.program) ? run.workdir : null);
+  const presses = keyPresses(readFileSync(run.keys));
+  let shown = await settled(page, 0), typed = 0;
+  for (const key of presses) {
+    if (shown.state === 'ended') break;
+    await send(page, key);
+    shown = await settled(page, ++typed);
+  }
+  const saved = (await downloaded(page, '#save-run', `${run.program}-run.json`))?.toString('utf8');
+  check(`${label}: #save-run gives a run document`, saved !== null && saved.endsWith('}\n'), `  ${saved?.slice(-200)}`);
+  if (!saved) return page.close();
+  const document = JSON.parse(saved);
+  const expected = transcriptJson(run);
+  const ended = run.status !== 1;
+  if (expected !== null && ended) {
+    const same = saved === expected;
+    check(`${label}: the saved run is the transcript tool's, byte for byte`, same,
+          `  saved ${saved.length} bytes, the tool ${expected.length}; first difference at ${[...saved].findIndex((c, i) => c !== expected[i])}`);
+  } else {
+    const frames = pipedFrames(run.frames);
+    const wanted = ended ? frames : frames.slice(0, -1);
+    const rows = document.frames.map(frame => frame.rows);
+    check(`${label}: the saved frames are the piped frames`, JSON.stringify(rows) === JSON.stringify(wanted),
+          `  ${rows.length} frames saved, ${wanted.length} piped; first different: ${rows.findIndex((r, i) => JSON.stringify(r) !== JSON.stringify(wanted[i]))}`);
+    check(`${label}: only the last frame is the end`, document.frames.every((frame, i) => frame.end === (ended && i === document.frames.length - 1)));
+    check(`${label}: every step belongs to a frame`, document.steps.every((s, i) => s.frame <= document.frames.length &&
+          (i === 0 || s.frame >= document.steps[i - 1].frame)));
+  }
+  check(`${label}: the program and status`, document.program === run.program && document.status === (ended ? run.status : null),
+        `  ${document.program} ${document.status}`);
+  check(`${label}: data-steps counts the steps`, shown.steps === document.steps.length, `  ${shown.steps} against ${document.steps.length}`);
+
+  // The keys saved are the keys typed, as piped mode reads them.
+  const keys = await downloaded(page, '#save-keys', `${run.program}.keys`);
+  const typedKeys = await page.evaluate((saved, file, count) => [StructurePanel.bytesToKeys(new Uint8Array(saved)),
+                                                                 StructurePanel.bytesToKeys(new Uint8Array(file)).slice(0, count)],
+                                        [...(keys ?? [])], [...readFileSync(run.keys)], typed);
+  check(`${label}: #save-keys gives the keys typed`, keys !== null && JSON.stringify(typedKeys[0]) === JSON.stringify(typedKeys[1]),
+        `  saved ${JSON.stringify(typedKeys[0])}\n  typed ${JSON.stringify(typedKeys[1])}`);
+
+  // A past step shows its frame; a key typed returns to the present.
+  const past = document.steps.findIndex(s => s.frame < document.frames.length - 1);
+  if (past >= 0) {
+    await page.$eval('#step', (slider, value) => {
+      slider.value = String(value);
+      slider.dispatchEvent(new Event('input', { bubbles: true }));
+    }, past);
+    const then = await screenState(page);
+    const frame = document.frames[document.steps[past].frame].rows;
+    check(`${label}: a past step shows its frame`, then.view === 'past' && then.step === String(past) && JSON.stringify(then.rows) === JSON.stringify(frame),
+          `  data-view ${then.view}, data-step ${then.step}\n  rows ${JSON.stringify(then.rows.slice(0, 4))}\n  frame ${JSON.stringify(frame.slice(0, 4))}`);
+    if (shown.state === 'ended') {
+      await page.keyboard.type('x');
+      const back = await screenState(page);
+      check(`${label}: a key typed returns to the present`, back.view === null && JSON.stringify(back.rows) === JSON.stringify(shown.rows),
+            `  data-view ${back.view}`);
+    } else {
+      await click(page, '#step-present');
+      const back = await screenState(page);
+      check(`${label}: #step-present returns to the present`, back.view === null && JSON.stringify(back.rows) === JSON.stringify(shown.rows));
+    }
+  }
+  await page.close();
+}
+
+// A link with the keys of a run and a step: the same run, that step shown;
+// #copy-link gives it.
+async function keysLinks(browser, server) {
+  const page = await openPage(browser, server, 'heapdemo');
+  await settled(page, 0);
+  for (let i = 1; i <= 2; ++i) {
+    await page.keyboard.press('Enter');
+    await settled(page, i);
+  }
+  await click(page, '#step-back');
+  const here = await screenState(page);
+  await click(page, '#copy-link');
+  const link = (await screenState(page)).message.match(/http\S+/)?.[0] ?? '';
+  check('keys link: #copy-link gives the link of the keys and the step', link.endsWith(`heapdemo.html#keys=%0A%0A&step=${here.step}`), `  ${link}`);
+  const run = await page.evaluate(() => document.getElementById('structure').structurePanel.runJson(null));
+  await page.close();
+
+  const followed = await openPage(browser, server, 'heapdemo', null, link.slice(link.indexOf('#')));
+  const there = await settled(followed, 2);
+  check('keys link: types the keys and shows the step', there.keys === 2 && there.step === here.step && there.view === 'past' &&
+        JSON.stringify(there.rows) === JSON.stringify(here.rows), `  ${there.keys} keys, step ${there.step}, view ${there.view}`);
+  const again = await followed.evaluate(() => document.getElementById('structure').structurePanel.runJson(null));
+  check('keys link: the same run', again === run);
+  await followed.close();
+
+  // Bad links: nothing typed, a clear message, the program at its first wait.
+  // The page speaks Hungarian unless asked otherwise.
+  const encoding = 'nem százalékos kódolású', cannotTake = 'a program nem fogad el';
+  for (const [hash, says] of [['#keys=%0A%G0', encoding], ['#keys=%0A%00', cannotTake], ['#keys=%E2%82%AC', cannotTake],
+                              ['#keys=%C3', cannotTake], ['#keys=%0', encoding]]) {
+    const bad = await openPage(browser, server, 'heapdemo', null, hash);
+    const state = await settled(bad, 0);
+    check(`keys link ${hash}: says why and types nothing`, state.message.includes(says) && state.keys === 0 &&
+          state.state === 'waiting' && state.frames === 1, `  "${state.message}", ${state.keys} keys, ${state.state}, ${state.frames} frames`);
+    await bad.close();
+  }
+}
+
+// Every special key typed into the probe, saved, and read by the native probe
+// in piped mode: the same key codes.
+async function probeKeys(browser, server) {
+  const probe = option('probe');
+  if (!probe) return;
+  const bin = join(site, '..', 'wasm', 'bin');
+  const page = await browser.newPage();
+  page.on('pageerror', error => consoleErrors.push(`probe: ${error.message}`));
+  await page.setBypassServiceWorker(true);
+  await page.setRequestInterception(true);
+  page.on('request', request => {
+    const path = new URL(request.url()).pathname;
+    if (path === '/probe.html') return request.respond({ contentType: 'text/html', body: readFileSync(join(site, 'weekdays.html'), 'utf8').replaceAll('weekdays', 'web_probe') });
+    if (path.startsWith('/web_probe.')) return request.respond({ contentType: path.endsWith('.wasm') ? 'application/wasm' : 'text/javascript', body: readFileSync(join(bin, path.slice(1))) });
+    request.continue();
+  });
+  await page.goto(server.url + 'probe.html');
+  await settled(page, 0);
+  const keys = [
+    ...['Enter', 'Backspace', 'Escape', 'Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End',
+        'PageUp', 'PageDown', 'Insert', 'Delete', ...Array.from({ length: 10 }, (_, i) => `F${i + 1}`)].map(press => ({ press })),
+    { ctrl: 'a' }, { ctrl: 's' }, { text: 'A' }, { text: 'ő' }, { text: 'Ű' }, { text: '╬' }, { text: '[' }, { text: 'O' }];
+  const codes = [];
+  let taken = 0;
+  for (const key of keys) {
+    await send(page, key);
+    codes.push((await settled(page, ++taken)).rows[1].trim().replace(/^\d+: /, ''));
+  }
+  const saved = [...await downloaded(page, '#save-keys', 'web_probe.keys')];
+  await page.close();
+  const result = spawnSync(probe, ['keys'], { input: Buffer.from([...saved, ...Buffer.from('q')]) });
+  // The frames at the waits after the first, the end's left out; the probe
+  // waits twice for a function or cursor key, showing 0 between the two.
+  const frames = result.stdout.toString('utf8').split('\f\n').slice(1, -2)
+    .map(frame => frame.split('\n')[1].trim().replace(/^\d+: /, '')).filter(code => code !== '0');
+  check('probe: the saved keys give piped mode the same keys', JSON.stringify(frames) === JSON.stringify(codes),
+        `  piped ${JSON.stringify(frames)}\n  page  ${JSON.stringify(codes)}`);
+}
+
+// ---------------------------------------------------------------------------
+
+const started = Date.now();
+const server = await serveFolder(site);
+const browser = await launchChromium();
+try {
+  const runs = recordedRuns();
+  const jobs = [['drawings', () => drawings(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
+                ['predict', () => predictMode(browser)],
+                ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
+                ['keys links', () => keysLinks(browser, server)], ['probe', () => probeKeys(browser, server)]];
+  // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
+  const only = process.env.STRUCTURE_ONLY;
+  if (only) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(only)));
+  const workers = Array.from({ length: Number(process.env.STRUCTURE_WORKERS ?? 4) }, async () => {
+    for (let job; (job = jobs.shift());) {
+      try {
+        await job[1]();
+      } catch (error) {
+        failures.push(`${job[0]}: ${error.stack ?? error}`);
+      }
+    }
+  });
+  await Promise.all(workers);
+  check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
+  console.log(`${runs.length} recorded runs, ${checks} checks, ${failures.length} failed, ${((Date.now() - started) / 1000).toFixed(1)} s` +
+              (option('transcript') ? '' : ' (no transcript tool given: frames compared with the piped ones)'));
+} finally {
+  await browser.close();
+  server.close();
+}
+for (const failure of failures) console.log('FAILED ' + failure);
+process.exit(failures.length ? 1 : 0);
