@@ -9,6 +9,7 @@
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join, relative, resolve } from 'node:path';
+import { keyPresses, send } from './keys.mjs';
 
 const [site, root, runsFile, ...rest] = process.argv.slice(2);
 // A program an option names, from the folder the test started in.
@@ -298,39 +299,6 @@ function recordedRuns() {
 
 function pipedFrames(path) {
   return readFileSync(path, 'utf8').split('\f\n').slice(0, -1).map(frame => frame.split('\n').slice(0, 25));
-}
-
-// The key presses of a byte stream, as piped mode reads it.
-function keyPresses(bytes) {
-  const text = Buffer.from(bytes).toString('utf8');
-  const presses = [];
-  const tilde = { 2: 'Insert', 3: 'Delete', 5: 'PageUp', 6: 'PageDown', 15: 'F5', 17: 'F6', 18: 'F7', 19: 'F8', 20: 'F9', 21: 'F10' };
-  const csi = { A: 'ArrowUp', B: 'ArrowDown', C: 'ArrowRight', D: 'ArrowLeft', H: 'Home', F: 'End' };
-  for (let i = 0; i < text.length;) {
-    const rest = text.slice(i);
-    let match;
-    if (rest.startsWith('\r\n')) { presses.push({ press: 'Enter' }); i += 2; }
-    else if (rest[0] === '\r' || rest[0] === '\n') { presses.push({ press: 'Enter' }); i += 1; }
-    else if ((match = /^\x1b\[([ABCDHF])/.exec(rest))) { presses.push({ press: csi[match[1]] }); i += 3; }
-    else if ((match = /^\x1b\[(\d{1,2})~/.exec(rest)) && tilde[match[1]]) { presses.push({ press: tilde[match[1]] }); i += match[0].length; }
-    else if ((match = /^\x1bO([PQRS])/.exec(rest))) { presses.push({ press: 'F' + ('PQRS'.indexOf(match[1]) + 1) }); i += 3; }
-    else if (rest[0] === '\x1b') { presses.push({ press: 'Escape' }); i += 1; }
-    else if (rest[0] === '\b' || rest[0] === '\x7f') { presses.push({ press: 'Backspace' }); i += 1; }
-    else if (rest[0] === '\t') { presses.push({ press: 'Tab' }); i += 1; }
-    else if (rest.charCodeAt(0) < 32) { presses.push({ ctrl: String.fromCharCode(rest.charCodeAt(0) + 96) }); i += 1; }
-    else { const character = String.fromCodePoint(rest.codePointAt(0)); presses.push({ text: character }); i += character.length; }
-  }
-  return presses;
-}
-
-async function send(page, key) {
-  if (key.press) await page.keyboard.press(key.press);
-  else if (key.ctrl) {
-    await page.keyboard.down('Control');
-    await page.keyboard.press(key.ctrl);
-    await page.keyboard.up('Control');
-  } else if (/^[\x20-\x7e]$/.test(key.text)) await page.keyboard.type(key.text);
-  else await page.keyboard.sendCharacter(key.text);
 }
 
 async function screenState(page) {
