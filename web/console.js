@@ -81,11 +81,13 @@ const consolePage = {
   waitKey() {
     readAloud();
     setState('waiting');
+    panelAfterTheScreen();
     settled();
     return new Promise(resolve => { run.waiter = resolve; });
   },
   sleep(milliseconds) {
     showLines();
+    panelAfterTheScreen();
     return new Promise(resolve => {
       const timer = setTimeout(() => { run.sleeper = null; resolve(0); }, milliseconds);
       run.sleeper = { resolve, timer };
@@ -409,7 +411,7 @@ document.addEventListener('drop', event => event.preventDefault());
 // screen): the steps the module marks, a step control that shows a past step's
 // screen in #screen, the run and the keys to save, and #keys= links.
 
-const structure = { panel: null, pending: [], loading: null, live: null };
+const structure = { panel: null, pending: [], loading: null, asked: false, live: null };
 const structureBox = document.getElementById('structure');
 let linkKeys = null;
 let onSettled = null;
@@ -434,6 +436,15 @@ function loadStructure() {
     structure.pending = [];
   });
   return structure.loading;
+}
+
+// Loaded once the module has shown a screen (at its first wait, pause or end),
+// not while it loads: a program may run long before that (eventsim's whole
+// simulation), and the steps it marks meanwhile wait in structure.pending.
+function panelAfterTheScreen() {
+  if (structure.asked) return;
+  structure.asked = true;
+  setTimeout(() => loadStructure().catch(error => console.warn(`${program}: the structure panel did not load:`, error)));
 }
 
 // A character typed on the panel's buttons and slider is the program's: it
@@ -537,6 +548,7 @@ function end(status, detail, loadFailed = false) {
   setState('ended');
   endBox.hidden = false;
   readAloud(endMessage.textContent);
+  if (!loadFailed) panelAfterTheScreen();
   settled();
 }
 
@@ -590,8 +602,6 @@ async function start() {
   keyModule = module;
   takeTypedText();
   linkKeys?.(module);
-  // After the first screen: main runs up to its first wait before this.
-  setTimeout(() => loadStructure().catch(error => console.warn(`${program}: the structure panel did not load:`, error)));
   try {
     const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
     // main returned: end the way a native program does, through exit.

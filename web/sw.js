@@ -9,6 +9,8 @@
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
 const CACHE = `site-${VERSION}`;
+// Opened once for every answer the worker gives while it runs.
+const site = caches.open(CACHE);
 
 self.addEventListener('install', event => {
   event.waitUntil((async () => {
@@ -30,8 +32,8 @@ self.addEventListener('activate', event => {
 self.addEventListener('fetch', event => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== location.origin) return;
-  event.respondWith((async () => {
-    const kept = await (await caches.open(CACHE)).match(request, { ignoreSearch: true });
-    return kept ?? fetch(request);
-  })());
+  // A search (?lang=en) names the same file; matching without one skips the
+  // walk over every entry that ignoring the search costs.
+  const options = new URL(request.url).search ? { ignoreSearch: true } : {};
+  event.respondWith(site.then(cache => cache.match(request, options)).then(kept => kept ?? fetch(request)));
 });
