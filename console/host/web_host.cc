@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -30,8 +31,14 @@ EM_JS(void, web_finished, (), { Module.consolePage.finished(); });
 // the one before (the recording keeps whole steps, and so does the run document).
 EM_JS(int, web_page_takes_frames, (), { return typeof Module.consolePage.frame == "function"; });
 EM_JS(int, web_page_takes_steps, (), { return typeof Module.consolePage.step == "function"; });
-EM_JS(void, web_frame, (const char* json), { Module.consolePage.frame(UTF8ToString(json)); });
-EM_JS(void, web_step, (const char* json), { Module.consolePage.step(UTF8ToString(json)); });
+// A step runs to kilobytes and comes at every operation: handed over with its
+// length, so that the page decodes it without first looking for its end.
+EM_JS(void, web_frame, (const char* json, std::size_t length), {
+  Module.consolePage.frame(new TextDecoder().decode(HEAPU8.subarray(json, json + length)));
+});
+EM_JS(void, web_step, (const char* json, std::size_t length), {
+  Module.consolePage.step(new TextDecoder().decode(HEAPU8.subarray(json, json + length)));
+});
 // clang-format on
 
 namespace {
@@ -62,12 +69,15 @@ WebHost::WebHost() {
 // The frames piped mode would write: one at every wait and one at the end.
 void WebHost::TellFrame(const Console& console, bool end) {
   ++frames_told_;
-  if (page_takes_frames_)
-    web_frame(FrameJson(console.screen, console.cursor_x, console.cursor_y, !end, end).c_str());
+  if (page_takes_frames_) {
+    std::string json = FrameJson(console.screen, console.cursor_x, console.cursor_y, !end, end);
+    web_frame(json.data(), json.size());
+  }
 }
 
 void WebHost::Step(std::string_view label, long ticks, std::string_view globals_json, std::string_view heap_json) {
-  web_step(StepJson(label, frames_told_, ticks, globals_json, heap_json).c_str());
+  std::string json = StepJson(label, frames_told_, ticks, globals_json, heap_json);
+  web_step(json.data(), json.size());
 }
 
 void WebHost::Show(const Console& console, bool cursor_visible) {
