@@ -105,8 +105,8 @@ const consolePage = {
     tone.stop(audio.currentTime + 0.15);
   },
   finished() { cursor.hidden = true; },
-  frame(json) { structure.panel ? structure.panel.addFrame(json) : structure.pending.push(['addFrame', json]); },
-  step(json) { structure.panel ? structure.panel.addStep(json) : structure.pending.push(['addStep', json]); },
+  frame(json) { structure.panel && !structure.replaying ? structure.panel.addFrame(json) : structure.pending.push(['addFrame', json]); },
+  step(json) { structure.panel && !structure.replaying ? structure.panel.addStep(json) : structure.pending.push(['addStep', json]); },
 };
 
 function deliver(key) {
@@ -411,7 +411,7 @@ document.addEventListener('drop', event => event.preventDefault());
 // screen): the steps the module marks, a step control that shows a past step's
 // screen in #screen, the run and the keys to save, and #keys= links.
 
-const structure = { panel: null, pending: [], loading: null, asked: false, live: null };
+const structure = { panel: null, pending: [], replaying: false, loading: null, asked: false, live: null };
 const structureBox = document.getElementById('structure');
 let linkKeys = null;
 let onSettled = null;
@@ -427,13 +427,29 @@ function loadStructure() {
     script.onload = resolve;
     script.onerror = () => reject(new Error('structure.js could not be loaded'));
     document.head.append(script);
-  }).then(() => {
+  }).then(async () => {
     structure.panel = StructurePanel.create(structureBox, {
       program, screen: display, onView: showStep, language,
       tools: { saveRun, saveKeys, copyLink },
     });
-    for (const [call, json] of structure.pending) structure.panel[call](json);
+    // The steps marked before the panel came (eventsim's whole simulation)
+    // are taken a slice at a time, so that a key pressed meanwhile is not kept
+    // waiting; what the module marks meanwhile queues behind them, and a new
+    // run (a fresh queue) drops the rest.
+    structure.replaying = true;
+    let queue = structure.pending, next = 0;
+    for (;;) {
+      if (queue !== structure.pending) [queue, next] = [structure.pending, 0];
+      if (next >= queue.length) break;
+      const until = performance.now() + 10;
+      while (next < queue.length && performance.now() < until) {
+        const [call, json] = queue[next++];
+        structure.panel[call](json);
+      }
+      if (next < queue.length) await new Promise(resolve => setTimeout(resolve));
+    }
     structure.pending = [];
+    structure.replaying = false;
   });
   return structure.loading;
 }
