@@ -647,22 +647,24 @@ LAYOUTS.eventsim = ctx => {
     const rowsOf = cells => Math.max(1, Math.ceil(cells.length / PER_ROW));
     const height = 10 + cellsOf.reduce((sum, cells) => sum + rowsOf(cells) * ROW + 10, 0);
     html += svgStart(40 + CW * PER_ROW, height, 'TheLanes');
-    let y0 = 10;
+    // The cells that did not change are two paths (empty, held), the changed
+    // ones a shape each, and the times come last: what a step changes, a few
+    // shapes and the places of the times, is all the browser draws again.
+    let y0 = 10, empty = '', held = '', changedCells = '', times = '';
     lanes.items.forEach((lane, l) => {
       html += text(12, y0 + H / 2 + 4, lanes.base + l, 'sp-title');
-      // The empty cells that did not change are one path, the rest a shape each.
-      let empty = '';
       cellsOf[l].forEach((cell, c) => {
         const cf = fields(cell), x = 26 + (c % PER_ROW) * CW, y = y0 + Math.floor(c / PER_ROW) * ROW;
         const changed = touched(ctx.changed, ['globals', 'TheLanes', 'items', l, 'items', c]);
-        if (cf.Empty && !changed) empty += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
-        else html += `<rect class="sp-cell${cf.Empty ? '' : ' sp-held'}${changed ? ' sp-changed' : ''}" x="${x}" y="${y}" width="${CW - 1}" height="${H}"/>`;
-        if (!cf.Empty) html += `<text class="sp-lanev" transform="translate(${x + CW - 3} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
+        if (changed) changedCells += `<rect class="sp-cell${cf.Empty ? '' : ' sp-held'} sp-changed" x="${x}" y="${y}" width="${CW - 1}" height="${H}"/>`;
+        else if (cf.Empty) empty += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
+        else held += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
+        if (!cf.Empty) times += `<text class="sp-lanev" transform="translate(${x + CW - 3} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
         if (c % PER_ROW === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 10, lane.base + c, 'sp-index');
       });
-      html += `<path class="sp-cell" d="${empty}"/>`;
       y0 += rowsOf(cellsOf[l]) * ROW + 10;
     });
+    html += `<path class="sp-cell" d="${empty}"/><path class="sp-cell sp-held" d="${held}"/>${changedCells}${times}`;
     html += '</svg>';
   }
   return { html, globals: new Set(['Tick', 'QueueError', ...queues, ...(lanes ? ['TheLanes'] : [])]) };
@@ -822,10 +824,12 @@ function sparseSvg(name, m, ctx, mine) {
     if (k % step && k !== 1) continue;
     svg += text(cx(k), Y0 - 12, k, 'sp-index') + text(X0 - 12, cy(k) + 3, k, 'sp-index');
   }
-  // A few hundred nodes are drawn one by one, with arrow heads and their
-  // values to hover; more are drawn as one path of squares and two of links
-  // (the direction is plain: right, down), and the pointer reads a value off.
-  const many = nodes.size > 400;
+  // A few hundred nodes on cells big enough for an arrow head are drawn one
+  // by one, with arrow heads and their values to hover; more, or smaller, are
+  // drawn as one path of squares and two of links (the direction is plain:
+  // right, down), and the pointer reads a value off. Only the changed ones
+  // keep their own shapes then, so a step redraws three paths and a few nodes.
+  const many = nodes.size > 400 || S < 12;
   // The nodes a change touches, so that the rest need no asking.
   const touchedIds = new Set();
   for (const key of ctx.changed) if (key.startsWith('heap.')) touchedIds.add(key.split('.')[1]);
@@ -967,6 +971,56 @@ function question(changes, before, after) {
 }
 
 // ---------------------------------------------------------------------------
+// The drawing, brought up to date in place: a step mostly changes a few slots,
+// and a new tree for the whole view would have the browser style, lay out and
+// shape the text of every piece again (most of the time a step took).
+
+const updated = new WeakMap();   // the view -> the HTML it shows
+let scratch = null;
+
+function update(view, html) {
+  if (updated.get(view) === html) return;
+  updated.set(view, html);
+  scratch ??= document.createElement('template');
+  scratch.innerHTML = html;
+  morph(view, scratch.content);
+}
+
+// Makes the children of live those of next, keeping each node that stays in
+// its place (its element, its focus, its laid-out text).
+function morph(live, next) {
+  let old = live.firstChild, now = next.firstChild;
+  while (now) {
+    const following = now.nextSibling;
+    if (!old) {
+      live.append(now);
+      now = following;
+      continue;
+    }
+    if (old.nodeType !== now.nodeType || old.nodeName !== now.nodeName) {
+      live.replaceChild(now, old);
+      old = now;
+    } else if (old.nodeType === 1 && !old.isEqualNode(now)) {
+      const from = old.attributes, to = now.attributes;
+      for (let i = from.length - 1; i >= 0; --i) if (!now.hasAttribute(from[i].name)) old.removeAttribute(from[i].name);
+      for (let i = 0; i < to.length; ++i) if (old.getAttribute(to[i].name) !== to[i].value) old.setAttribute(to[i].name, to[i].value);
+      // A box ticked or not follows the drawing, whatever the user did to it.
+      if (old.nodeName === 'INPUT') old.checked = now.defaultChecked;
+      morph(old, now);
+    } else if (old.nodeValue !== now.nodeValue) {
+      old.nodeValue = now.nodeValue;
+    }
+    old = old.nextSibling;
+    now = following;
+  }
+  while (old) {
+    const following = old.nextSibling;
+    old.remove();
+    old = following;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The panel.
 
 function create(container, options = {}) {
@@ -1020,7 +1074,7 @@ function create(container, options = {}) {
     slider.value = String(index);
     if (index < 0) {
       label.textContent = T.none;
-      view.innerHTML = '';
+      update(view, '');
       words.textContent = '';
       return;
     }
@@ -1049,7 +1103,7 @@ function create(container, options = {}) {
     readouts = ctx.readouts;
     const layout = LAYOUTS[program]?.(ctx);
     const drawnGlobals = layout?.globals ?? new Set();
-    view.innerHTML = (layout?.html ?? '') + restHtml(ctx, drawnGlobals, layout?.heap ?? (() => false));
+    update(view, (layout?.html ?? '') + restHtml(ctx, drawnGlobals, layout?.heap ?? (() => false)));
     outline(state);
   }
 
