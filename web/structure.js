@@ -833,11 +833,13 @@ function sparseSvg(name, m, ctx, mine) {
   // The nodes a change touches, so that the rest need no asking.
   const touchedIds = new Set();
   for (const key of ctx.changed) if (key.startsWith('heap.')) touchedIds.add(key.split('.')[1]);
-  const nodeChanged = (id, path) => touchedIds.has(id) && isChanged(ctx.changed, path);
-  const half = S * 0.32;
+  const nodeChanged = (id, field) => touchedIds.has(id) && isChanged(ctx.changed, ['heap', id, 'fields', field]);
+  // Tenths of a pixel, so that the long paths stay short texts.
+  const half = Math.round(S * 3.2) / 10;
   let links = '', changedLinks = '', rowPath = '', columnPath = '';
-  const link = (from, to, row, changed) => {
-    const d = row ? `M${from[0] + half} ${from[1]}L${to[0] - half - 1} ${to[1]}` : `M${from[0]} ${from[1] + half}L${to[0]} ${to[1] - half - 1}`;
+  const link = (x1, y1, x2, y2, row, changed) => {
+    const d = row ? `M${(x1 + half).toFixed(1)} ${y1}h${(x2 - x1 - half * 2 - 1).toFixed(1)}`
+                  : `M${x1} ${(y1 + half).toFixed(1)}v${(y2 - y1 - half * 2 - 1).toFixed(1)}`;
     if (changed) changedLinks += arrow(d, `sp-changed ${row ? 'sp-rowlink' : 'sp-collink'}`);
     else if (many) row ? (rowPath += d) : (columnPath += d);
     else links += `<path class="sp-arrow ${row ? 'sp-rowlink' : 'sp-collink'}" d="${d}" marker-end="url(#sp-head)"/>`;
@@ -846,28 +848,27 @@ function sparseSvg(name, m, ctx, mine) {
     const node = isRef(ref) && heap[ref.ref];
     if (!isRecord(node)) return;
     const changed = isChanged(ctx.changed, ['globals', name, 'fields', 'RowHeads', 'items', i]);
-    link([X0 - half - 4, cy(node.fields.Row)], [cx(node.fields.Column), cy(node.fields.Row)], true, changed);
+    link(X0 - half - 4, cy(node.fields.Row), cx(node.fields.Column), cy(node.fields.Row), true, changed);
   });
   columnHeads.forEach((ref, i) => {
     const node = isRef(ref) && heap[ref.ref];
     if (!isRecord(node)) return;
     const changed = isChanged(ctx.changed, ['globals', name, 'fields', 'ColumnHeads', 'items', i]);
-    link([cx(node.fields.Column), Y0 - half - 4], [cx(node.fields.Column), cy(node.fields.Row)], false, changed);
+    link(cx(node.fields.Column), Y0 - half - 4, cx(node.fields.Column), cy(node.fields.Row), false, changed);
   });
   let boxes = '', squares = '';
+  const box = `h${(half * 2).toFixed(1)}v${(half * 2).toFixed(1)}h${(-half * 2).toFixed(1)}z`;
   const big = S >= 18;
   const values = new Map();
   for (const [id, node] of nodes) {
     const n = node.fields, x = cx(n.Column), y = cy(n.Row);
     values.set(`${n.Row},${n.Column}`, n.Value);
-    for (const [field, row] of [['NextInRow', true], ['NextInColumn', false]]) {
-      const next = isRef(n[field]) && heap[n[field].ref];
-      if (isRecord(next)) link([x, y], [cx(next.fields.Column), cy(next.fields.Row)], row,
-                               nodeChanged(id, ['heap', id, 'fields', field]));
-    }
-    const changed = nodeChanged(id, ['heap', id, 'fields', 'Value']);
+    const right = isRef(n.NextInRow) && heap[n.NextInRow.ref], down = isRef(n.NextInColumn) && heap[n.NextInColumn.ref];
+    if (isRecord(right)) link(x, y, cx(right.fields.Column), y, true, nodeChanged(id, 'NextInRow'));
+    if (isRecord(down)) link(x, y, x, cy(down.fields.Row), false, nodeChanged(id, 'NextInColumn'));
+    const changed = nodeChanged(id, 'Value');
     if (many && !changed) {
-      squares += `M${x - half} ${y - half}h${half * 2}v${half * 2}h${-half * 2}z`;
+      squares += `M${(x - half).toFixed(1)} ${(y - half).toFixed(1)}${box}`;
       continue;
     }
     boxes += `<g class="sp-node${changed ? ' sp-changed' : ''}">${many ? '' : `<title>(${n.Row},${n.Column}) = ${n.Value}</title>`}` +
@@ -1082,16 +1083,14 @@ function create(container, options = {}) {
     // changed, and says which step that was.
     let changer = index;
     while (changer > 0 && store.entries[changer].quiet) --changer;
-    let before = null;
-    if (changer > 0) {
-      const tree = store.tree(changer - 1);
-      // Freed entries keep their labels for the words about them.
-      before = { globals: tree.globals, heap: { ...tree.heap } };
-    }
     // The label, frame and ticks are the step's own, no value of the program.
     const changes = changer > 0 ? store.changesOf(changer).filter(([path]) => path[0] === 'globals' || path[0] === 'heap')
                   : index > 0 ? [] : null;
     const state = store.tree(index);
+    // Freed entries keep their labels for the words about them; the rest of
+    // the heap is the step's own (a copy of a big heap would cost a step).
+    const before = { globals: state.globals, heap: Object.create(state.heap ?? null) };
+    for (const [path, old, now] of changes ?? []) if (path.length === 2 && path[0] === 'heap' && now === undefined) before.heap[path[1]] = old;
     const step = stepHead(index);
     label.textContent = `${T.step} ${index} ${T.of} ${store.entries.length - 1}: ${step.label}` +
                         (step.ticks ? ` (${T.ticks(step.ticks)})` : '');
