@@ -294,8 +294,10 @@ class StepStore {
       let size = 0;
       for (const [path, t] of changes) size += path.length * 4 + (t ? t.length : 0);
       this.sinceWhole += size;
-      // A whole step again once the changes since the last one weigh as much.
-      entry = this.sinceWhole > text.length ? null : { changes };
+      // A whole step again once the changes since the last one weigh half as
+      // much: memory stays within three times the changes, and a step is
+      // rebuilt from no more than that (a jump back costs one rebuild).
+      entry = this.sinceWhole * 2 > text.length ? null : { changes };
     }
     if (!entry) {
       entry = { whole: text };
