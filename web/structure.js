@@ -294,8 +294,10 @@ class StepStore {
       let size = 0;
       for (const [path, t] of changes) size += path.length * 4 + (t ? t.length : 0);
       this.sinceWhole += size;
-      // A whole step again once the changes since the last one weigh as much.
-      entry = this.sinceWhole > text.length ? null : { changes };
+      // A whole step again once the changes since the last one weigh half as
+      // much: memory stays within three times the changes, and a step is
+      // rebuilt from no more than that (a jump back costs one rebuild).
+      entry = this.sinceWhole * 2 > text.length ? null : { changes };
     }
     if (!entry) {
       entry = { whole: text };
@@ -647,22 +649,24 @@ LAYOUTS.eventsim = ctx => {
     const rowsOf = cells => Math.max(1, Math.ceil(cells.length / PER_ROW));
     const height = 10 + cellsOf.reduce((sum, cells) => sum + rowsOf(cells) * ROW + 10, 0);
     html += svgStart(40 + CW * PER_ROW, height, 'TheLanes');
-    let y0 = 10;
+    // The cells that did not change are two paths (empty, held), the changed
+    // ones a shape each, and the times come last: what a step changes, a few
+    // shapes and the places of the times, is all the browser draws again.
+    let y0 = 10, empty = '', held = '', changedCells = '', times = '';
     lanes.items.forEach((lane, l) => {
       html += text(12, y0 + H / 2 + 4, lanes.base + l, 'sp-title');
-      // The empty cells that did not change are one path, the rest a shape each.
-      let empty = '';
       cellsOf[l].forEach((cell, c) => {
         const cf = fields(cell), x = 26 + (c % PER_ROW) * CW, y = y0 + Math.floor(c / PER_ROW) * ROW;
         const changed = touched(ctx.changed, ['globals', 'TheLanes', 'items', l, 'items', c]);
-        if (cf.Empty && !changed) empty += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
-        else html += `<rect class="sp-cell${cf.Empty ? '' : ' sp-held'}${changed ? ' sp-changed' : ''}" x="${x}" y="${y}" width="${CW - 1}" height="${H}"/>`;
-        if (!cf.Empty) html += `<text class="sp-lanev" transform="translate(${x + CW - 3} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
+        if (changed) changedCells += `<rect class="sp-cell${cf.Empty ? '' : ' sp-held'} sp-changed" x="${x}" y="${y}" width="${CW - 1}" height="${H}"/>`;
+        else if (cf.Empty) empty += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
+        else held += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
+        if (!cf.Empty) times += `<text class="sp-lanev" transform="translate(${x + CW - 3} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
         if (c % PER_ROW === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 10, lane.base + c, 'sp-index');
       });
-      html += `<path class="sp-cell" d="${empty}"/>`;
       y0 += rowsOf(cellsOf[l]) * ROW + 10;
     });
+    html += `<path class="sp-cell" d="${empty}"/><path class="sp-cell sp-held" d="${held}"/>${changedCells}${times}`;
     html += '</svg>';
   }
   return { html, globals: new Set(['Tick', 'QueueError', ...queues, ...(lanes ? ['TheLanes'] : [])]) };
@@ -822,18 +826,22 @@ function sparseSvg(name, m, ctx, mine) {
     if (k % step && k !== 1) continue;
     svg += text(cx(k), Y0 - 12, k, 'sp-index') + text(X0 - 12, cy(k) + 3, k, 'sp-index');
   }
-  // A few hundred nodes are drawn one by one, with arrow heads and their
-  // values to hover; more are drawn as one path of squares and two of links
-  // (the direction is plain: right, down), and the pointer reads a value off.
-  const many = nodes.size > 400;
+  // A few hundred nodes on cells big enough for an arrow head are drawn one
+  // by one, with arrow heads and their values to hover; more, or smaller, are
+  // drawn as one path of squares and two of links (the direction is plain:
+  // right, down), and the pointer reads a value off. Only the changed ones
+  // keep their own shapes then, so a step redraws three paths and a few nodes.
+  const many = nodes.size > 400 || S < 12;
   // The nodes a change touches, so that the rest need no asking.
   const touchedIds = new Set();
   for (const key of ctx.changed) if (key.startsWith('heap.')) touchedIds.add(key.split('.')[1]);
-  const nodeChanged = (id, path) => touchedIds.has(id) && isChanged(ctx.changed, path);
-  const half = S * 0.32;
+  const nodeChanged = (id, field) => touchedIds.has(id) && isChanged(ctx.changed, ['heap', id, 'fields', field]);
+  // Tenths of a pixel, so that the long paths stay short texts.
+  const half = Math.round(S * 3.2) / 10;
   let links = '', changedLinks = '', rowPath = '', columnPath = '';
-  const link = (from, to, row, changed) => {
-    const d = row ? `M${from[0] + half} ${from[1]}L${to[0] - half - 1} ${to[1]}` : `M${from[0]} ${from[1] + half}L${to[0]} ${to[1] - half - 1}`;
+  const link = (x1, y1, x2, y2, row, changed) => {
+    const d = row ? `M${(x1 + half).toFixed(1)} ${y1}h${(x2 - x1 - half * 2 - 1).toFixed(1)}`
+                  : `M${x1} ${(y1 + half).toFixed(1)}v${(y2 - y1 - half * 2 - 1).toFixed(1)}`;
     if (changed) changedLinks += arrow(d, `sp-changed ${row ? 'sp-rowlink' : 'sp-collink'}`);
     else if (many) row ? (rowPath += d) : (columnPath += d);
     else links += `<path class="sp-arrow ${row ? 'sp-rowlink' : 'sp-collink'}" d="${d}" marker-end="url(#sp-head)"/>`;
@@ -842,28 +850,27 @@ function sparseSvg(name, m, ctx, mine) {
     const node = isRef(ref) && heap[ref.ref];
     if (!isRecord(node)) return;
     const changed = isChanged(ctx.changed, ['globals', name, 'fields', 'RowHeads', 'items', i]);
-    link([X0 - half - 4, cy(node.fields.Row)], [cx(node.fields.Column), cy(node.fields.Row)], true, changed);
+    link(X0 - half - 4, cy(node.fields.Row), cx(node.fields.Column), cy(node.fields.Row), true, changed);
   });
   columnHeads.forEach((ref, i) => {
     const node = isRef(ref) && heap[ref.ref];
     if (!isRecord(node)) return;
     const changed = isChanged(ctx.changed, ['globals', name, 'fields', 'ColumnHeads', 'items', i]);
-    link([cx(node.fields.Column), Y0 - half - 4], [cx(node.fields.Column), cy(node.fields.Row)], false, changed);
+    link(cx(node.fields.Column), Y0 - half - 4, cx(node.fields.Column), cy(node.fields.Row), false, changed);
   });
   let boxes = '', squares = '';
+  const box = `h${(half * 2).toFixed(1)}v${(half * 2).toFixed(1)}h${(-half * 2).toFixed(1)}z`;
   const big = S >= 18;
   const values = new Map();
   for (const [id, node] of nodes) {
     const n = node.fields, x = cx(n.Column), y = cy(n.Row);
     values.set(`${n.Row},${n.Column}`, n.Value);
-    for (const [field, row] of [['NextInRow', true], ['NextInColumn', false]]) {
-      const next = isRef(n[field]) && heap[n[field].ref];
-      if (isRecord(next)) link([x, y], [cx(next.fields.Column), cy(next.fields.Row)], row,
-                               nodeChanged(id, ['heap', id, 'fields', field]));
-    }
-    const changed = nodeChanged(id, ['heap', id, 'fields', 'Value']);
+    const right = isRef(n.NextInRow) && heap[n.NextInRow.ref], down = isRef(n.NextInColumn) && heap[n.NextInColumn.ref];
+    if (isRecord(right)) link(x, y, cx(right.fields.Column), y, true, nodeChanged(id, 'NextInRow'));
+    if (isRecord(down)) link(x, y, x, cy(down.fields.Row), false, nodeChanged(id, 'NextInColumn'));
+    const changed = nodeChanged(id, 'Value');
     if (many && !changed) {
-      squares += `M${x - half} ${y - half}h${half * 2}v${half * 2}h${-half * 2}z`;
+      squares += `M${(x - half).toFixed(1)} ${(y - half).toFixed(1)}${box}`;
       continue;
     }
     boxes += `<g class="sp-node${changed ? ' sp-changed' : ''}">${many ? '' : `<title>(${n.Row},${n.Column}) = ${n.Value}</title>`}` +
@@ -967,6 +974,56 @@ function question(changes, before, after) {
 }
 
 // ---------------------------------------------------------------------------
+// The drawing, brought up to date in place: a step mostly changes a few slots,
+// and a new tree for the whole view would have the browser style, lay out and
+// shape the text of every piece again (most of the time a step took).
+
+const updated = new WeakMap();   // the view -> the HTML it shows
+let scratch = null;
+
+function update(view, html) {
+  if (updated.get(view) === html) return;
+  updated.set(view, html);
+  scratch ??= document.createElement('template');
+  scratch.innerHTML = html;
+  morph(view, scratch.content);
+}
+
+// Makes the children of live those of next, keeping each node that stays in
+// its place (its element, its focus, its laid-out text).
+function morph(live, next) {
+  let old = live.firstChild, now = next.firstChild;
+  while (now) {
+    const following = now.nextSibling;
+    if (!old) {
+      live.append(now);
+      now = following;
+      continue;
+    }
+    if (old.nodeType !== now.nodeType || old.nodeName !== now.nodeName) {
+      live.replaceChild(now, old);
+      old = now;
+    } else if (old.nodeType === 1 && !old.isEqualNode(now)) {
+      const from = old.attributes, to = now.attributes;
+      for (let i = from.length - 1; i >= 0; --i) if (!now.hasAttribute(from[i].name)) old.removeAttribute(from[i].name);
+      for (let i = 0; i < to.length; ++i) if (old.getAttribute(to[i].name) !== to[i].value) old.setAttribute(to[i].name, to[i].value);
+      // A box ticked or not follows the drawing, whatever the user did to it.
+      if (old.nodeName === 'INPUT') old.checked = now.defaultChecked;
+      morph(old, now);
+    } else if (old.nodeValue !== now.nodeValue) {
+      old.nodeValue = now.nodeValue;
+    }
+    old = old.nextSibling;
+    now = following;
+  }
+  while (old) {
+    const following = old.nextSibling;
+    old.remove();
+    old = following;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The panel.
 
 function create(container, options = {}) {
@@ -1020,7 +1077,7 @@ function create(container, options = {}) {
     slider.value = String(index);
     if (index < 0) {
       label.textContent = T.none;
-      view.innerHTML = '';
+      update(view, '');
       words.textContent = '';
       return;
     }
@@ -1028,16 +1085,14 @@ function create(container, options = {}) {
     // changed, and says which step that was.
     let changer = index;
     while (changer > 0 && store.entries[changer].quiet) --changer;
-    let before = null;
-    if (changer > 0) {
-      const tree = store.tree(changer - 1);
-      // Freed entries keep their labels for the words about them.
-      before = { globals: tree.globals, heap: { ...tree.heap } };
-    }
     // The label, frame and ticks are the step's own, no value of the program.
     const changes = changer > 0 ? store.changesOf(changer).filter(([path]) => path[0] === 'globals' || path[0] === 'heap')
                   : index > 0 ? [] : null;
     const state = store.tree(index);
+    // Freed entries keep their labels for the words about them; the rest of
+    // the heap is the step's own (a copy of a big heap would cost a step).
+    const before = { globals: state.globals, heap: Object.create(state.heap ?? null) };
+    for (const [path, old, now] of changes ?? []) if (path.length === 2 && path[0] === 'heap' && now === undefined) before.heap[path[1]] = old;
     const step = stepHead(index);
     label.textContent = `${T.step} ${index} ${T.of} ${store.entries.length - 1}: ${step.label}` +
                         (step.ticks ? ` (${T.ticks(step.ticks)})` : '');
@@ -1049,7 +1104,7 @@ function create(container, options = {}) {
     readouts = ctx.readouts;
     const layout = LAYOUTS[program]?.(ctx);
     const drawnGlobals = layout?.globals ?? new Set();
-    view.innerHTML = (layout?.html ?? '') + restHtml(ctx, drawnGlobals, layout?.heap ?? (() => false));
+    update(view, (layout?.html ?? '') + restHtml(ctx, drawnGlobals, layout?.heap ?? (() => false)));
     outline(state);
   }
 

@@ -2,8 +2,8 @@
 // machine (a measurement, not a test): for made-up runs of the programs'
 // shapes, the time to take each step as it comes, how much of the steps' text
 // it keeps, the page's JavaScript heap once it holds them, and the time to show
-// a step chosen at random (drawn and laid out); and the gzipped size of the
-// panel's files.
+// a step (drawn, laid out and painted) chosen at random, and one after another
+// forward and back; and the gzipped size of the panel's files.
 //
 // node structure-benchmark.mjs SITE [SHOWS]
 import { readFileSync } from 'node:fs';
@@ -127,22 +127,42 @@ try {
       return { raw, perStep, stats: panel.stats() };
     }, make.toString(), program, COUNTS[program]);
     const kept = await heap() - empty;
-    const times = await page.evaluate(shows => {
-      const times = [];
-      // The first few shows warm the page up (compiling, the first layout) and are not counted.
-      for (let i = -5; i < shows; ++i) {
-        const index = Math.floor(Math.random() * panel.steps);
+    // A step is shown once the frame after it is drawn: the time counted is
+    // the work of show() with the layout it leaves, and the frame's own work
+    // (style, layout, paint) from its animation frame on, not the wait for it.
+    const times = await page.evaluate(async shows => {
+      const frame = () => new Promise(resolve => requestAnimationFrame(() => {
         const start = performance.now();
-        panel.show(index);
-        document.body.getBoundingClientRect();
-        document.getElementById('structure').offsetHeight;
-        if (i >= 0) times.push(performance.now() - start);
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(performance.now() - start);
+        channel.port2.postMessage(0);
+      }));
+      const times = {};
+      const last = panel.steps - 1;
+      let at = Math.floor(last / 2);
+      // Jumps along the slider, then one step at a time on from the middle and back.
+      const next = { random: () => Math.floor(Math.random() * panel.steps), forward: () => (at = Math.min(last, at + 1)),
+                     back: () => (at = Math.max(0, at - 1)) };
+      for (const [way, index] of Object.entries(next)) {
+        const taken = times[way] = [];
+        // The first few shows warm the page up (compiling, the first layout) and are not counted.
+        for (let i = -5; i < shows; ++i) {
+          const step = index();
+          const start = performance.now();
+          panel.show(step);
+          document.getElementById('structure').offsetHeight;
+          const shown = performance.now() - start;
+          const drawn = await frame();
+          if (i >= 0) taken.push(shown + drawn);
+        }
+        taken.sort((a, b) => a - b);
       }
-      return times.sort((a, b) => a - b);
+      return times;
     }, Number(shows));
+    const figures = Object.fromEntries(Object.entries(times).map(([way, t]) =>
+      [way, { median: t[Math.floor((t.length - 1) / 2)], p95: t[Math.floor((t.length - 1) * 0.95)], max: t.at(-1) }]));
     results.push({ program, steps: taken.stats.steps, raw: taken.raw, kept: taken.stats.characters, whole: taken.stats.whole,
-                   heap: kept, perStep: taken.perStep, median: times[Math.floor((times.length - 1) / 2)],
-                   p95: times[Math.floor((times.length - 1) * 0.95)], max: times.at(-1) });
+                   heap: kept, perStep: taken.perStep, figures });
     await page.close();
   }
 } finally {
@@ -154,9 +174,14 @@ const mb = bytes => (bytes / 1048576).toFixed(1);
 for (const name of ['structure.js', 'structure.css']) {
   console.log(`${name}: ${kb(gzipSync(readFileSync(join(site, name))).length)} KiB gzipped`);
 }
-console.log('run            steps  text of the steps  kept (whole steps)   JS heap  per step taken  show a step (median, 95%, max)');
+console.log('run            steps  text of the steps  kept (whole steps)   JS heap  per step taken');
 for (const r of results) {
   console.log(`${r.program.padEnd(13)}${String(r.steps).padStart(6)}  ${(mb(r.raw) + ' MB').padStart(17)}  ` +
               `${(mb(r.kept) + ' MB (' + r.whole + ')').padStart(18)}  ${(mb(r.heap) + ' MB').padStart(8)}  ` +
-              `${(r.perStep.toFixed(2) + ' ms').padStart(14)}  ${(r.median.toFixed(1) + ' ms').padStart(11)}, ${r.p95.toFixed(1)} ms, ${r.max.toFixed(1)} ms`);
+              `${(r.perStep.toFixed(2) + ' ms').padStart(14)}`);
+}
+const ms = t => `${t.toFixed(1)}`.padStart(5);
+console.log('show a step, ms (median, 95%, max): at random   one on     one back');
+for (const r of results) {
+  console.log(r.program.padEnd(36) + Object.values(r.figures).map(f => `${ms(f.median)}${ms(f.p95)}${ms(f.max)}`).join('  '));
 }
