@@ -155,15 +155,7 @@ std::string ScriptSafeJson(std::string_view json) {
 }
 
 HtmlPageWriter::HtmlPageWriter(std::string program, ByteSink sink)
-    : program_(std::move(program)), sink_(std::move(sink)) {}
-
-bool HtmlPageWriter::Write(std::string_view bytes) {
-  if (!sink_(bytes)) {
-    error_ = "cannot write the page on standard output";
-    return false;
-  }
-  return true;
-}
+    : StreamWriter(std::move(program), std::move(sink), "the page") {}
 
 bool HtmlPageWriter::Begin() {
   if (begun_) return true;
@@ -209,18 +201,13 @@ bool HtmlPageWriter::Frame(const FrameRecord& frame) {
   return Write(page);
 }
 
-bool HtmlPageWriter::Step(std::string_view step) { return steps_.Add(step, error_); }
-
 bool HtmlPageWriter::Finish(const ProgramEnd& end) {
   if (!Begin()) return false;
   std::string page;
   if (frames_ == 0) page += "<p lang=\"en\">The program showed no screen.</p>\n";
   page += "</div>\n<aside id=\"structure\"></aside>\n<script type=\"text/plain\" id=\"steps\">";
   if (!Write(page)) return false;
-  if (!steps_.CopyTo(sink_, ScriptSafeJson, error_)) {
-    if (error_.empty()) error_ = "cannot write the page on standard output";
-    return false;
-  }
+  if (!WriteSteps(ScriptSafeJson)) return false;
   page = "</script>\n</div>\n";
   page += "<p class=\"end\" lang=\"en\">" + EscapedText(EndText(end)) + "</p>\n";
   page += "<script>";

@@ -11,25 +11,17 @@
 /// Writes the page as the run goes: each frame a "frame" element of 25 "row"
 /// elements in the console's colours, and once the program has ended an "end"
 /// element saying how; buttons and the arrow keys step through the frames.
-class HtmlPageWriter : public RunWriter {
+class HtmlPageWriter : public StreamWriter {
  public:
   /// A page on the run of program, written to sink.
   HtmlPageWriter(std::string program, ByteSink sink);
 
   bool Frame(const FrameRecord& frame) override;
-  bool Step(std::string_view step) override;
   bool Finish(const ProgramEnd& end) override;
 
  private:
   // The head of the page and what stands above the first frame, once.
   bool Begin();
-  bool Write(std::string_view bytes);
-
-  std::string program_;
-  ByteSink sink_;
-  StepSpool steps_;
-  bool begun_ = false;
-  long frames_ = 0;
 };
 
 /// The whole page of a run held in memory.

@@ -5,15 +5,7 @@
 #include "run_json.h"
 
 RunDocumentWriter::RunDocumentWriter(std::string program, ByteSink sink)
-    : program_(std::move(program)), sink_(std::move(sink)) {}
-
-bool RunDocumentWriter::Write(std::string_view bytes) {
-  if (!sink_(bytes)) {
-    error_ = "cannot write the run on standard output";
-    return false;
-  }
-  return true;
-}
+    : StreamWriter(std::move(program), std::move(sink), "the run") {}
 
 bool RunDocumentWriter::Begin() {
   if (begun_) return true;
@@ -29,8 +21,6 @@ bool RunDocumentWriter::Frame(const FrameRecord& frame) {
   return Write(json);
 }
 
-bool RunDocumentWriter::Step(std::string_view step) { return steps_.Add(step, error_); }
-
 bool RunDocumentWriter::Finish(const ProgramEnd& end) {
   if (!Begin() || !Write("],\"steps\":[")) return false;
   auto commas = [](std::string_view lines) {
@@ -39,10 +29,7 @@ bool RunDocumentWriter::Finish(const ProgramEnd& end) {
       if (byte == '\n') byte = ',';
     return list;
   };
-  if (!steps_.CopyTo(sink_, commas, error_)) {
-    if (error_.empty()) error_ = "cannot write the run on standard output";
-    return false;
-  }
+  if (!WriteSteps(commas)) return false;
   return Write("],\"status\":" + std::to_string(ExitStatusOf(end)) + "}\n");
 }
 

@@ -11,24 +11,16 @@
 /// {"program":NAME,"frames":[FRAME,...],"steps":[STEP,...],"status":N} and a
 /// line feed. Frames go out as they come; steps wait in a temporary file for
 /// the end of the frames.
-class RunDocumentWriter : public RunWriter {
+class RunDocumentWriter : public StreamWriter {
  public:
   /// The document of the run of program, written to sink.
   RunDocumentWriter(std::string program, ByteSink sink);
 
   bool Frame(const FrameRecord& frame) override;
-  bool Step(std::string_view step) override;
   bool Finish(const ProgramEnd& end) override;
 
  private:
   bool Begin();
-  bool Write(std::string_view bytes);
-
-  std::string program_;
-  ByteSink sink_;
-  StepSpool steps_;
-  bool begun_ = false;
-  long frames_ = 0;
 };
 
 /// The whole document of a run held in memory.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 ByteSink FileSink(std::FILE* file) {
   return [file](std::string_view bytes) {
@@ -48,4 +49,23 @@ bool StepSpool::CopyTo(const ByteSink& sink, const std::function<std::string(std
     return false;
   }
   return true;
+}
+
+StreamWriter::StreamWriter(std::string program, ByteSink sink, std::string what)
+    : program_(std::move(program)), sink_(std::move(sink)), what_(std::move(what)) {}
+
+std::string StreamWriter::WriteError() const { return "cannot write " + what_ + " on standard output"; }
+
+bool StreamWriter::Write(std::string_view bytes) {
+  if (!sink_(bytes)) {
+    error_ = WriteError();
+    return false;
+  }
+  return true;
+}
+
+bool StreamWriter::WriteSteps(const std::function<std::string(std::string_view)>& escape) {
+  if (steps_.CopyTo(sink_, escape, error_)) return true;
+  if (error_.empty()) error_ = WriteError();
+  return false;
 }

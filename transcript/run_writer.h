@@ -56,3 +56,33 @@ class StepSpool {
   int open_error_;
   long count_ = 0;
 };
+
+/// A writer of one stream (the page, the run document): its bytes go to a sink
+/// as the run goes, and its steps wait in a spool for the end of the frames.
+class StreamWriter : public RunWriter {
+ public:
+  bool Step(std::string_view step) override { return steps_.Add(step, error_); }
+
+ protected:
+  /// The stream of the run of program, written to sink; what names the stream
+  /// in the message of a failed write ("the page").
+  StreamWriter(std::string program, ByteSink sink, std::string what);
+
+  /// Writes bytes to the sink; false, with why in error_, when it could not.
+  bool Write(std::string_view bytes);
+  /// Writes the steps kept so far, each through escape; false when it could not.
+  bool WriteSteps(const std::function<std::string(std::string_view)>& escape);
+
+  std::string program_;
+  /// Whether what stands above the first frame has been written.
+  bool begun_ = false;
+  /// Frames written so far.
+  long frames_ = 0;
+
+ private:
+  std::string WriteError() const;
+
+  ByteSink sink_;
+  StepSpool steps_;
+  std::string what_;
+};
