@@ -7,7 +7,7 @@
 import { existsSync, readFileSync, readdirSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
-import { keyPresses, send } from './keys.mjs';
+import { keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 
 const [site, root, runsFile] = process.argv.slice(2);
 if (!site || !root || !runsFile) {
@@ -37,13 +37,6 @@ const TIMEOUT = 15000;
 // ---------------------------------------------------------------------------
 // The recorded runs, as the program folders declare them and the build lists
 // them in recorded_runs.tsv: name, program, keys, frames, status, folder.
-
-function recordedRuns() {
-  return readFileSync(runsFile, 'utf8').split('\n').filter(line => line).map(line => {
-    const [name, program, keys, frames, status, workdir] = line.split('\t');
-    return { name, program, keys, frames, status: Number(status), workdir };
-  });
-}
 
 function filesUnder(folder) {
   const names = [];
@@ -75,10 +68,6 @@ async function settled(page, keys) {
            (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= count);
   }, { polling: 'mutation', timeout: TIMEOUT }, keys);
   return screenState(page);
-}
-
-function pipedFrames(path) {
-  return readFileSync(path, 'utf8').split('\f\n').slice(0, -1).map(frame => frame.split('\n').slice(0, 25));
 }
 
 function frameDifference(expected, rows) {
@@ -903,7 +892,7 @@ const server = await serveFolder(site);
 const browser = await launchChromium();
 await browser.defaultBrowserContext().overridePermissions(server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
 try {
-  const runs = recordedRuns();
+  const runs = recordedRuns(runsFile);
   const unchecked = PROGRAMS.filter(program => !runs.some(run => run.program === program));
   check('every program has a recorded run to check', unchecked.length === 0,
         `  none in ${runsFile} for ${unchecked.join(', ') || '-'}`);

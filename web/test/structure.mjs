@@ -9,7 +9,7 @@
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join, relative, resolve } from 'node:path';
-import { keyPresses, send } from './keys.mjs';
+import { keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 
 const [site, root, runsFile, ...rest] = process.argv.slice(2);
 // A program an option names, from the folder the test started in.
@@ -290,17 +290,6 @@ async function predictMode(browser) {
 
 // The recorded runs, as the program folders declare them and the build lists
 // them in recorded_runs.tsv: name, program, keys, frames, status, folder.
-function recordedRuns() {
-  return readFileSync(runsFile, 'utf8').split('\n').filter(line => line).map(line => {
-    const [name, program, keys, frames, status, workdir] = line.split('\t');
-    return { name, program, keys, frames, status: Number(status), workdir };
-  });
-}
-
-function pipedFrames(path) {
-  return readFileSync(path, 'utf8').split('\f\n').slice(0, -1).map(frame => frame.split('\n').slice(0, 25));
-}
-
 async function screenState(page) {
   return page.evaluate(() => {
     const screen = document.getElementById('screen'), panel = document.getElementById('structure');
@@ -527,7 +516,7 @@ const started = Date.now();
 const server = await serveFolder(site);
 const browser = await launchChromium();
 try {
-  const runs = recordedRuns();
+  const runs = recordedRuns(runsFile);
   const jobs = [['drawings', () => drawings(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),

@@ -1,5 +1,20 @@
-// The keys of a key script as a person types them in the page: the tests of the
-// page and of its structure panel replay the recorded runs' keys through these.
+// The recorded runs as the tests of the page and of its structure panel replay
+// them: the list the build writes, their piped frames, and their key scripts
+// typed as a person types them in the page.
+import { readFileSync } from 'node:fs';
+
+// The runs the list names, one a line: name, program, keys, frames, status, folder.
+export function recordedRuns(runsFile) {
+  return readFileSync(runsFile, 'utf8').split('\n').filter(line => line).map(line => {
+    const [name, program, keys, frames, status, workdir] = line.split('\t');
+    return { name, program, keys, frames, status: Number(status), workdir };
+  });
+}
+
+// The rows of every frame of a piped run's output.
+export function pipedFrames(path) {
+  return readFileSync(path, 'utf8').split('\f\n').slice(0, -1).map(frame => frame.split('\n').slice(0, 25));
+}
 
 // The key presses a byte stream stands for, read as the piped host reads it.
 export function keyPresses(bytes) {
