@@ -25,8 +25,7 @@ std::vector<std::int64_t> Cards(const JsonValue& set) {
 std::int64_t Position(const JsonValue& card) { return card.Field("Suit").number * 8 + card.Field("Rank").number; }
 
 RecordedRun WholeDeal() {
-  std::string root = std::getenv("TEST_DATA_ROOT");
-  return RunRecorded(RECORDING_PROGRAM, root + "/cardpack/testdata/whole_deal.keys", root + "/cardpack");
+  return RunRecordedScript(RECORDING_PROGRAM, "cardpack", "whole_deal.keys");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::vector<std::string> SampleLines() {
 }  // namespace
 
 TEST(FilelistSteps, TheListWindowHoldsTheHeaderAndEveryLineIsAStep) {
-  RecordedRun run = RunRecorded(RECORDING_PROGRAM, Root() + "/filelist/testdata/varosok.keys", Root() + "/filelist");
+  RecordedRun run = RunRecordedScript(RECORDING_PROGRAM, "filelist", "varosok.keys");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.steps[0]["globals"].Names(),
             (std::vector<std::string>{"WindowTable", "StartScreen", "CreditWindow", "ListWindow", "LastKey"}));

@@ -31,8 +31,7 @@ std::string Held(const JsonValue& step) {
 }
 
 RecordedRun FourKeys() {
-  std::string root = std::getenv("TEST_DATA_ROOT");
-  return RunRecorded(RECORDING_PROGRAM, root + "/heapdemo/testdata/four_keys.keys", root + "/heapdemo");
+  return RunRecordedScript(RECORDING_PROGRAM, "heapdemo", "four_keys.keys");
 }
 
 }  // namespace

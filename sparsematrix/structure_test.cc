@@ -62,8 +62,7 @@ Cells Stored(const JsonValue& step, const std::string& name, std::set<std::strin
 }
 
 RecordedRun WholeSequence() {
-  std::string root = std::getenv("TEST_DATA_ROOT");
-  return RunRecorded(RECORDING_PROGRAM, root + "/sparsematrix/testdata/whole_sequence.keys", root + "/sparsematrix");
+  return RunRecordedScript(RECORDING_PROGRAM, "sparsematrix", "whole_sequence.keys");
 }
 
 // Cells (r, c) for which keep(r, c) holds, of value value(r, c), on order 5.

@@ -22,8 +22,7 @@ namespace {
 using Grid = std::array<std::array<double, 3>, 3>;
 
 RecordedRun RunWith(const std::string& keys) {
-  std::string root = std::getenv("TEST_DATA_ROOT");
-  return RunRecorded(RECORDING_PROGRAM, root + "/specmatrix/testdata/" + keys, root + "/specmatrix");
+  return RunRecordedScript(RECORDING_PROGRAM, "specmatrix", keys);
 }
 
 double ValueOf(const JsonValue& real) {

@@ -12,8 +12,7 @@
 namespace {
 
 RecordedRun RunWith(const std::string& keys) {
-  std::string root = std::getenv("TEST_DATA_ROOT");
-  return RunRecorded(RECORDING_PROGRAM, root + "/weekdays/testdata/" + keys, root + "/weekdays");
+  return RunRecordedScript(RECORDING_PROGRAM, "weekdays", keys);
 }
 
 }  // namespace

@@ -16,8 +16,7 @@
 namespace {
 
 RecordedRun FiveKeys() {
-  std::string root = std::getenv("TEST_DATA_ROOT");
-  return RunRecorded(RECORDING_PROGRAM, root + "/windemo/testdata/five_keys.keys", root + "/windemo");
+  return RunRecordedScript(RECORDING_PROGRAM, "windemo", "five_keys.keys");
 }
 
 const JsonValue& Window(const JsonValue& step, const std::string& name) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -40,4 +41,9 @@ RecordedRun RunRecorded(const std::string& program, const std::string& keys_file
     run.steps.push_back(std::move(*value));
   }
   return run;
+}
+
+RecordedRun RunRecordedScript(const std::string& program, const std::string& name, const std::string& keys) {
+  std::string folder = std::string(std::getenv("TEST_DATA_ROOT")) + "/" + name;
+  return RunRecorded(program, folder + "/testdata/" + keys, folder);
 }

@@ -24,3 +24,7 @@ struct RecordedRun {
 
 /// Runs program (a path) in folder with the bytes of keys_file on its standard input.
 RecordedRun RunRecorded(const std::string& program, const std::string& keys_file, const std::string& folder);
+
+/// Runs program in the folder name of the source tree the tests are given
+/// (TEST_DATA_ROOT) with the key script testdata/keys of that folder.
+RecordedRun RunRecordedScript(const std::string& program, const std::string& name, const std::string& keys);
