@@ -33,11 +33,14 @@ EM_JS(int, web_page_takes_frames, (), { return typeof Module.consolePage.frame =
 EM_JS(int, web_page_takes_steps, (), { return typeof Module.consolePage.step == "function"; });
 // A step runs to kilobytes and comes at every operation: handed over with its
 // length, so that the page decodes it without first looking for its end.
+// One decoder for them all.
 EM_JS(void, web_frame, (const char* json, std::size_t length), {
-  Module.consolePage.frame(new TextDecoder().decode(HEAPU8.subarray(json, json + length)));
+  Module.jsonDecoder = Module.jsonDecoder || new TextDecoder();
+  Module.consolePage.frame(Module.jsonDecoder.decode(HEAPU8.subarray(json, json + length)));
 });
 EM_JS(void, web_step, (const char* json, std::size_t length), {
-  Module.consolePage.step(new TextDecoder().decode(HEAPU8.subarray(json, json + length)));
+  Module.jsonDecoder = Module.jsonDecoder || new TextDecoder();
+  Module.consolePage.step(Module.jsonDecoder.decode(HEAPU8.subarray(json, json + length)));
 });
 // clang-format on
 
