@@ -373,6 +373,39 @@ async function touchKeys(browser, server) {
   const focus = await page.evaluate(() => document.activeElement.localName);
   check('probe: tapping touch keys does not bring up the system keyboard', focus !== 'textarea', `  focus on ${focus}`);
   await page.close();
+  await touchKeysOverTheSystemKeyboard(browser, server);
+}
+
+// With the system keyboard open a phone's window is as short as what the
+// keyboard leaves of it (the page asks for that: interactive-widget=
+// resizes-content); headless Chromium has no system keyboard, so a window that
+// short stands in for one. Wherever the page is scrolled the touch keys stay
+// in sight while any of the screen is, and tapping them keeps the key box's
+// focus, so the keyboard stays.
+async function touchKeysOverTheSystemKeyboard(browser, server) {
+  const page = await openProbe(browser, server, { width: 360, height: 300, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.focus('#keyboard');
+  const scrolls = {
+    'the top of the page': () => scrollTo(0, 0),
+    'the screen\'s first row': () => document.getElementById('screen').firstElementChild.scrollIntoView({ block: 'start' }),
+    'the screen\'s last row': () => document.getElementById('screen').lastElementChild.scrollIntoView({ block: 'start' }),
+  };
+  let count = 0;
+  for (const [scrolled, scroll] of Object.entries(scrolls)) {
+    await page.evaluate(scroll);
+    const hidden = await page.$$eval('#touch-keys button', buttons => buttons.filter(button => {
+      const box = button.getBoundingClientRect();
+      return box.top < 0 || box.bottom > innerHeight || box.left < 0 || box.right > innerWidth;
+    }).map(button => button.dataset.key));
+    check(`probe: over the system keyboard, scrolled to ${scrolled}, every touch key is in sight`, hidden.length === 0,
+          `  out of sight: ${hidden.join(' ')}`);
+    await page.tap('#touch-keys [data-key=Enter]');
+    const shown = await settled(page, ++count);
+    const focus = await page.evaluate(() => document.activeElement.id);
+    check(`probe: over the system keyboard, scrolled to ${scrolled}, a tapped key counts and the key box keeps the focus`,
+          shown.rows[1].trim() === `${count}: 13` && focus === 'keyboard', `  row 2: ${shown.rows[1]}, focus on ${focus}`);
+  }
+  await page.close();
 }
 
 async function chord(page, modifier, key) {
