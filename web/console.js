@@ -588,7 +588,8 @@ function ended(outcome) {
 
 // The page's script hands over the program as soon as its modules are in: the
 // WebAssembly as a string of one character a byte (NAME.wasm.js), compiled
-// here at once, and run to its first screen without waiting for anything.
+// here at once and run to its first screen in the same go (but for the files
+// it opens), so that the browser does nothing else in between.
 export function startProgram(createProgram, wasmText) {
   try {
     const bytes = new Uint8Array(wasmText.length);
