@@ -290,9 +290,9 @@ class StepStore {
     if (this.latest) diff(this.latest, step, [], changes);
     // A step that changes no value of the program (a wait, say) is quiet.
     const quiet = this.latest !== null && changes.every(([path]) => path[0] !== 'globals' && path[0] !== 'heap');
+    let size = 0;
+    for (const [path, t] of changes) size += path.length * 4 + (t ? t.length : 0);
     if (this.latest && canonical) {
-      let size = 0;
-      for (const [path, t] of changes) size += path.length * 4 + (t ? t.length : 0);
       this.sinceWhole += size;
       // A whole step again once the changes since the last one weigh half as
       // much: memory stays within three times the changes, and a step is
@@ -302,6 +302,9 @@ class StepStore {
     if (!entry) {
       entry = { whole: text };
       this.sinceWhole = 0;
+      // What it changed is kept too when it weighs little beside it, so that
+      // saying so needs no comparison of two whole steps.
+      if (this.latest && size * 4 < text.length) entry.changes = changes;
     }
     if (!canonical) entry.canonical = false;
     if (quiet) entry.quiet = true;
@@ -528,7 +531,8 @@ function restHtml(ctx, drawnGlobals, drawnHeap) {
   let html = '';
   for (const [name, v] of Object.entries(ctx.state.globals ?? {}))
     if (!drawnGlobals.has(name)) html += namedHtml(name, v, ctx, ['globals', name]);
-  const heap = Object.entries(ctx.state.heap ?? {}).filter(([id]) => !drawnHeap(id));
+  const heap = [];
+  for (const id in ctx.state.heap ?? {}) if (!drawnHeap(id)) heap.push([id, ctx.state.heap[id]]);
   if (heap.length) {
     html += `<h3>${esc(T.heap)}</h3><div class="sp-heap">`;
     for (const [id, v] of heap)
@@ -819,7 +823,7 @@ function sparseSvg(name, m, ctx, mine) {
   const S = Math.max(5, Math.min(34, Math.floor(560 / order)));
   const X0 = 22, Y0 = 22, size = X0 + S * order + 4;
   const cx = c => X0 + (c - 0.5) * S, cy = r => Y0 + (r - 0.5) * S;
-  let svg = svgStart(size, size, name) +
+  let svg = svgStart(size, size, name).replace('<svg ', `<svg data-sparse="${esc(name)}" `) +
     `<rect class="sp-area" x="${X0}" y="${Y0}" width="${S * (f.Order || 0)}" height="${S * (f.Order || 0)}"/>`;
   const step = order > 20 ? 10 : 1;
   for (let k = 1; k <= order; ++k) {
@@ -862,10 +866,33 @@ function sparseSvg(name, m, ctx, mine) {
   const box = `h${(half * 2).toFixed(1)}v${(half * 2).toFixed(1)}h${(-half * 2).toFixed(1)}z`;
   const big = S >= 18;
   const values = new Map();
+  // The pieces of the long paths a node adds, kept from draw to draw with what
+  // places them (its cell, where its links end): a far jump formats only the
+  // nodes that came or moved. Forgotten when the cells change size, or when
+  // it holds many more nodes than are drawn (freed ones).
+  let memo = ctx.memo.get(name);
+  if (!memo || memo.S !== S || memo.pieces.size > nodes.size * 2 + 10000) ctx.memo.set(name, memo = { S, pieces: new Map() });
   for (const [id, node] of nodes) {
     const n = node.fields, x = cx(n.Column), y = cy(n.Row);
-    values.set(`${n.Row},${n.Column}`, n.Value);
+    values.set(n.Row * 65536 + n.Column, n.Value);
     const right = isRef(n.NextInRow) && heap[n.NextInRow.ref], down = isRef(n.NextInColumn) && heap[n.NextInColumn.ref];
+    if (many && !touchedIds.has(id)) {
+      const column = isRecord(right) ? right.fields.Column : null, row = isRecord(down) ? down.fields.Row : null;
+      let piece = memo.pieces.get(id);
+      if (!piece || piece.r !== n.Row || piece.c !== n.Column || piece.column !== column || piece.row !== row) {
+        const before = [rowPath, columnPath];
+        rowPath = columnPath = '';
+        if (column !== null) link(x, y, cx(column), y, true, false);
+        if (row !== null) link(x, y, x, cy(row), false, false);
+        piece = { r: n.Row, c: n.Column, column, row, rowPath, columnPath, square: `M${(x - half).toFixed(1)} ${(y - half).toFixed(1)}${box}` };
+        memo.pieces.set(id, piece);
+        [rowPath, columnPath] = before;
+      }
+      rowPath += piece.rowPath;
+      columnPath += piece.columnPath;
+      squares += piece.square;
+      continue;
+    }
     if (isRecord(right)) link(x, y, cx(right.fields.Column), y, true, nodeChanged(id, 'NextInRow'));
     if (isRecord(down)) link(x, y, x, cy(down.fields.Row), false, nodeChanged(id, 'NextInColumn'));
     const changed = nodeChanged(id, 'Value');
@@ -882,7 +909,7 @@ function sparseSvg(name, m, ctx, mine) {
     links = `<path class="sp-arrow sp-rowlink" d="${rowPath}"/><path class="sp-arrow sp-collink" d="${columnPath}"/>`;
     boxes = `<g class="sp-node"><path d="${squares}"/></g>` + boxes;
   }
-  return svg.replace('<svg ', `<svg data-sparse="${esc(name)}" `) + `<g class="sp-links">${links}</g>` + boxes + changedLinks + '</svg>';
+  return svg + `<g class="sp-links">${links}</g>` + boxes + changedLinks + '</svg>';
 }
 
 LAYOUTS.sparsematrix = ctx => {
@@ -901,8 +928,9 @@ LAYOUTS.sparsematrix = ctx => {
             `<p class="sp-readout" data-readout="${esc(name)}" aria-hidden="true"></p></div>`;
   }
   html += '</div>';
-  const loose = Object.entries(ctx.state.heap ?? {}).filter(([id, v]) => !mine.has(id) && isRecord(v) && v.type === 'MatrixNode');
-  if (loose.length) html += `<p class="sp-note">${esc(T.unreachable(loose.length))}</p>`;
+  let loose = 0;
+  for (const id in ctx.state.heap ?? {}) if (!mine.has(id) && isRecord(ctx.state.heap[id]) && ctx.state.heap[id].type === 'MatrixNode') ++loose;
+  if (loose) html += `<p class="sp-note">${esc(T.unreachable(loose))}</p>`;
   return { html, globals: new Set(names), heap: id => mine.has(String(id)) };
 };
 
@@ -1063,6 +1091,7 @@ function create(container, options = {}) {
 
   let shown = null;        // the step shown, null at the present
   let readouts = {};       // where the sparse matrices' cells are, to read values off
+  const memo = new Map();  // what a layout keeps from draw to draw, by name
   let drawn = -1;          // the step last drawn
   let scheduled = false;
   const look = { bytes: false, outline: false, chosen: {} };
@@ -1100,7 +1129,7 @@ function create(container, options = {}) {
     const said = told === null ? [T.first] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state)) : [T.nothing];
     if (told && told.length > 8) said.push(T.more(told.length - 8));
     words.textContent = (changer !== index && told?.length ? stepHead(changer).label + ': ' : '') + said.join('; ');
-    const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen, readouts: {} };
+    const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen, readouts: {}, memo };
     readouts = ctx.readouts;
     const layout = LAYOUTS[program]?.(ctx);
     const drawnGlobals = layout?.globals ?? new Set();
@@ -1252,7 +1281,7 @@ function create(container, options = {}) {
     const column = Math.floor(((event.clientX - box.left) * scale - at.X0) / at.S) + 1;
     const row = Math.floor(((event.clientY - box.top) * scale - at.Y0) / at.S) + 1;
     const readout = view.querySelector(`[data-readout="${CSS.escape(name)}"]`);
-    if (readout) readout.textContent = row >= 1 && column >= 1 ? `(${row},${column}) = ${at.values.get(`${row},${column}`) ?? at.DefaultValue}` : '';
+    if (readout) readout.textContent = row >= 1 && column >= 1 ? `(${row},${column}) = ${at.values.get(row * 65536 + column) ?? at.DefaultValue}` : '';
   });
   view.addEventListener('click', event => {
     const choice = event.target.closest?.('[data-choose]');
@@ -1313,7 +1342,7 @@ function create(container, options = {}) {
       let whole = 0, odd = 0, characters = 0;
       for (const entry of store.entries) {
         if ('whole' in entry) { ++whole; characters += entry.whole.length; }
-        else for (const [path, text] of entry.changes) characters += path.length * 4 + (text?.length ?? 0);
+        for (const [path, text] of entry.changes ?? []) characters += path.length * 4 + (text?.length ?? 0);
         if (entry.canonical === false) ++odd;
       }
       return { steps: store.entries.length, whole, notCanonical: odd, characters };
