@@ -655,22 +655,25 @@ LAYOUTS.eventsim = ctx => {
     html += svgStart(40 + CW * PER_ROW, height, 'TheLanes');
     // The cells that did not change are two paths (empty, held), the changed
     // ones a shape each, and the times come last: what a step changes, a few
-    // shapes and the places of the times, is all the browser draws again.
-    let y0 = 10, empty = '', held = '', changedCells = '', times = '';
+    // shapes and the places of the times, is all the browser draws again, and
+    // all the page writes (filled in, see fill()).
+    let y0 = 10, empty = '', held = '';
+    const changedCells = [], times = [];
     lanes.items.forEach((lane, l) => {
       html += text(12, y0 + H / 2 + 4, lanes.base + l, 'sp-title');
       cellsOf[l].forEach((cell, c) => {
         const cf = fields(cell), x = 26 + (c % PER_ROW) * CW, y = y0 + Math.floor(c / PER_ROW) * ROW;
         const changed = touched(ctx.changed, ['globals', 'TheLanes', 'items', l, 'items', c]);
-        if (changed) changedCells += `<rect class="sp-cell${cf.Empty ? '' : ' sp-held'} sp-changed" x="${x}" y="${y}" width="${CW - 1}" height="${H}"/>`;
+        if (changed) changedCells.push(['rect', { class: `sp-cell${cf.Empty ? '' : ' sp-held'} sp-changed`, x, y, width: CW - 1, height: H }]);
         else if (cf.Empty) empty += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
         else held += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
-        if (!cf.Empty) times += `<text class="sp-lanev" transform="translate(${x + CW - 3} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
+        if (!cf.Empty) times.push(['text', { class: 'sp-lanev', transform: `translate(${x + CW - 3} ${y + H - 3}) rotate(-90)` }, String(cf.Value)]);
         if (c % PER_ROW === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 10, lane.base + c, 'sp-index');
       });
       y0 += rowsOf(cellsOf[l]) * ROW + 10;
     });
-    html += `<path class="sp-cell" d="${empty}"/><path class="sp-cell sp-held" d="${held}"/>${changedCells}${times}`;
+    html += '<g data-live="lanes"></g>';
+    ctx.live.lanes = [['path', { class: 'sp-cell', d: empty }], ['path', { class: 'sp-cell sp-held', d: held }], ...changedCells, ...times];
     html += '</svg>';
   }
   return { html, globals: new Set(['Tick', 'QueueError', ...queues, ...(lanes ? ['TheLanes'] : [])]) };
@@ -906,8 +909,11 @@ function sparseSvg(name, m, ctx, mine) {
   }
   ctx.readouts[name] = { X0, Y0, S, size, values, DefaultValue: f.DefaultValue };
   if (many) {
-    links = `<path class="sp-arrow sp-rowlink" d="${rowPath}"/><path class="sp-arrow sp-collink" d="${columnPath}"/>`;
-    boxes = `<g class="sp-node"><path d="${squares}"/></g>` + boxes;
+    // The three long paths are filled in (see fill()).
+    ctx.live['links ' + name] = [['path', { class: 'sp-arrow sp-rowlink', d: rowPath }], ['path', { class: 'sp-arrow sp-collink', d: columnPath }]];
+    ctx.live['nodes ' + name] = [['path', { d: squares }]];
+    return svg + `<g class="sp-links" data-live="links ${esc(name)}"></g><g class="sp-node" data-live="nodes ${esc(name)}"></g>` +
+           boxes + changedLinks + '</svg>';
   }
   return svg + `<g class="sp-links">${links}</g>` + boxes + changedLinks + '</svg>';
 }
@@ -1037,7 +1043,8 @@ function morph(live, next) {
       for (let i = 0; i < to.length; ++i) if (old.getAttribute(to[i].name) !== to[i].value) old.setAttribute(to[i].name, to[i].value);
       // A box ticked or not follows the drawing, whatever the user did to it.
       if (old.nodeName === 'INPUT') old.checked = now.defaultChecked;
-      morph(old, now);
+      // What a layout fills in itself is not in the HTML.
+      if (!now.hasAttribute('data-live')) morph(old, now);
     } else if (old.nodeValue !== now.nodeValue) {
       old.nodeValue = now.nodeValue;
     }
@@ -1048,6 +1055,43 @@ function morph(live, next) {
     const following = old.nextSibling;
     old.remove();
     old = following;
+  }
+}
+
+// The long lists of shapes a step moves (the events along the lanes, the
+// paths of a big matrix) are filled in by the layout itself into an element
+// <... data-live="NAME"> of its HTML, from ctx.live[NAME]: items [tag,
+// {attribute: value}, text], the same attributes in the same order for every
+// item of a tag. Only what differs from the items the element shows is
+// written: no HTML to parse, no attributes to read back.
+const filled = new WeakMap();   // the element -> the items it shows
+
+function fill(parent, items) {
+  const shown = filled.get(parent) ?? [];
+  filled.set(parent, items);
+  let child = parent.firstChild;
+  items.forEach(([tag, attributes, text], i) => {
+    const was = shown[i];
+    if (was?.[0] === tag && child) {
+      for (const name in attributes) if (was[1][name] !== attributes[name]) child.setAttribute(name, attributes[name]);
+      if (text !== was[2]) child.textContent = text ?? '';
+      child = child.nextSibling;
+      return;
+    }
+    const element = document.createElementNS(parent.namespaceURI, tag);
+    for (const name in attributes) element.setAttribute(name, attributes[name]);
+    if (text !== undefined) element.textContent = text;
+    if (child) {
+      parent.replaceChild(element, child);
+    } else {
+      parent.append(element);
+    }
+    child = element.nextSibling;
+  });
+  while (child) {
+    const next = child.nextSibling;
+    child.remove();
+    child = next;
   }
 }
 
@@ -1129,11 +1173,12 @@ function create(container, options = {}) {
     const said = told === null ? [T.first] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state)) : [T.nothing];
     if (told && told.length > 8) said.push(T.more(told.length - 8));
     words.textContent = (changer !== index && told?.length ? stepHead(changer).label + ': ' : '') + said.join('; ');
-    const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen, readouts: {}, memo };
+    const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen, readouts: {}, memo, live: {} };
     readouts = ctx.readouts;
     const layout = LAYOUTS[program]?.(ctx);
     const drawnGlobals = layout?.globals ?? new Set();
     update(view, (layout?.html ?? '') + restHtml(ctx, drawnGlobals, layout?.heap ?? (() => false)));
+    for (const element of view.querySelectorAll('[data-live]')) fill(element, ctx.live[element.dataset.live] ?? []);
     outline(state);
   }
 

@@ -291,7 +291,7 @@ async function farJumps(browser) {
   const wrong = shown.find(([, jumped, alone]) => jumped !== alone);
   check('far jumps: a step shown from far off shows it as it is', !wrong,
         wrong ? `  step ${wrong[0]}:\n  alone  ${wrong[2].slice(0, 300)}\n  jumped ${wrong[1].slice(0, 300)}` : '');
-  check('far jumps: the run is big enough to be drawn as long paths', shown.every(([, jumped]) => jumped.includes('<g class="sp-node"><path d="M')));
+  check('far jumps: the run is big enough to be drawn as long paths', shown.every(([, jumped]) => jumped.includes('<g class="sp-node" data-live="nodes m"><path d="M')));
   await page.close();
 }
 
