@@ -532,7 +532,7 @@ function restHtml(ctx, drawnGlobals, drawnHeap) {
   for (const [name, v] of Object.entries(ctx.state.globals ?? {}))
     if (!drawnGlobals.has(name)) html += namedHtml(name, v, ctx, ['globals', name]);
   const heap = [];
-  for (const id in ctx.state.heap ?? {}) if (!drawnHeap(id)) heap.push([id, ctx.state.heap[id]]);
+  if (!drawnHeap.all) for (const id in ctx.state.heap ?? {}) if (!drawnHeap(id)) heap.push([id, ctx.state.heap[id]]);
   if (heap.length) {
     html += `<h3>${esc(T.heap)}</h3><div class="sp-heap">`;
     for (const [id, v] of heap)
@@ -853,16 +853,19 @@ function sparseSvg(name, m, ctx, mine) {
     else if (many) row ? (rowPath += d) : (columnPath += d);
     else links += `<path class="sp-arrow ${row ? 'sp-rowlink' : 'sp-collink'}" d="${d}" marker-end="url(#sp-head)"/>`;
   };
+  // Whether anything in the heads changed, so that the rest need no asking.
+  const rowsChanged = touched(ctx.changed, ['globals', name, 'fields', 'RowHeads']);
+  const columnsChanged = touched(ctx.changed, ['globals', name, 'fields', 'ColumnHeads']);
   rowHeads.forEach((ref, i) => {
     const node = isRef(ref) && heap[ref.ref];
     if (!isRecord(node)) return;
-    const changed = isChanged(ctx.changed, ['globals', name, 'fields', 'RowHeads', 'items', i]);
+    const changed = rowsChanged && isChanged(ctx.changed, ['globals', name, 'fields', 'RowHeads', 'items', i]);
     link(X0 - half - 4, cy(node.fields.Row), cx(node.fields.Column), cy(node.fields.Row), true, changed);
   });
   columnHeads.forEach((ref, i) => {
     const node = isRef(ref) && heap[ref.ref];
     if (!isRecord(node)) return;
-    const changed = isChanged(ctx.changed, ['globals', name, 'fields', 'ColumnHeads', 'items', i]);
+    const changed = columnsChanged && isChanged(ctx.changed, ['globals', name, 'fields', 'ColumnHeads', 'items', i]);
     link(cx(node.fields.Column), Y0 - half - 4, cx(node.fields.Column), cy(node.fields.Row), false, changed);
   });
   let boxes = '', squares = '';
@@ -934,10 +937,14 @@ LAYOUTS.sparsematrix = ctx => {
             `<p class="sp-readout" data-readout="${esc(name)}" aria-hidden="true"></p></div>`;
   }
   html += '</div>';
+  // Mostly every heap entry is a node drawn: then none is left to look for.
+  const heap = ctx.state.heap ?? {}, ids = Object.keys(heap);
   let loose = 0;
-  for (const id in ctx.state.heap ?? {}) if (!mine.has(id) && isRecord(ctx.state.heap[id]) && ctx.state.heap[id].type === 'MatrixNode') ++loose;
+  if (ids.length > mine.size) for (const id of ids) if (!mine.has(id) && isRecord(heap[id]) && heap[id].type === 'MatrixNode') ++loose;
   if (loose) html += `<p class="sp-note">${esc(T.unreachable(loose))}</p>`;
-  return { html, globals: new Set(names), heap: id => mine.has(String(id)) };
+  const drawnHeap = id => mine.has(String(id));
+  drawnHeap.all = ids.length === mine.size;
+  return { html, globals: new Set(names), heap: drawnHeap };
 };
 
 // windemo, filelist: the twelve window records, each with a small picture of
