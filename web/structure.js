@@ -961,10 +961,11 @@ function windowsLayout(ctx) {
     const entry = table.base + i, f = fields(w), path = ['globals', 'WindowTable', 'items', i];
     const rows = fields(f.Image).rows ?? [];
     const changed = touched(ctx.changed, path);
+    ctx.live[`picture ${i}`] = rows.join('\n');
     const rect = `left:${(f.Left - 1) / 0.8}%;top:${(f.Top - 1) * 4}%;width:${(f.Right - f.Left + 1) / 0.8}%;height:${(f.Bottom - f.Top + 1) * 4}%`;
     html += `<div class="sp-window${changed ? ' sp-touched' : ''}${f.Active ? ' sp-active' : ''}">` +
             `<div class="sp-type">${entry} ${esc(names[entry] ?? WINDOW_NAMES[entry] ?? '')}</div>` +
-            `<div class="sp-picture"><pre>${esc(rows.join('\n'))}</pre>` +
+            `<div class="sp-picture"><pre data-live="picture ${i}"></pre>` +
             (f.Right >= f.Left ? `<div class="sp-rect" style="${rect}"></div>` : '') + '</div>';
     for (const field of ['Left', 'Top', 'Right', 'Bottom', 'Title', 'Background', 'Foreground', 'Active', 'CursorX', 'CursorY'])
       if (field in f) html += `<div class="sp-field${field === 'Title' ? ' sp-wide' : ''}"><span class="sp-name">${field}</span>${valueHtml(f[field], ctx, [...path, 'fields', field])}</div>`;
@@ -1070,12 +1071,21 @@ function morph(live, next) {
 // <... data-live="NAME"> of its HTML, from ctx.live[NAME]: items [tag,
 // {attribute: value}, text], the same attributes in the same order for every
 // item of a tag. Only what differs from the items the element shows is
-// written: no HTML to parse, no attributes to read back.
+// written: no HTML to parse, no attributes to read back. Items that are a
+// text are the element's text.
 const filled = new WeakMap();   // the element -> the items it shows
 
 function fill(parent, items) {
   const shown = filled.get(parent) ?? [];
   filled.set(parent, items);
+  if (typeof items === 'string') {
+    // The text node kept, so that the browser shapes again only what differs.
+    const node = parent.firstChild;
+    if (items === shown) return;
+    if (node?.nodeType === Node.TEXT_NODE && !node.nextSibling && items) node.nodeValue = items;
+    else parent.textContent = items;
+    return;
+  }
   let child = parent.firstChild;
   items.forEach(([tag, attributes, text], i) => {
     const was = shown[i];
