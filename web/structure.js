@@ -640,11 +640,17 @@ LAYOUTS.eventsim = ctx => {
   html += `<div class="sp-global"><span class="sp-name">Tick</span>${valueHtml(g.Tick, ctx, ['globals', 'Tick'])}</div>`;
   if ('QueueError' in g) html += namedHtml('QueueError', g.QueueError, ctx, ['globals', 'QueueError']);
   html += '</div>';
+  // Each drawing a piece of its own (see update()): the lanes' drawing, but
+  // for what is filled in, stays the same from step to step.
+  const pieces = [html];
+  html = '';
   if (queues.length) {
     html += svgStart(220 * queues.length, 230, queues.join(', '));
     queues.forEach((name, i) => { html += `<g transform="translate(${i * 220} 0)">${ringSvg(name, g[name], ctx)}</g>`; });
     html += '</svg>';
   }
+  pieces.push(html);
+  html = '';
   if (lanes) {
     // A lane is drawn in two rows of 40 cells, entry first, so that it stays
     // readable beside the screen.
@@ -676,7 +682,8 @@ LAYOUTS.eventsim = ctx => {
     ctx.live.lanes = [['path', { class: 'sp-cell', d: empty }], ['path', { class: 'sp-cell sp-held', d: held }], ...changedCells, ...times];
     html += '</svg>';
   }
-  return { html, globals: new Set(['Tick', 'QueueError', ...queues, ...(lanes ? ['TheLanes'] : [])]) };
+  pieces.push(html);
+  return { html: pieces, globals: new Set(['Tick', 'QueueError', ...queues, ...(lanes ? ['TheLanes'] : [])]) };
 };
 
 // cardpack: Table and Hand as 4 x 8 grids by suit and rank.
@@ -1020,25 +1027,44 @@ function question(changes, before, after) {
 // and a new tree for the whole view would have the browser style, lay out and
 // shape the text of every piece again (most of the time a step took).
 
-const updated = new WeakMap();   // the view -> the HTML it shows
+// The HTML comes in pieces (a layout's drawings one by one, the rest): a
+// piece that is the same as the one shown is left as it is, unread.
+const updated = new WeakMap();   // the view -> [{html, count}]: the pieces it shows, how many nodes each
 let scratch = null;
 
-function update(view, html) {
-  if (updated.get(view) === html) return;
-  updated.set(view, html);
+function update(view, pieces) {
+  const shown = updated.get(view) ?? [];
   scratch ??= document.createElement('template');
-  scratch.innerHTML = html;
-  morph(view, scratch.content);
+  let node = view.firstChild;
+  updated.set(view, pieces.map((html, i) => {
+    let end = node;
+    for (let k = 0; k < (shown[i]?.count ?? 0); ++k) end = end?.nextSibling ?? null;
+    if (shown[i]?.html === html) {
+      node = end;
+      return shown[i];
+    }
+    scratch.innerHTML = html;
+    const count = scratch.content.childNodes.length;
+    morph(view, scratch.content, node, end);
+    node = end;
+    return { html, count };
+  }));
+  while (node) {
+    const following = node.nextSibling;
+    node.remove();
+    node = following;
+  }
 }
 
-// Makes the children of live those of next, keeping each node that stays in
-// its place (its element, its focus, its laid-out text).
-function morph(live, next) {
-  let old = live.firstChild, now = next.firstChild;
+// Makes the children of live from first to end (not included; null: the
+// last) those of next, keeping each node that stays in its place (its
+// element, its focus, its laid-out text).
+function morph(live, next, first = live.firstChild, end = null) {
+  let old = first === end ? null : first, now = next.firstChild;
   while (now) {
     const following = now.nextSibling;
     if (!old) {
-      live.append(now);
+      live.insertBefore(now, end);
       now = following;
       continue;
     }
@@ -1056,11 +1082,11 @@ function morph(live, next) {
     } else if (old.nodeValue !== now.nodeValue) {
       old.nodeValue = now.nodeValue;
     }
-    old = old.nextSibling;
+    old = old.nextSibling === end ? null : old.nextSibling;
     now = following;
   }
   while (old) {
-    const following = old.nextSibling;
+    const following = old.nextSibling === end ? null : old.nextSibling;
     old.remove();
     old = following;
   }
@@ -1167,7 +1193,7 @@ function create(container, options = {}) {
     slider.value = String(index);
     if (index < 0) {
       label.textContent = T.none;
-      update(view, '');
+      update(view, []);
       words.textContent = '';
       return;
     }
@@ -1194,7 +1220,7 @@ function create(container, options = {}) {
     readouts = ctx.readouts;
     const layout = LAYOUTS[program]?.(ctx);
     const drawnGlobals = layout?.globals ?? new Set();
-    update(view, (layout?.html ?? '') + restHtml(ctx, drawnGlobals, layout?.heap ?? (() => false)));
+    update(view, [].concat(layout?.html ?? [], restHtml(ctx, drawnGlobals, layout?.heap ?? (() => false))));
     for (const element of view.querySelectorAll('[data-live]')) fill(element, ctx.live[element.dataset.live] ?? []);
     outline(state);
   }
