@@ -673,13 +673,16 @@ LAYOUTS.eventsim = ctx => {
         if (changed) changedCells.push(['rect', { class: `sp-cell${cf.Empty ? '' : ' sp-held'} sp-changed`, x, y, width: CW - 1, height: H }]);
         else if (cf.Empty) empty += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
         else held += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
-        if (!cf.Empty) times.push(['text', { class: 'sp-lanev', transform: `translate(${x + CW - 3} ${y + H - 3}) rotate(-90)` }, String(cf.Value)]);
+        // Turned to run upwards from the cell's lower right corner.
+        if (!cf.Empty) times.push(['tspan', { x: 3 - y - H, y: x + CW - 3 }, String(cf.Value)]);
         if (c % PER_ROW === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 10, lane.base + c, 'sp-index');
       });
       y0 += rowsOf(cellsOf[l]) * ROW + 10;
     });
-    html += '<g data-live="lanes"></g>';
-    ctx.live.lanes = [['path', { class: 'sp-cell', d: empty }], ['path', { class: 'sp-cell sp-held', d: held }], ...changedCells, ...times];
+    // The times one text of many pieces: one text for the browser to lay out.
+    html += '<g data-live="lanes"></g><text class="sp-lanev" transform="rotate(-90)" data-live="times"></text>';
+    ctx.live.lanes = [['path', { class: 'sp-cell', d: empty }], ['path', { class: 'sp-cell sp-held', d: held }], ...changedCells];
+    ctx.live.times = times;
     html += '</svg>';
   }
   pieces.push(html);
