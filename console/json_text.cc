@@ -2,12 +2,22 @@
 
 #include "codepage.h"
 
-std::string JsonString(std::string_view utf8) {
+namespace {
+
+bool NeedsEscape(char byte) {
+  return byte == '"' || byte == '\\' || static_cast<unsigned char>(byte) < 0x20;
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& json, std::string_view utf8) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string json;
-  json.reserve(utf8.size() + 2);
   json += '"';
-  for (char byte : utf8) {
+  // Names and most texts need no escape: appended whole.
+  std::size_t plain = 0;
+  while (plain < utf8.size() && !NeedsEscape(utf8[plain])) ++plain;
+  json.append(utf8.substr(0, plain));
+  for (char byte : utf8.substr(plain)) {
     auto code = static_cast<unsigned char>(byte);
     switch (byte) {
       case '"': json += "\\\""; break;
@@ -28,6 +38,12 @@ std::string JsonString(std::string_view utf8) {
     }
   }
   json += '"';
+}
+
+std::string JsonString(std::string_view utf8) {
+  std::string json;
+  json.reserve(utf8.size() + 2);
+  AppendJsonString(json, utf8);
   return json;
 }
 
@@ -39,7 +55,7 @@ std::string RowsJson(const ScreenBuffer& screen) {
     for (int x = 1; x <= kScreenColumns; ++x) AppendUtf8(row, GlyphOf(CellAt(screen, x, y).character));
     row.erase(row.find_last_not_of(' ') + 1);
     if (y > 1) json += ',';
-    json += JsonString(row);
+    AppendJsonString(json, row);
   }
   json += ']';
   return json;

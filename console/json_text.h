@@ -12,6 +12,9 @@
 /// every other byte as it is.
 std::string JsonString(std::string_view utf8);
 
+/// Appends the JSON string literal of utf8 to json, escaped as JsonString escapes it.
+void AppendJsonString(std::string& json, std::string_view utf8);
+
 /// The rows of a screen as the piped frame writes them: the glyphs of each row
 /// in UTF-8, trailing blanks trimmed, as a JSON array of 25 strings.
 std::string RowsJson(const ScreenBuffer& screen);

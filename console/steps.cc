@@ -1,5 +1,7 @@
 #include "steps.h"
 
+#include <charconv>
+
 #include "codepage.h"
 #include "json_text.h"
 
@@ -35,7 +37,7 @@ void Describe() {
 
 ValueWriter& ValueWriter::Name(std::string_view name) {
   if (after_value_) json_ += ',';
-  json_ += JsonString(name);
+  AppendJsonString(json_, name);
   json_ += ':';
   after_value_ = false;
   return *this;
@@ -48,56 +50,66 @@ void ValueWriter::Separate() {
 
 void ValueWriter::Number(std::int64_t value) {
   Separate();
-  json_ += std::to_string(value);
+  AppendNumber(value);
+}
+
+// Written in place: a description holds hundreds of numbers.
+void ValueWriter::AppendNumber(std::int64_t value) {
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  json_.append(digits, end);
 }
 
 void ValueWriter::Boolean(bool value) {
   Separate();
-  json_ += value ? "true" : "false";
+  if (value)
+    Literal("true");
+  else
+    Literal("false");
 }
 
 void ValueWriter::Null() {
   Separate();
-  json_ += "null";
+  Literal("null");
 }
 
 void ValueWriter::Text(std::string_view cp852) { Utf8Text(GlyphsUtf8(cp852)); }
 
 void ValueWriter::Utf8Text(std::string_view utf8) {
   Separate();
-  json_ += JsonString(utf8);
+  AppendJsonString(json_, utf8);
 }
 
 void ValueWriter::Ref(std::string_view id) {
   Separate();
-  json_ += "{\"ref\":";
-  json_ += JsonString(id);
+  Literal("{\"ref\":");
+  AppendJsonString(json_, id);
   json_ += '}';
 }
 
 void ValueWriter::BeginArray(std::int64_t base) {
   Separate();
-  json_ += "{\"base\":";
-  json_ += std::to_string(base);
-  json_ += ",\"items\":[";
+  Literal("{\"base\":");
+  AppendNumber(base);
+  Literal(",\"items\":[");
   after_value_ = false;
 }
 
 void ValueWriter::EndArray() {
-  json_ += "]}";
+  Literal("]}");
   after_value_ = true;
 }
 
 void ValueWriter::BeginRecord(std::string_view type) {
   Separate();
-  json_ += "{\"type\":";
-  json_ += JsonString(type);
-  json_ += ",\"fields\":{";
+  Literal("{\"type\":");
+  AppendJsonString(json_, type);
+  Literal(",\"fields\":{");
   after_value_ = false;
 }
 
 void ValueWriter::EndRecord() {
-  json_ += "}}";
+  Literal("}}");
   after_value_ = true;
 }
 
@@ -109,7 +121,7 @@ void ValueWriter::Json(std::string_view value) {
 void ValueWriter::Clock(std::int64_t value) {
   Separate();
   clock_at_ = json_.size();
-  json_ += std::to_string(value);
+  AppendNumber(value);
   clock_size_ = json_.size() - clock_at_;
 }
 

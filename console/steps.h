@@ -54,6 +54,12 @@ class ValueWriter {
 
  private:
   void Separate();
+  void AppendNumber(std::int64_t value);
+  // The JSON's own punctuation, appended with its length known.
+  template <std::size_t size>
+  void Literal(const char (&text)[size]) {
+    json_.append(text, size - 1);
+  }
 
   std::string json_;
   bool after_value_ = false;

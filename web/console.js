@@ -80,6 +80,7 @@ const consolePage = {
   },
   waitKey() {
     readAloud();
+    focusAtTheFirstScreen();
     setState('waiting');
     panelAfterTheScreen();
     settled();
@@ -108,6 +109,17 @@ const consolePage = {
   frame(json) { structure.panel && !structure.replaying ? structure.panel.addFrame(json) : structure.pending.push(['addFrame', json]); },
   step(json) { structure.panel && !structure.replaying ? structure.panel.addStep(json) : structure.pending.push(['addStep', json]); },
 };
+
+// The key box has the focus from the start: autofocus gives it at the page's
+// first rendering, without laying the page out while it is still loading. A
+// first screen that comes before that rendering gives it then, unless the
+// visitor has put the focus somewhere already.
+let focusGiven = false;
+function focusAtTheFirstScreen() {
+  if (focusGiven) return;
+  focusGiven = true;
+  if (document.activeElement === document.body) keyboard.focus({ preventScroll: true });
+}
 
 function deliver(key) {
   if (structure.panel && structure.panel.shown !== null) structure.panel.present();
@@ -639,5 +651,4 @@ function restart() {
 }
 
 restartButton.addEventListener('click', restart);
-keyboard.focus();
 followLink().finally(start);

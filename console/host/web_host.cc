@@ -32,12 +32,15 @@ EM_JS(void, web_finished, (), { Module.consolePage.finished(); });
 EM_JS(int, web_page_takes_frames, (), { return typeof Module.consolePage.frame == "function"; });
 EM_JS(int, web_page_takes_steps, (), { return typeof Module.consolePage.step == "function"; });
 // A step runs to kilobytes and comes at every operation: handed over with its
-// length, so that the page decodes it without first looking for its end.
+// length, so that the page decodes it without first looking for its end, by
+// one decoder made at the first.
 EM_JS(void, web_frame, (const char* json, std::size_t length), {
-  Module.consolePage.frame(new TextDecoder().decode(HEAPU8.subarray(json, json + length)));
+  Module.jsonDecoder = Module.jsonDecoder || new TextDecoder();
+  Module.consolePage.frame(Module.jsonDecoder.decode(HEAPU8.subarray(json, json + length)));
 });
 EM_JS(void, web_step, (const char* json, std::size_t length), {
-  Module.consolePage.step(new TextDecoder().decode(HEAPU8.subarray(json, json + length)));
+  Module.jsonDecoder = Module.jsonDecoder || new TextDecoder();
+  Module.consolePage.step(Module.jsonDecoder.decode(HEAPU8.subarray(json, json + length)));
 });
 // clang-format on
 
