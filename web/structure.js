@@ -830,7 +830,9 @@ function sparseSvg(name, m, ctx, mine) {
     }
   };
   rowHeads.forEach(ref => walk(ref, 'NextInRow'));
-  columnHeads.forEach(ref => walk(ref, 'NextInColumn'));
+  // The columns can only add nodes the rows did not reach: none when the rows
+  // reached every heap entry.
+  if (nodes.size < Object.keys(heap).length) columnHeads.forEach(ref => walk(ref, 'NextInColumn'));
   let order = f.Order || 1;
   for (const node of nodes.values()) order = Math.max(order, node.fields.Row, node.fields.Column);
   const S = Math.max(5, Math.min(34, Math.floor(560 / order)));
