@@ -30,8 +30,9 @@ const directoryReady = page.dataset.files
   ? import('./files.js').then(async files => { directory = await files.openDirectory(page); })
       .catch(error => console.warn(`${program}: the directory did not load:`, error))
   : null;
-// The program compiled once, for every run: a restart fetches nothing.
-let compiled = null;
+// The program: its module factory and its WebAssembly, compiled once for every
+// run (a restart fetches nothing), or why there is none.
+let loaded = null;
 
 let run = null;
 let audio = null;
@@ -585,12 +586,26 @@ function ended(outcome) {
   else end(undefined, outcome?.message ?? String(outcome));
 }
 
-// Compiled while it downloads where the server says it is WebAssembly.
-async function compile(url) {
-  const response = await fetch(url, { credentials: 'same-origin' });
-  if (!response.ok) throw new Error(`${url}: ${response.status}`);
-  if (response.headers.get('content-type')?.startsWith('application/wasm')) return WebAssembly.compileStreaming(response);
-  return WebAssembly.compile(await response.arrayBuffer());
+// The page's script hands over the program as soon as its modules are in: the
+// WebAssembly as a string of one character a byte (NAME.wasm.js), compiled
+// here at once, and run to its first screen without waiting for anything.
+export function startProgram(createProgram, wasmText) {
+  try {
+    const bytes = new Uint8Array(wasmText.length);
+    for (let i = 0; i < bytes.length; ++i) bytes[i] = wasmText.charCodeAt(i);
+    loaded = { createProgram, wasm: new WebAssembly.Module(bytes) };
+  } catch (error) {
+    loaded = { error };
+  }
+  followLink().finally(start);
+}
+
+// Called once the page's script has had its turn: where the program's modules
+// did not load, it never did, and the page says so.
+export function endUnlessStarted() {
+  if (loaded) return;
+  loaded = { error: new Error('the program\'s modules did not load') };
+  start();
 }
 
 async function start() {
@@ -606,19 +621,26 @@ async function start() {
   setState('running');
   endBox.hidden = true;
   try {
-    compiled ??= compile(`${program}.wasm`);
-    compiled.catch(() => { compiled = null; });
-    const [{ default: createProgram }, wasm] =
-      await Promise.all([import(`./${program}.js`), compiled]);
-    thisRun.module = await createProgram({
-      instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm));
-        return {};
-      },
-      consolePage,
-      noInitialRun: true,
-      print: () => {},
-      printErr: line => thisRun.errors.push(line),
+    if (loaded.error) throw loaded.error;
+    const { createProgram, wasm } = loaded;
+    // Made at once, not as a promise: nothing comes between the page and the
+    // program's start. A module that does not fit the factory's imports fails
+    // the run here rather than leave it waiting.
+    thisRun.module = await new Promise((resolve, reject) => {
+      createProgram({
+        instantiateWasm(imports, receive) {
+          try {
+            receive(new WebAssembly.Instance(wasm, imports), wasm);
+          } catch (error) {
+            reject(error);
+          }
+          return {};
+        },
+        consolePage,
+        noInitialRun: true,
+        print: () => {},
+        printErr: line => thisRun.errors.push(line),
+      }).then(resolve, reject);
     });
   } catch (error) {
     // What went wrong is for the developer's console; the page says it for a person.
@@ -645,10 +667,14 @@ onLanguageChange(chosen => {
   structure.panel?.setLanguage(chosen);
 });
 
+// A program that did not load is tried again by loading the page again.
 function restart() {
+  if (loaded.error) {
+    location.reload();
+    return;
+  }
   start();
   keyboard.focus();
 }
 
 restartButton.addEventListener('click', restart);
-followLink().finally(start);

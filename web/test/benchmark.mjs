@@ -28,22 +28,21 @@ const PLAN = {
 
 // Installed before the page's own scripts: the moment of the first screen, and
 // of the first change of the screen after each keydown.
+// The document is watched from its start: the first screen can come before it
+// has loaded.
 function instrument() {
   window.__measure = { firstScreen: null, keyDelays: [], pressedAt: null };
-  const watch = () => {
+  new MutationObserver(records => {
+    const now = performance.now();
     const screen = document.getElementById('screen');
-    if (!screen) return requestAnimationFrame(watch);
-    new MutationObserver(() => {
-      const now = performance.now();
-      const measure = window.__measure;
-      if (measure.firstScreen === null && ['waiting', 'ended'].includes(screen.dataset.state)) measure.firstScreen = now;
-      if (measure.pressedAt !== null) {
-        measure.keyDelays.push(now - measure.pressedAt);
-        measure.pressedAt = null;
-      }
-    }).observe(screen, { subtree: true, childList: true, characterData: true, attributes: true });
-  };
-  document.addEventListener('DOMContentLoaded', watch);
+    if (!screen || !records.some(record => screen.contains(record.target))) return;
+    const measure = window.__measure;
+    if (measure.firstScreen === null && ['waiting', 'ended'].includes(screen.dataset.state)) measure.firstScreen = now;
+    if (measure.pressedAt !== null) {
+      measure.keyDelays.push(now - measure.pressedAt);
+      measure.pressedAt = null;
+    }
+  }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
   window.addEventListener('keydown', event => { window.__measure.pressedAt = event.timeStamp; }, true);
 }
 
@@ -79,7 +78,7 @@ async function fromServiceWorker(browser, url) {
     const first = await context.newPage();
     await first.goto(url);
     const kept = await first.evaluate(async () => {
-      if (!navigator.serviceWorker || !document.querySelector('script:not([src])')?.textContent.includes('serviceWorker')) return false;
+      if (!navigator.serviceWorker || ![...document.querySelectorAll('script:not([src])')].some(script => script.textContent.includes('serviceWorker'))) return false;
       await navigator.serviceWorker.ready;
       return true;
     });

@@ -1,9 +1,10 @@
 // What the page tests and the benchmark share: the site's server and a headless
 // Chromium to open its pages in.
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { wasmModule } from '../tools/wasm-module.mjs';
 
 export { serveFolder } from '../tools/serve.mjs';
 
@@ -36,4 +37,18 @@ export async function launchChromium() {
     rmSync(profile, { recursive: true, force: true });
   };
   return browser;
+}
+
+// The terminal tests' probe, which the site leaves out: its page is weekdays'
+// with the probe's name, its files come from the modules emscripten built in
+// bin, the WebAssembly as the site's build puts it in a module.
+export function probeResponse(site, bin, path) {
+  if (path === '/probe.html') {
+    return { contentType: 'text/html', body: readFileSync(join(site, 'weekdays.html'), 'utf8').replaceAll('weekdays', 'web_probe') };
+  }
+  if (path === '/web_probe.wasm.js') {
+    return { contentType: 'text/javascript', body: wasmModule(readFileSync(join(bin, 'web_probe.wasm'))) };
+  }
+  if (path === '/web_probe.js') return { contentType: 'text/javascript', body: readFileSync(join(bin, 'web_probe.js')) };
+  return null;
 }

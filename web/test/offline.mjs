@@ -333,12 +333,12 @@ async function newBuild(context) {
 // The server of ./run web: validators, and 304 for what the browser has
 // (then the site is versioned again, as a build would).
 async function validators() {
-  const first = await fetch(url('weekdays.wasm'), { headers: { 'accept-encoding': 'gzip' } });
+  const first = await fetch(url('weekdays.wasm.js'), { headers: { 'accept-encoding': 'gzip' } });
   await first.arrayBuffer();
   const etag = first.headers.get('etag'), modified = first.headers.get('last-modified');
   check('the server sends validators', first.status === 200 && etag && modified, `  ${etag} ${modified}`);
   for (const [name, headers] of [['If-None-Match', { 'if-none-match': etag }], ['If-Modified-Since', { 'if-modified-since': modified }]]) {
-    const again = await fetch(url('weekdays.wasm'), { headers: { 'accept-encoding': 'gzip', ...headers } });
+    const again = await fetch(url('weekdays.wasm.js'), { headers: { 'accept-encoding': 'gzip', ...headers } });
     check(`the server answers ${name} for an unchanged file with 304 and no body`,
           again.status === 304 && (await again.arrayBuffer()).byteLength === 0, `  ${again.status}`);
   }

@@ -25,7 +25,7 @@ if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
   console.log('puppeteer-core is not installed in web/: ./run test installs it');
   process.exit(SKIPPED);
 }
-const { launchChromium, serveFolder } = await import('./browser.mjs');
+const { launchChromium, probeResponse, serveFolder } = await import('./browser.mjs');
 const { t, hu, en, descriptions } = await import('../texts.js');
 const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
 
@@ -315,16 +315,8 @@ async function openProbe(browser, server, viewport) {
   await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', async request => {
-    const path = new URL(request.url()).pathname;
-    if (path === '/probe.html') {
-      const html = readFileSync(join(site, 'weekdays.html'), 'utf8').replaceAll('weekdays', 'web_probe');
-      return request.respond({ contentType: 'text/html', body: html });
-    }
-    if (path.startsWith('/web_probe.')) {
-      return request.respond({ contentType: path.endsWith('.wasm') ? 'application/wasm' : 'text/javascript',
-                               body: readFileSync(join(bin, path.slice(1))) });
-    }
-    request.continue();
+    const probe = probeResponse(site, bin, new URL(request.url()).pathname);
+    return probe ? request.respond(probe) : request.continue();
   });
   await page.goto(server.url + 'probe.html');
   await settled(page, 0);
@@ -380,6 +372,39 @@ async function touchKeys(browser, server) {
   }
   const focus = await page.evaluate(() => document.activeElement.localName);
   check('probe: tapping touch keys does not bring up the system keyboard', focus !== 'textarea', `  focus on ${focus}`);
+  await page.close();
+  await touchKeysOverTheSystemKeyboard(browser, server);
+}
+
+// With the system keyboard open a phone's window is as short as what the
+// keyboard leaves of it (the page asks for that: interactive-widget=
+// resizes-content); headless Chromium has no system keyboard, so a window that
+// short stands in for one. Wherever the page is scrolled the touch keys stay
+// in sight while any of the screen is, and tapping them keeps the key box's
+// focus, so the keyboard stays.
+async function touchKeysOverTheSystemKeyboard(browser, server) {
+  const page = await openProbe(browser, server, { width: 360, height: 300, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.focus('#keyboard');
+  const scrolls = {
+    'the top of the page': () => scrollTo(0, 0),
+    'the screen\'s first row': () => document.getElementById('screen').firstElementChild.scrollIntoView({ block: 'start' }),
+    'the screen\'s last row': () => document.getElementById('screen').lastElementChild.scrollIntoView({ block: 'start' }),
+  };
+  let count = 0;
+  for (const [scrolled, scroll] of Object.entries(scrolls)) {
+    await page.evaluate(scroll);
+    const hidden = await page.$$eval('#touch-keys button', buttons => buttons.filter(button => {
+      const box = button.getBoundingClientRect();
+      return box.top < 0 || box.bottom > innerHeight || box.left < 0 || box.right > innerWidth;
+    }).map(button => button.dataset.key));
+    check(`probe: over the system keyboard, scrolled to ${scrolled}, every touch key is in sight`, hidden.length === 0,
+          `  out of sight: ${hidden.join(' ')}`);
+    await page.tap('#touch-keys [data-key=Enter]');
+    const shown = await settled(page, ++count);
+    const focus = await page.evaluate(() => document.activeElement.id);
+    check(`probe: over the system keyboard, scrolled to ${scrolled}, a tapped key counts and the key box keeps the focus`,
+          shown.rows[1].trim() === `${count}: 13` && focus === 'keyboard', `  row 2: ${shown.rows[1]}, focus on ${focus}`);
+  }
   await page.close();
 }
 
@@ -645,11 +670,13 @@ async function accessibilityTree(browser, server) {
 async function liveRegion(browser, server) {
   const watched = await browser.newPage();
   await watched.evaluateOnNewDocument(() => {
+    // From the start: the first screen can come before the document has loaded.
     window.announced = [];
-    document.addEventListener('DOMContentLoaded', () => {
-      new MutationObserver(() => window.announced.push(document.getElementById('announce').innerText))
-        .observe(document.getElementById('announce'), { childList: true, subtree: true, characterData: true });
-    });
+    new MutationObserver(records => {
+      if (records.some(record => record.target.closest?.('#announce') || record.target.parentElement?.closest('#announce'))) {
+        window.announced.push(document.getElementById('announce').innerText);
+      }
+    }).observe(document, { childList: true, subtree: true, characterData: true });
   });
   await watched.goto(server.url + 'weekdays.html');
   const first = await settled(watched, 0);
@@ -869,20 +896,24 @@ async function clipboardCopy(browser, server) {
 
 // A module that does not load or run ends the page as a crash, with no exit status.
 async function crash(browser, server) {
-  const page = await browser.newPage();
-  // Answered here, not by the site's service worker that an earlier page installed.
-  await page.setBypassServiceWorker(true);
-  await page.setRequestInterception(true);
-  page.on('request', request => request.url().endsWith('/heapdemo.wasm')
-    ? request.respond({ contentType: 'application/wasm', body: Buffer.from('not a module') })
-    : request.continue());
-  await page.goto(server.url + 'heapdemo.html');
-  const shown = await settled(page, 0);
-  const banner = await page.$eval('#end', end => ({ hidden: end.hidden, text: end.textContent }));
-  check('a broken module: ended without an exit status', shown.state === 'ended' && shown.exit === undefined,
-        `  ${shown.state} ${shown.exit}`);
-  check('a broken module: the banner says it for a person', !banner.hidden && banner.text.includes(t('end.loadFailed')), `  ${banner.text}`);
-  await page.close();
+  const answers = {
+    'a broken module': request => request.respond({ contentType: 'text/javascript', body: 'export default "not a module";' }),
+    'a module not there': request => request.respond({ status: 404, contentType: 'text/plain', body: 'not found' }),
+  };
+  for (const [what, answer] of Object.entries(answers)) {
+    const page = await browser.newPage();
+    // Answered here, not by the site's service worker that an earlier page installed.
+    await page.setBypassServiceWorker(true);
+    await page.setRequestInterception(true);
+    page.on('request', request => request.url().endsWith('/heapdemo.wasm.js') ? answer(request) : request.continue());
+    await page.goto(server.url + 'heapdemo.html');
+    const shown = await settled(page, 0);
+    const banner = await page.$eval('#end', end => ({ hidden: end.hidden, text: end.textContent }));
+    check(`${what}: ended without an exit status`, shown.state === 'ended' && shown.exit === undefined,
+          `  ${shown.state} ${shown.exit}`);
+    check(`${what}: the banner says it for a person`, !banner.hidden && banner.text.includes(t('end.loadFailed')), `  ${banner.text}`);
+    await page.close();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -32,7 +32,7 @@ if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
   console.log('puppeteer-core is not installed in web/: ./run test installs it');
   process.exit(SKIPPED);
 }
-const { launchChromium, serveFolder } = await import('./browser.mjs');
+const { launchChromium, probeResponse, serveFolder } = await import('./browser.mjs');
 
 const TIMEOUT = 20000;
 
@@ -525,9 +525,8 @@ async function probeKeys(browser, server) {
   await page.setRequestInterception(true);
   page.on('request', request => {
     const path = new URL(request.url()).pathname;
-    if (path === '/probe.html') return request.respond({ contentType: 'text/html', body: readFileSync(join(site, 'weekdays.html'), 'utf8').replaceAll('weekdays', 'web_probe') });
-    if (path.startsWith('/web_probe.')) return request.respond({ contentType: path.endsWith('.wasm') ? 'application/wasm' : 'text/javascript', body: readFileSync(join(bin, path.slice(1))) });
-    request.continue();
+    const probe = probeResponse(site, bin, path);
+    return probe ? request.respond(probe) : request.continue();
   });
   await page.goto(server.url + 'probe.html');
   await settled(page, 0);
