@@ -290,9 +290,9 @@ class StepStore {
     if (this.latest) diff(this.latest, step, [], changes);
     // A step that changes no value of the program (a wait, say) is quiet.
     const quiet = this.latest !== null && changes.every(([path]) => path[0] !== 'globals' && path[0] !== 'heap');
+    let size = 0;
+    for (const [path, t] of changes) size += path.length * 4 + (t ? t.length : 0);
     if (this.latest && canonical) {
-      let size = 0;
-      for (const [path, t] of changes) size += path.length * 4 + (t ? t.length : 0);
       this.sinceWhole += size;
       // A whole step again once the changes since the last one weigh half as
       // much: memory stays within three times the changes, and a step is
@@ -302,6 +302,9 @@ class StepStore {
     if (!entry) {
       entry = { whole: text };
       this.sinceWhole = 0;
+      // What it changed is kept too when it weighs little beside it, so that
+      // saying so needs no comparison of two whole steps.
+      if (this.latest && size * 4 < text.length) entry.changes = changes;
     }
     if (!canonical) entry.canonical = false;
     if (quiet) entry.quiet = true;
@@ -528,7 +531,8 @@ function restHtml(ctx, drawnGlobals, drawnHeap) {
   let html = '';
   for (const [name, v] of Object.entries(ctx.state.globals ?? {}))
     if (!drawnGlobals.has(name)) html += namedHtml(name, v, ctx, ['globals', name]);
-  const heap = Object.entries(ctx.state.heap ?? {}).filter(([id]) => !drawnHeap(id));
+  const heap = [];
+  if (!drawnHeap.all) for (const id in ctx.state.heap ?? {}) if (!drawnHeap(id)) heap.push([id, ctx.state.heap[id]]);
   if (heap.length) {
     html += `<h3>${esc(T.heap)}</h3><div class="sp-heap">`;
     for (const [id, v] of heap)
@@ -636,11 +640,17 @@ LAYOUTS.eventsim = ctx => {
   html += `<div class="sp-global"><span class="sp-name">Tick</span>${valueHtml(g.Tick, ctx, ['globals', 'Tick'])}</div>`;
   if ('QueueError' in g) html += namedHtml('QueueError', g.QueueError, ctx, ['globals', 'QueueError']);
   html += '</div>';
+  // Each drawing a piece of its own (see update()): the lanes' drawing, but
+  // for what is filled in, stays the same from step to step.
+  const pieces = [html];
+  html = '';
   if (queues.length) {
     html += svgStart(220 * queues.length, 230, queues.join(', '));
     queues.forEach((name, i) => { html += `<g transform="translate(${i * 220} 0)">${ringSvg(name, g[name], ctx)}</g>`; });
     html += '</svg>';
   }
+  pieces.push(html);
+  html = '';
   if (lanes) {
     // A lane is drawn in two rows of 40 cells, entry first, so that it stays
     // readable beside the screen.
@@ -651,25 +661,32 @@ LAYOUTS.eventsim = ctx => {
     html += svgStart(40 + CW * PER_ROW, height, 'TheLanes');
     // The cells that did not change are two paths (empty, held), the changed
     // ones a shape each, and the times come last: what a step changes, a few
-    // shapes and the places of the times, is all the browser draws again.
-    let y0 = 10, empty = '', held = '', changedCells = '', times = '';
+    // shapes and the places of the times, is all the browser draws again, and
+    // all the page writes (filled in, see fill()).
+    let y0 = 10, empty = '', held = '';
+    const changedCells = [], times = [];
     lanes.items.forEach((lane, l) => {
       html += text(12, y0 + H / 2 + 4, lanes.base + l, 'sp-title');
       cellsOf[l].forEach((cell, c) => {
         const cf = fields(cell), x = 26 + (c % PER_ROW) * CW, y = y0 + Math.floor(c / PER_ROW) * ROW;
         const changed = touched(ctx.changed, ['globals', 'TheLanes', 'items', l, 'items', c]);
-        if (changed) changedCells += `<rect class="sp-cell${cf.Empty ? '' : ' sp-held'} sp-changed" x="${x}" y="${y}" width="${CW - 1}" height="${H}"/>`;
+        if (changed) changedCells.push(['rect', { class: `sp-cell${cf.Empty ? '' : ' sp-held'} sp-changed`, x, y, width: CW - 1, height: H }]);
         else if (cf.Empty) empty += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
         else held += `M${x} ${y}h${CW - 1}v${H}h${1 - CW}z`;
-        if (!cf.Empty) times += `<text class="sp-lanev" transform="translate(${x + CW - 3} ${y + H - 3}) rotate(-90)">${esc(cf.Value)}</text>`;
+        // Turned to run upwards from the cell's lower right corner.
+        if (!cf.Empty) times.push(['tspan', { x: 3 - y - H, y: x + CW - 3 }, String(cf.Value)]);
         if (c % PER_ROW === 0 || (c + 1) % 10 === 0) html += text(x + CW / 2, y + H + 10, lane.base + c, 'sp-index');
       });
       y0 += rowsOf(cellsOf[l]) * ROW + 10;
     });
-    html += `<path class="sp-cell" d="${empty}"/><path class="sp-cell sp-held" d="${held}"/>${changedCells}${times}`;
+    // The times one text of many pieces: one text for the browser to lay out.
+    html += '<g data-live="lanes"></g><text class="sp-lanev" transform="rotate(-90)" data-live="times"></text>';
+    ctx.live.lanes = [['path', { class: 'sp-cell', d: empty }], ['path', { class: 'sp-cell sp-held', d: held }], ...changedCells];
+    ctx.live.times = times;
     html += '</svg>';
   }
-  return { html, globals: new Set(['Tick', 'QueueError', ...queues, ...(lanes ? ['TheLanes'] : [])]) };
+  pieces.push(html);
+  return { html: pieces, globals: new Set(['Tick', 'QueueError', ...queues, ...(lanes ? ['TheLanes'] : [])]) };
 };
 
 // cardpack: Table and Hand as 4 x 8 grids by suit and rank.
@@ -813,13 +830,15 @@ function sparseSvg(name, m, ctx, mine) {
     }
   };
   rowHeads.forEach(ref => walk(ref, 'NextInRow'));
-  columnHeads.forEach(ref => walk(ref, 'NextInColumn'));
+  // The columns can only add nodes the rows did not reach: none when the rows
+  // reached every heap entry.
+  if (nodes.size < Object.keys(heap).length) columnHeads.forEach(ref => walk(ref, 'NextInColumn'));
   let order = f.Order || 1;
   for (const node of nodes.values()) order = Math.max(order, node.fields.Row, node.fields.Column);
   const S = Math.max(5, Math.min(34, Math.floor(560 / order)));
   const X0 = 22, Y0 = 22, size = X0 + S * order + 4;
   const cx = c => X0 + (c - 0.5) * S, cy = r => Y0 + (r - 0.5) * S;
-  let svg = svgStart(size, size, name) +
+  let svg = svgStart(size, size, name).replace('<svg ', `<svg data-sparse="${esc(name)}" `) +
     `<rect class="sp-area" x="${X0}" y="${Y0}" width="${S * (f.Order || 0)}" height="${S * (f.Order || 0)}"/>`;
   const step = order > 20 ? 10 : 1;
   for (let k = 1; k <= order; ++k) {
@@ -846,26 +865,52 @@ function sparseSvg(name, m, ctx, mine) {
     else if (many) row ? (rowPath += d) : (columnPath += d);
     else links += `<path class="sp-arrow ${row ? 'sp-rowlink' : 'sp-collink'}" d="${d}" marker-end="url(#sp-head)"/>`;
   };
+  // Whether anything in the heads changed, so that the rest need no asking.
+  const rowsChanged = touched(ctx.changed, ['globals', name, 'fields', 'RowHeads']);
+  const columnsChanged = touched(ctx.changed, ['globals', name, 'fields', 'ColumnHeads']);
   rowHeads.forEach((ref, i) => {
     const node = isRef(ref) && heap[ref.ref];
     if (!isRecord(node)) return;
-    const changed = isChanged(ctx.changed, ['globals', name, 'fields', 'RowHeads', 'items', i]);
+    const changed = rowsChanged && isChanged(ctx.changed, ['globals', name, 'fields', 'RowHeads', 'items', i]);
     link(X0 - half - 4, cy(node.fields.Row), cx(node.fields.Column), cy(node.fields.Row), true, changed);
   });
   columnHeads.forEach((ref, i) => {
     const node = isRef(ref) && heap[ref.ref];
     if (!isRecord(node)) return;
-    const changed = isChanged(ctx.changed, ['globals', name, 'fields', 'ColumnHeads', 'items', i]);
+    const changed = columnsChanged && isChanged(ctx.changed, ['globals', name, 'fields', 'ColumnHeads', 'items', i]);
     link(cx(node.fields.Column), Y0 - half - 4, cx(node.fields.Column), cy(node.fields.Row), false, changed);
   });
   let boxes = '', squares = '';
   const box = `h${(half * 2).toFixed(1)}v${(half * 2).toFixed(1)}h${(-half * 2).toFixed(1)}z`;
   const big = S >= 18;
   const values = new Map();
+  // The pieces of the long paths a node adds, kept from draw to draw with what
+  // places them (its cell, where its links end): a far jump formats only the
+  // nodes that came or moved. Forgotten when the cells change size, or when
+  // it holds many more nodes than are drawn (freed ones).
+  let memo = ctx.memo.get(name);
+  if (!memo || memo.S !== S || memo.pieces.size > nodes.size * 2 + 10000) ctx.memo.set(name, memo = { S, pieces: new Map() });
   for (const [id, node] of nodes) {
     const n = node.fields, x = cx(n.Column), y = cy(n.Row);
-    values.set(`${n.Row},${n.Column}`, n.Value);
+    values.set(n.Row * 65536 + n.Column, n.Value);
     const right = isRef(n.NextInRow) && heap[n.NextInRow.ref], down = isRef(n.NextInColumn) && heap[n.NextInColumn.ref];
+    if (many && !touchedIds.has(id)) {
+      const column = isRecord(right) ? right.fields.Column : null, row = isRecord(down) ? down.fields.Row : null;
+      let piece = memo.pieces.get(id);
+      if (!piece || piece.r !== n.Row || piece.c !== n.Column || piece.column !== column || piece.row !== row) {
+        const before = [rowPath, columnPath];
+        rowPath = columnPath = '';
+        if (column !== null) link(x, y, cx(column), y, true, false);
+        if (row !== null) link(x, y, x, cy(row), false, false);
+        piece = { r: n.Row, c: n.Column, column, row, rowPath, columnPath, square: `M${(x - half).toFixed(1)} ${(y - half).toFixed(1)}${box}` };
+        memo.pieces.set(id, piece);
+        [rowPath, columnPath] = before;
+      }
+      rowPath += piece.rowPath;
+      columnPath += piece.columnPath;
+      squares += piece.square;
+      continue;
+    }
     if (isRecord(right)) link(x, y, cx(right.fields.Column), y, true, nodeChanged(id, 'NextInRow'));
     if (isRecord(down)) link(x, y, x, cy(down.fields.Row), false, nodeChanged(id, 'NextInColumn'));
     const changed = nodeChanged(id, 'Value');
@@ -879,10 +924,13 @@ function sparseSvg(name, m, ctx, mine) {
   }
   ctx.readouts[name] = { X0, Y0, S, size, values, DefaultValue: f.DefaultValue };
   if (many) {
-    links = `<path class="sp-arrow sp-rowlink" d="${rowPath}"/><path class="sp-arrow sp-collink" d="${columnPath}"/>`;
-    boxes = `<g class="sp-node"><path d="${squares}"/></g>` + boxes;
+    // The three long paths are filled in (see fill()).
+    ctx.live['links ' + name] = [['path', { class: 'sp-arrow sp-rowlink', d: rowPath }], ['path', { class: 'sp-arrow sp-collink', d: columnPath }]];
+    ctx.live['nodes ' + name] = [['path', { d: squares }]];
+    return svg + `<g class="sp-links" data-live="links ${esc(name)}"></g><g class="sp-node" data-live="nodes ${esc(name)}"></g>` +
+           boxes + changedLinks + '</svg>';
   }
-  return svg.replace('<svg ', `<svg data-sparse="${esc(name)}" `) + `<g class="sp-links">${links}</g>` + boxes + changedLinks + '</svg>';
+  return svg + `<g class="sp-links">${links}</g>` + boxes + changedLinks + '</svg>';
 }
 
 LAYOUTS.sparsematrix = ctx => {
@@ -901,9 +949,14 @@ LAYOUTS.sparsematrix = ctx => {
             `<p class="sp-readout" data-readout="${esc(name)}" aria-hidden="true"></p></div>`;
   }
   html += '</div>';
-  const loose = Object.entries(ctx.state.heap ?? {}).filter(([id, v]) => !mine.has(id) && isRecord(v) && v.type === 'MatrixNode');
-  if (loose.length) html += `<p class="sp-note">${esc(T.unreachable(loose.length))}</p>`;
-  return { html, globals: new Set(names), heap: id => mine.has(String(id)) };
+  // Mostly every heap entry is a node drawn: then none is left to look for.
+  const heap = ctx.state.heap ?? {}, ids = Object.keys(heap);
+  let loose = 0;
+  if (ids.length > mine.size) for (const id of ids) if (!mine.has(id) && isRecord(heap[id]) && heap[id].type === 'MatrixNode') ++loose;
+  if (loose) html += `<p class="sp-note">${esc(T.unreachable(loose))}</p>`;
+  const drawnHeap = id => mine.has(String(id));
+  drawnHeap.all = ids.length === mine.size;
+  return { html, globals: new Set(names), heap: drawnHeap };
 };
 
 // windemo, filelist: the twelve window records, each with a small picture of
@@ -920,10 +973,11 @@ function windowsLayout(ctx) {
     const entry = table.base + i, f = fields(w), path = ['globals', 'WindowTable', 'items', i];
     const rows = fields(f.Image).rows ?? [];
     const changed = touched(ctx.changed, path);
+    ctx.live[`picture ${i}`] = rows.join('\n');
     const rect = `left:${(f.Left - 1) / 0.8}%;top:${(f.Top - 1) * 4}%;width:${(f.Right - f.Left + 1) / 0.8}%;height:${(f.Bottom - f.Top + 1) * 4}%`;
     html += `<div class="sp-window${changed ? ' sp-touched' : ''}${f.Active ? ' sp-active' : ''}">` +
             `<div class="sp-type">${entry} ${esc(names[entry] ?? WINDOW_NAMES[entry] ?? '')}</div>` +
-            `<div class="sp-picture"><pre>${esc(rows.join('\n'))}</pre>` +
+            `<div class="sp-picture"><pre data-live="picture ${i}"></pre>` +
             (f.Right >= f.Left ? `<div class="sp-rect" style="${rect}"></div>` : '') + '</div>';
     for (const field of ['Left', 'Top', 'Right', 'Bottom', 'Title', 'Background', 'Foreground', 'Active', 'CursorX', 'CursorY'])
       if (field in f) html += `<div class="sp-field${field === 'Title' ? ' sp-wide' : ''}"><span class="sp-name">${field}</span>${valueHtml(f[field], ctx, [...path, 'fields', field])}</div>`;
@@ -978,25 +1032,44 @@ function question(changes, before, after) {
 // and a new tree for the whole view would have the browser style, lay out and
 // shape the text of every piece again (most of the time a step took).
 
-const updated = new WeakMap();   // the view -> the HTML it shows
+// The HTML comes in pieces (a layout's drawings one by one, the rest): a
+// piece that is the same as the one shown is left as it is, unread.
+const updated = new WeakMap();   // the view -> [{html, count}]: the pieces it shows, how many nodes each
 let scratch = null;
 
-function update(view, html) {
-  if (updated.get(view) === html) return;
-  updated.set(view, html);
+function update(view, pieces) {
+  const shown = updated.get(view) ?? [];
   scratch ??= document.createElement('template');
-  scratch.innerHTML = html;
-  morph(view, scratch.content);
+  let node = view.firstChild;
+  updated.set(view, pieces.map((html, i) => {
+    let end = node;
+    for (let k = 0; k < (shown[i]?.count ?? 0); ++k) end = end?.nextSibling ?? null;
+    if (shown[i]?.html === html) {
+      node = end;
+      return shown[i];
+    }
+    scratch.innerHTML = html;
+    const count = scratch.content.childNodes.length;
+    morph(view, scratch.content, node, end);
+    node = end;
+    return { html, count };
+  }));
+  while (node) {
+    const following = node.nextSibling;
+    node.remove();
+    node = following;
+  }
 }
 
-// Makes the children of live those of next, keeping each node that stays in
-// its place (its element, its focus, its laid-out text).
-function morph(live, next) {
-  let old = live.firstChild, now = next.firstChild;
+// Makes the children of live from first to end (not included; null: the
+// last) those of next, keeping each node that stays in its place (its
+// element, its focus, its laid-out text).
+function morph(live, next, first = live.firstChild, end = null) {
+  let old = first === end ? null : first, now = next.firstChild;
   while (now) {
     const following = now.nextSibling;
     if (!old) {
-      live.append(now);
+      live.insertBefore(now, end);
       now = following;
       continue;
     }
@@ -1009,17 +1082,64 @@ function morph(live, next) {
       for (let i = 0; i < to.length; ++i) if (old.getAttribute(to[i].name) !== to[i].value) old.setAttribute(to[i].name, to[i].value);
       // A box ticked or not follows the drawing, whatever the user did to it.
       if (old.nodeName === 'INPUT') old.checked = now.defaultChecked;
-      morph(old, now);
+      // What a layout fills in itself is not in the HTML.
+      if (!now.hasAttribute('data-live')) morph(old, now);
     } else if (old.nodeValue !== now.nodeValue) {
       old.nodeValue = now.nodeValue;
     }
-    old = old.nextSibling;
+    old = old.nextSibling === end ? null : old.nextSibling;
     now = following;
   }
   while (old) {
-    const following = old.nextSibling;
+    const following = old.nextSibling === end ? null : old.nextSibling;
     old.remove();
     old = following;
+  }
+}
+
+// The long lists of shapes a step moves (the events along the lanes, the
+// paths of a big matrix) are filled in by the layout itself into an element
+// <... data-live="NAME"> of its HTML, from ctx.live[NAME]: items [tag,
+// {attribute: value}, text], the same attributes in the same order for every
+// item of a tag. Only what differs from the items the element shows is
+// written: no HTML to parse, no attributes to read back. Items that are a
+// text are the element's text.
+const filled = new WeakMap();   // the element -> the items it shows
+
+function fill(parent, items) {
+  const shown = filled.get(parent) ?? [];
+  filled.set(parent, items);
+  if (typeof items === 'string') {
+    // The text node kept, so that the browser shapes again only what differs.
+    const node = parent.firstChild;
+    if (items === shown) return;
+    if (node?.nodeType === Node.TEXT_NODE && !node.nextSibling && items) node.nodeValue = items;
+    else parent.textContent = items;
+    return;
+  }
+  let child = parent.firstChild;
+  items.forEach(([tag, attributes, text], i) => {
+    const was = shown[i];
+    if (was?.[0] === tag && child) {
+      for (const name in attributes) if (was[1][name] !== attributes[name]) child.setAttribute(name, attributes[name]);
+      if (text !== was[2]) child.textContent = text ?? '';
+      child = child.nextSibling;
+      return;
+    }
+    const element = document.createElementNS(parent.namespaceURI, tag);
+    for (const name in attributes) element.setAttribute(name, attributes[name]);
+    if (text !== undefined) element.textContent = text;
+    if (child) {
+      parent.replaceChild(element, child);
+    } else {
+      parent.append(element);
+    }
+    child = element.nextSibling;
+  });
+  while (child) {
+    const next = child.nextSibling;
+    child.remove();
+    child = next;
   }
 }
 
@@ -1063,6 +1183,7 @@ function create(container, options = {}) {
 
   let shown = null;        // the step shown, null at the present
   let readouts = {};       // where the sparse matrices' cells are, to read values off
+  const memo = new Map();  // what a layout keeps from draw to draw, by name
   let drawn = -1;          // the step last drawn
   let scheduled = false;
   const look = { bytes: false, outline: false, chosen: {} };
@@ -1077,7 +1198,7 @@ function create(container, options = {}) {
     slider.value = String(index);
     if (index < 0) {
       label.textContent = T.none;
-      update(view, '');
+      update(view, []);
       words.textContent = '';
       return;
     }
@@ -1100,11 +1221,12 @@ function create(container, options = {}) {
     const said = told === null ? [T.first] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state)) : [T.nothing];
     if (told && told.length > 8) said.push(T.more(told.length - 8));
     words.textContent = (changer !== index && told?.length ? stepHead(changer).label + ': ' : '') + said.join('; ');
-    const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen, readouts: {} };
+    const ctx = { state, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen, readouts: {}, memo, live: {} };
     readouts = ctx.readouts;
     const layout = LAYOUTS[program]?.(ctx);
     const drawnGlobals = layout?.globals ?? new Set();
-    update(view, (layout?.html ?? '') + restHtml(ctx, drawnGlobals, layout?.heap ?? (() => false)));
+    update(view, [].concat(layout?.html ?? [], restHtml(ctx, drawnGlobals, layout?.heap ?? (() => false))));
+    for (const element of view.querySelectorAll('[data-live]')) fill(element, ctx.live[element.dataset.live] ?? []);
     outline(state);
   }
 
@@ -1252,7 +1374,7 @@ function create(container, options = {}) {
     const column = Math.floor(((event.clientX - box.left) * scale - at.X0) / at.S) + 1;
     const row = Math.floor(((event.clientY - box.top) * scale - at.Y0) / at.S) + 1;
     const readout = view.querySelector(`[data-readout="${CSS.escape(name)}"]`);
-    if (readout) readout.textContent = row >= 1 && column >= 1 ? `(${row},${column}) = ${at.values.get(`${row},${column}`) ?? at.DefaultValue}` : '';
+    if (readout) readout.textContent = row >= 1 && column >= 1 ? `(${row},${column}) = ${at.values.get(row * 65536 + column) ?? at.DefaultValue}` : '';
   });
   view.addEventListener('click', event => {
     const choice = event.target.closest?.('[data-choose]');
@@ -1313,7 +1435,7 @@ function create(container, options = {}) {
       let whole = 0, odd = 0, characters = 0;
       for (const entry of store.entries) {
         if ('whole' in entry) { ++whole; characters += entry.whole.length; }
-        else for (const [path, text] of entry.changes) characters += path.length * 4 + (text?.length ?? 0);
+        for (const [path, text] of entry.changes ?? []) characters += path.length * 4 + (text?.length ?? 0);
         if (entry.canonical === false) ++odd;
       }
       return { steps: store.entries.length, whole, notCanonical: odd, characters };

@@ -253,6 +253,48 @@ async function keptSteps(browser) {
   await page.close();
 }
 
+// Far jumps: every step of a run, shown straight from another far off, draws
+// and says exactly what a panel given only that step and the one before it
+// does (a big sparse matrix, drawn as long paths, nodes coming and going).
+async function farJumps(browser) {
+  const page = await blankPanel(browser, 'sparsematrix');
+  const texts = [];
+  let nodes = [];
+  for (let k = 0; k < 60; ++k) {
+    if (k % 7 === 6) nodes = nodes.filter((_, i) => i % 5);
+    for (let i = 0; i < 10; ++i) {
+      const cell = (k * 10 + i) * 7 % 3600, r = 1 + Math.floor(cell / 60), c = 1 + cell % 60;
+      nodes = [...nodes.filter(([r2, c2]) => r2 !== r || c2 !== c), [r, c, k * 10 + i]];
+    }
+    const [s] = sparseSteps(60, nodes);
+    texts.push(JSON.stringify({ ...s, label: `SetElement(m, ${k})`, frame: k }));
+  }
+  await addSteps(page, texts);
+  const shown = await page.evaluate(texts => {
+    const panel = document.getElementById('structure').structurePanel;
+    const alone = document.createElement('div');
+    document.body.append(alone);
+    const pair = StructurePanel.create(alone, { program: 'sparsematrix' });
+    const look = container => container.querySelector('#step-changes').textContent + '\n' + container.querySelector('#structure-view').innerHTML;
+    const out = [];
+    for (let i = 0; i < texts.length - 1; ++i) {
+      const k = 1 + (i * 23 + 7) % (texts.length - 1);
+      panel.show(k);
+      pair.reset();
+      pair.addStep(texts[k - 1]);
+      pair.addStep(texts[k]);
+      pair.show(1);
+      out.push([k, look(document.getElementById('structure')), look(alone)]);
+    }
+    return out;
+  }, texts);
+  const wrong = shown.find(([, jumped, alone]) => jumped !== alone);
+  check('far jumps: a step shown from far off shows it as it is', !wrong,
+        wrong ? `  step ${wrong[0]}:\n  alone  ${wrong[2].slice(0, 300)}\n  jumped ${wrong[1].slice(0, 300)}` : '');
+  check('far jumps: the run is big enough to be drawn as long paths', shown.every(([, jumped]) => jumped.includes('<g class="sp-node" data-live="nodes m"><path d="M')));
+  await page.close();
+}
+
 // Predict mode: it stops before a step that changes a value and asks for it.
 async function predictMode(browser) {
   const page = await blankPanel(browser, 'heapdemo');
@@ -517,7 +559,7 @@ const browser = await launchChromium();
 try {
   const runs = recordedRuns(runsFile);
   const jobs = [['drawings', () => drawings(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
-                ['predict', () => predictMode(browser)],
+                ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
                 ['keys links', () => keysLinks(browser, server)], ['probe', () => probeKeys(browser, server)]];
   // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
