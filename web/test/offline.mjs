@@ -7,9 +7,10 @@
 //
 // node offline.mjs SITE SOURCE_ROOT NATIVE_FILELIST
 import { execFileSync, spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, appendFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync, appendFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { exitUnlessSetUp } from './set-up.mjs';
 
 const [site, root, native] = process.argv.slice(2);
 const nativeFilelist = native && resolve(native);
@@ -17,17 +18,7 @@ if (!site || !root || !nativeFilelist) {
   console.error('usage: node offline.mjs SITE SOURCE_ROOT NATIVE_FILELIST');
   process.exit(2);
 }
-// Left out (status 77, which CTest counts as skipped) where the site or the
-// driver has not been set up: ./run test does both.
-const SKIPPED = 77;
-if (!existsSync(join(site, 'sw.js'))) {
-  console.log(`No site in ${site}: ./run test or ./run web build builds it`);
-  process.exit(SKIPPED);
-}
-if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
-  console.log('puppeteer-core is not installed in web/: ./run test installs it');
-  process.exit(SKIPPED);
-}
+exitUnlessSetUp(site, 'sw.js');
 const { launchChromium } = await import('./browser.mjs');
 const { siteServer } = await import('../tools/serve.mjs');
 

@@ -4,27 +4,18 @@
 // the end banner).
 //
 // node pages.mjs SITE SOURCE_ROOT RECORDED_RUNS
-import { existsSync, readFileSync, readdirSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { readFileSync, readdirSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
+import { exitUnlessSetUp } from './set-up.mjs';
 
 const [site, root, runsFile] = process.argv.slice(2);
 if (!site || !root || !runsFile) {
   console.error('usage: node pages.mjs SITE SOURCE_ROOT RECORDED_RUNS');
   process.exit(2);
 }
-// Left out (status 77, which CTest counts as skipped) where the site or the
-// driver has not been set up: ./run test does both.
-const SKIPPED = 77;
-if (!existsSync(join(site, 'index.html'))) {
-  console.log(`No site in ${site}: ./run test or ./run web build builds it`);
-  process.exit(SKIPPED);
-}
-if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
-  console.log('puppeteer-core is not installed in web/: ./run test installs it');
-  process.exit(SKIPPED);
-}
+exitUnlessSetUp(site, 'index.html');
 const { launchChromium, probeResponse, serveFolder } = await import('./browser.mjs');
 const { t, hu, en, descriptions } = await import('../texts.js');
 const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');

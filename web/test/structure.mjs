@@ -6,10 +6,11 @@
 // what piped mode reads, #keys= links and bad ones.
 //
 // node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]
-import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join, relative, resolve } from 'node:path';
 import { keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
+import { exitUnlessSetUp } from './set-up.mjs';
 
 const [site, root, runsFile, ...rest] = process.argv.slice(2);
 // A program an option names, from the folder the test started in.
@@ -21,17 +22,7 @@ if (!site || !root || !runsFile) {
   console.error('usage: node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]');
   process.exit(2);
 }
-// Left out (status 77, which CTest counts as skipped) where the site or the
-// driver has not been set up: ./run test does both.
-const SKIPPED = 77;
-if (!existsSync(join(site, 'structure.js'))) {
-  console.log(`No site in ${site}: ./run test or ./run web build builds it`);
-  process.exit(SKIPPED);
-}
-if (!existsSync(new URL('../node_modules/puppeteer-core', import.meta.url))) {
-  console.log('puppeteer-core is not installed in web/: ./run test installs it');
-  process.exit(SKIPPED);
-}
+exitUnlessSetUp(site, 'structure.js');
 const { launchChromium, probeResponse, serveFolder } = await import('./browser.mjs');
 
 const TIMEOUT = 20000;
