@@ -426,20 +426,17 @@ async function copying(browser, server) {
   const selected = () => page.evaluate(() => String(getSelection()));
   const state = async () => (await screenState(page)).state;
   const y = row.top + row.height / 2;
+  // Dragged along the first row from its start to a part of its width.
+  const drag = part => async () => {
+    await page.mouse.move(row.left + 2, y);
+    await page.mouse.down();
+    await page.mouse.move(row.left + row.width * part, y, { steps: 5 });
+    await page.mouse.up();
+  };
   const cases = [
-    ['dragged', async () => {
-      await page.mouse.move(row.left + 2, y);
-      await page.mouse.down();
-      await page.mouse.move(row.left + row.width / 2, y, { steps: 5 });
-      await page.mouse.up();
-    }, 'Control'],
+    ['dragged', drag(1 / 2), 'Control'],
     ['double-clicked', () => page.mouse.click(row.left + row.width * 0.4, y, { clickCount: 2 }), 'Control'],
-    ['dragged', async () => {
-      await page.mouse.move(row.left + 2, y);
-      await page.mouse.down();
-      await page.mouse.move(row.left + row.width / 3, y, { steps: 5 });
-      await page.mouse.up();
-    }, 'Meta'],
+    ['dragged', drag(1 / 3), 'Meta'],
   ];
   for (const [how, select, modifier] of cases) {
     await select();
