@@ -24,12 +24,26 @@ const CTRL = 1, ALT = 2, META = 4, SHIFT = 8;
 const NAME_BYTES = 64;
 
 // The directory of the pages that have one (files.js), once it is set up. The
-// program starts without waiting for it; an open waits.
+// program starts without waiting for it; an open waits. The files panel's
+// script starts setting it up as soon as files.js is in, while the program's
+// larger modules may still be on their way; where the program opens a file
+// first, the open starts it.
 let directory = null;
-const directoryReady = page.dataset.files
-  ? import('./files.js').then(async files => { directory = await files.openDirectory(page); })
-      .catch(error => console.warn(`${program}: the directory did not load:`, error))
-  : null;
+let directoryReady = null;
+
+function setUpDirectory(openDirectory) {
+  directoryReady ??= openDirectory(page).then(opened => { directory = opened; })
+    .catch(error => console.warn(`${program}: the directory did not load:`, error));
+  return directoryReady;
+}
+
+export function openTheDirectory(openDirectory) { setUpDirectory(openDirectory); }
+
+function directorySetUp() {
+  if (directoryReady || !page.dataset.files) return directoryReady;
+  return import('./files.js').then(files => setUpDirectory(files.openDirectory))
+    .catch(error => console.warn(`${program}: the directory did not load:`, error));
+}
 // The program: its module factory and its WebAssembly, compiled once for every
 // run (a restart fetches nothing), or why there is none.
 let loaded = null;
@@ -55,7 +69,7 @@ function counted(attribute, value) { screen.dataset[attribute] = String(value); 
 const consolePage = {
   setStyle(css) { palette.textContent = css; },
   async openFile(path) {
-    await directoryReady;
+    await directorySetUp();
     return directory ? directory.openFile(path) : -2;
   },
   readFile(handle, into) { return directory.readFile(handle, into); },
