@@ -2,7 +2,8 @@
 // the processor 4 times slower and a network of 1.6 Mbit/s down, 750 kbit/s up
 // and 150 ms round trips (a measurement, not a test): for each program the
 // gzipped bytes that reach the browser before the first screen (the font
-// included), the time from navigation to the first screen with nothing cached,
+// included), the time from navigation to the first screen (the program's first
+// wait or its end, with the font in) with nothing cached,
 // the same once the site's service worker keeps it, and the time from a keydown
 // to the screen's next change. Several sites are measured in one run, side by
 // side (the one built from main and a new one, say).
@@ -59,14 +60,18 @@ async function throttled(context) {
   return page;
 }
 
+// The screen shows its text once the font is in as well: the first screen is
+// the later of the two, and its bytes are the font's and those that came before.
 async function firstScreen(page, url) {
   await page.goto(url);
   await page.waitForFunction(() => window.__measure.firstScreen !== null, { timeout: 30000 });
+  await page.evaluate(() => document.fonts.ready);
   return page.evaluate(() => {
-    const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
-      .filter(entry => entry.responseEnd <= window.__measure.firstScreen);
-    return { firstScreen: window.__measure.firstScreen,
-             bytes: entries.reduce((sum, entry) => sum + entry.encodedBodySize, 0) };
+    const all = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+    const font = all.find(entry => entry.name.endsWith('.woff2'));
+    const shown = Math.max(window.__measure.firstScreen, font?.responseEnd ?? 0);
+    const entries = all.filter(entry => entry.responseEnd <= shown);
+    return { firstScreen: shown, bytes: entries.reduce((sum, entry) => sum + entry.encodedBodySize, 0) };
   });
 }
 
