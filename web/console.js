@@ -24,26 +24,20 @@ const CTRL = 1, ALT = 2, META = 4, SHIFT = 8;
 const NAME_BYTES = 64;
 
 // The directory of the pages that have one (files.js), once it is set up. The
-// program starts without waiting for it; an open waits. The files panel's
-// script starts setting it up as soon as files.js is in, while the program's
-// larger modules may still be on their way; where the program opens a file
-// first, the open starts it.
+// program starts without waiting for it; an open waits. It is set up once: by
+// the files panel's script as soon as files.js is in, while the program's
+// larger modules may still be on their way, or by an open that comes first.
 let directory = null;
 let directoryReady = null;
 
-function setUpDirectory(openDirectory) {
-  directoryReady ??= openDirectory(page).then(opened => { directory = opened; })
+function setUpDirectoryBy(opening) {
+  directoryReady ??= opening().then(opened => { directory = opened; })
     .catch(error => console.warn(`${program}: the directory did not load:`, error));
   return directoryReady;
 }
 
-export function openTheDirectory(openDirectory) { setUpDirectory(openDirectory); }
+export function setUpDirectory(openDirectory) { setUpDirectoryBy(() => openDirectory(page)); }
 
-function directorySetUp() {
-  if (directoryReady || !page.dataset.files) return directoryReady;
-  return import('./files.js').then(files => setUpDirectory(files.openDirectory))
-    .catch(error => console.warn(`${program}: the directory did not load:`, error));
-}
 // The program: its module factory and its WebAssembly, compiled once for every
 // run (a restart fetches nothing), or why there is none.
 let loaded = null;
@@ -69,7 +63,9 @@ function counted(attribute, value) { screen.dataset[attribute] = String(value); 
 const consolePage = {
   setStyle(css) { palette.textContent = css; },
   async openFile(path) {
-    await directorySetUp();
+    if (page.dataset.files) {
+      await setUpDirectoryBy(() => import('./files.js').then(files => files.openDirectory(page)));
+    }
     return directory ? directory.openFile(path) : -2;
   },
   readFile(handle, into) { return directory.readFile(handle, into); },
