@@ -117,8 +117,10 @@ const consolePage = {
     tone.stop(audio.currentTime + 0.15);
   },
   finished() { cursor.hidden = true; },
-  frame(json) { structure.panel && !structure.replaying ? structure.panel.addFrame(json) : structure.pending.push(['addFrame', json]); },
-  step(json) { structure.panel && !structure.replaying ? structure.panel.addStep(json) : structure.pending.push(['addStep', json]); },
+  // The JSON of a frame and of a step, as a view of the module's memory: read
+  // at once, before the module runs on.
+  frame(bytes) { toThePanel('addFrame', jsonDecoder.decode(bytes)); },
+  step(bytes) { toThePanel('addStep', jsonDecoder.decode(bytes)); },
 };
 
 // The key box has the focus from the start: autofocus gives it at the page's
@@ -435,6 +437,7 @@ document.addEventListener('drop', event => event.preventDefault());
 // screen in #screen, the run and the keys to save, and #keys= links.
 
 const structure = { panel: null, pending: [], replaying: false, loading: null, asked: false, live: null };
+const jsonDecoder = new TextDecoder();
 const structureBox = document.getElementById('structure');
 let linkKeys = null;
 let onSettled = null;
@@ -475,6 +478,13 @@ function loadStructure() {
     structure.replaying = false;
   });
   return structure.loading;
+}
+
+// Given to the panel where it is there and has taken everything before, kept
+// in order otherwise.
+function toThePanel(call, json) {
+  if (structure.panel && !structure.replaying) structure.panel[call](json);
+  else structure.pending.push([call, json]);
 }
 
 // Loaded once the module has shown a screen (at its first wait, pause or end),

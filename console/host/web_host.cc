@@ -31,16 +31,13 @@ EM_JS(void, web_finished, (), { Module.consolePage.finished(); });
 // the one before (the recording keeps whole steps, and so does the run document).
 EM_JS(int, web_page_takes_frames, (), { return typeof Module.consolePage.frame == "function"; });
 EM_JS(int, web_page_takes_steps, (), { return typeof Module.consolePage.step == "function"; });
-// A step runs to kilobytes and comes at every operation: handed over with its
-// length, so that the page decodes it without first looking for its end, by
-// one decoder made at the first.
+// A step runs to kilobytes and comes at every operation: handed over as a view
+// of its bytes, which the page decodes at once, without first looking for its end.
 EM_JS(void, web_frame, (const char* json, std::size_t length), {
-  Module.jsonDecoder = Module.jsonDecoder || new TextDecoder();
-  Module.consolePage.frame(Module.jsonDecoder.decode(HEAPU8.subarray(json, json + length)));
+  Module.consolePage.frame(HEAPU8.subarray(json, json + length));
 });
 EM_JS(void, web_step, (const char* json, std::size_t length), {
-  Module.jsonDecoder = Module.jsonDecoder || new TextDecoder();
-  Module.consolePage.step(Module.jsonDecoder.decode(HEAPU8.subarray(json, json + length)));
+  Module.consolePage.step(HEAPU8.subarray(json, json + length));
 });
 // clang-format on
 
