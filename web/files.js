@@ -206,6 +206,8 @@ export async function openDirectory(page) {
   document.getElementById('new-file')?.addEventListener('click', () => edit(null));
   editorForm?.addEventListener('submit', async event => {
     event.preventDefault();
+    // What an earlier try said goes at once: the save may take a moment.
+    editorMessage.textContent = '';
     const name = editorName.value.trim();
     const problem = nameProblem(name);
     if (problem) {
