@@ -477,7 +477,8 @@ async function leavingTheScreen(browser, server) {
     const shown = document.activeElement.id === 'keyboard' ? document.getElementById('display') : document.activeElement;
     return getComputedStyle(shown).outlineStyle !== 'none';
   });
-  check('focus: the key box has it from the start, and it shows', await focused() === 'keyboard' && await outlined());
+  check('focus: the key box has it from the start, and it shows', await focused() === 'keyboard' && await outlined(),
+        `  focus on ${(await focused()).slice(0, 60)}, outlined ${await outlined()}`);
   await page.keyboard.press('Tab');
   let shown = await settled(page, 1);
   check('focus: Tab is a key for the running program', await focused() === 'keyboard' && shown.keys === 1,
@@ -919,8 +920,7 @@ try {
                 () => knownColours(browser, server), () => filelistInPage(browser, server),
                 () => pastedLine(browser, server), () => crash(browser, server),
                 () => probeKeys(browser, server), () => touchKeys(browser, server),
-                () => copying(browser, server), () => leavingTheScreen(browser, server),
-                () => languages(browser, server), () => accessibility(browser, server),
+                () => copying(browser, server), () => languages(browser, server), () => accessibility(browser, server),
                 () => accessibilityTree(browser, server), () => liveRegion(browser, server),
                 () => reducedMotion(browser, server), () => layouts(browser, server)];
   const workers = Array.from({ length: 4 }, async () => {
@@ -933,9 +933,9 @@ try {
     }
   });
   await Promise.all(workers);
-  // The pairs of colours come from every recorded run; full screen and the
-  // clipboard are for the page in front alone.
-  for (const job of [highContrast, clipboardCopy, fullScreen]) await job(browser, server).catch(error => failures.push(`${job.name}: ${error.stack ?? error}`));
+  // The pairs of colours come from every recorded run; full screen, the
+  // clipboard and the focus ring (:focus-visible) are for the page in front alone.
+  for (const job of [highContrast, clipboardCopy, fullScreen, leavingTheScreen]) await job(browser, server).catch(error => failures.push(`${job.name}: ${error.stack ?? error}`));
   for (const line of measured) console.log(line);
   check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
   console.log(`${runs.length} recorded runs, ${checks} checks, ${failures.length} failed, ${((Date.now() - started) / 1000).toFixed(1)} s`);
