@@ -14,7 +14,7 @@ std::string StepJson(std::string_view label, long frame, long ticks, std::string
   std::string json;
   json.reserve(label.size() + globals_json.size() + heap_json.size() + 64);
   json += "{\"label\":";
-  json += JsonString(label);
+  AppendJsonString(json, label);
   json += ",\"frame\":";
   json += std::to_string(frame);
   if (ticks != 0) {
