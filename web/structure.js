@@ -273,10 +273,18 @@ function valueAt(tree, path) {
   return v;
 }
 
+// What a step's changes weigh beside its whole text: a few characters a key of
+// each path, and the values' texts.
+function weight(changes) {
+  let size = 0;
+  for (const [path, text] of changes) size += path.length * 4 + (text ? text.length : 0);
+  return size;
+}
+
 class StepStore {
   constructor() { this.reset(); }
   reset() {
-    this.entries = [];     // {whole: text} or {changes, size}
+    this.entries = [];     // {whole: text, changes if they weigh little} or {changes}
     this.frames = [];      // FRAME texts
     this.latest = null;    // the last step, parsed
     this.sinceWhole = 0;   // characters of changes since the last whole step
@@ -290,8 +298,7 @@ class StepStore {
     if (this.latest) diff(this.latest, step, [], changes);
     // A step that changes no value of the program (a wait, say) is quiet.
     const quiet = this.latest !== null && changes.every(([path]) => path[0] !== 'globals' && path[0] !== 'heap');
-    let size = 0;
-    for (const [path, t] of changes) size += path.length * 4 + (t ? t.length : 0);
+    const size = weight(changes);
     if (this.latest && canonical) {
       this.sinceWhole += size;
       // A whole step again once the changes since the last one weigh half as
@@ -858,9 +865,11 @@ function sparseSvg(name, m, ctx, mine) {
   // Tenths of a pixel, so that the long paths stay short texts.
   const half = Math.round(S * 3.2) / 10;
   let links = '', changedLinks = '', rowPath = '', columnPath = '';
+  const linkPath = (x1, y1, x2, y2, row) =>
+    row ? `M${(x1 + half).toFixed(1)} ${y1}h${(x2 - x1 - half * 2 - 1).toFixed(1)}`
+        : `M${x1} ${(y1 + half).toFixed(1)}v${(y2 - y1 - half * 2 - 1).toFixed(1)}`;
   const link = (x1, y1, x2, y2, row, changed) => {
-    const d = row ? `M${(x1 + half).toFixed(1)} ${y1}h${(x2 - x1 - half * 2 - 1).toFixed(1)}`
-                  : `M${x1} ${(y1 + half).toFixed(1)}v${(y2 - y1 - half * 2 - 1).toFixed(1)}`;
+    const d = linkPath(x1, y1, x2, y2, row);
     if (changed) changedLinks += arrow(d, `sp-changed ${row ? 'sp-rowlink' : 'sp-collink'}`);
     else if (many) row ? (rowPath += d) : (columnPath += d);
     else links += `<path class="sp-arrow ${row ? 'sp-rowlink' : 'sp-collink'}" d="${d}" marker-end="url(#sp-head)"/>`;
@@ -898,13 +907,11 @@ function sparseSvg(name, m, ctx, mine) {
       const column = isRecord(right) ? right.fields.Column : null, row = isRecord(down) ? down.fields.Row : null;
       let piece = memo.pieces.get(id);
       if (!piece || piece.r !== n.Row || piece.c !== n.Column || piece.column !== column || piece.row !== row) {
-        const before = [rowPath, columnPath];
-        rowPath = columnPath = '';
-        if (column !== null) link(x, y, cx(column), y, true, false);
-        if (row !== null) link(x, y, x, cy(row), false, false);
-        piece = { r: n.Row, c: n.Column, column, row, rowPath, columnPath, square: `M${(x - half).toFixed(1)} ${(y - half).toFixed(1)}${box}` };
+        piece = { r: n.Row, c: n.Column, column, row,
+                  rowPath: column === null ? '' : linkPath(x, y, cx(column), y, true),
+                  columnPath: row === null ? '' : linkPath(x, y, x, cy(row), false),
+                  square: `M${(x - half).toFixed(1)} ${(y - half).toFixed(1)}${box}` };
         memo.pieces.set(id, piece);
-        [rowPath, columnPath] = before;
       }
       rowPath += piece.rowPath;
       columnPath += piece.columnPath;
@@ -1435,7 +1442,7 @@ function create(container, options = {}) {
       let whole = 0, odd = 0, characters = 0;
       for (const entry of store.entries) {
         if ('whole' in entry) { ++whole; characters += entry.whole.length; }
-        for (const [path, text] of entry.changes ?? []) characters += path.length * 4 + (text?.length ?? 0);
+        characters += weight(entry.changes ?? []);
         if (entry.canonical === false) ++odd;
       }
       return { steps: store.entries.length, whole, notCanonical: odd, characters };
