@@ -4,10 +4,10 @@
 // the end banner).
 //
 // node pages.mjs SITE SOURCE_ROOT RECORDED_RUNS
-import { readFileSync, readdirSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { readFileSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
-import { keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
+import { answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 
 const [site, root, runsFile] = process.argv.slice(2);
@@ -24,18 +24,6 @@ const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', im
 const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line)
   .map(line => line.split('\t')[0]);
 const TIMEOUT = 15000;
-
-// ---------------------------------------------------------------------------
-// The recorded runs, as the program folders declare them and the build lists
-// them in recorded_runs.tsv: name, program, keys, frames, status, folder.
-
-function filesUnder(folder) {
-  const names = [];
-  for (const entry of readdirSync(folder, { recursive: true })) {
-    if (statSync(join(folder, entry)).isFile()) names.push(relative(folder, join(folder, entry)));
-  }
-  return names;
-}
 
 // ---------------------------------------------------------------------------
 // Reading the page.
@@ -88,26 +76,9 @@ async function openPage(browser, server, program, directory) {
   });
   page.on('pageerror', error => consoleErrors.push(`${program}: ${error.message}`));
   if (directory) {
-    // The run's own working directory stands in for the samples of the site.
     // Answered here, not by the site's service worker that an earlier page installed.
     await page.setBypassServiceWorker(true);
-    await page.setRequestInterception(true);
-    page.on('request', request => {
-      const path = new URL(request.url()).pathname;
-      const prefix = `/files/${program}/`;
-      if (!path.startsWith(prefix)) return request.continue();
-      const name = decodeURIComponent(path.slice(prefix.length));
-      if (name === 'index.json') {
-        return request.respond({ contentType: 'application/json', body: JSON.stringify(filesUnder(directory)) });
-      }
-      try {
-        request.respond({ contentType: 'application/octet-stream', body: readFileSync(join(directory, name)) });
-      } catch {
-        // A sample of the site the folder lacks: the page preloads it but, as
-        // the folder's list does not name it, never reads it.
-        request.continue();
-      }
-    });
+    await answerSamplesFrom(page, program, directory);
   }
   await page.setViewport({ width: 1280, height: 800 });
   await page.goto(server.url + program + '.html');

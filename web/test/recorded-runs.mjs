@@ -1,7 +1,9 @@
 // The recorded runs as the tests of the page and of its structure panel replay
-// them: the list the build writes, their piped frames, and their key scripts
-// typed as a person types them in the page.
-import { readFileSync } from 'node:fs';
+// them: the list the build writes, their piped frames, their working
+// directories as the page's samples, and their key scripts typed as a person
+// types them in the page.
+import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { join } from 'node:path';
 
 // The runs the list names, one a line: name, program, keys, frames, status, folder.
 export function recordedRuns(runsFile) {
@@ -14,6 +16,33 @@ export function recordedRuns(runsFile) {
 // The rows of every frame of a piped run's output.
 export function pipedFrames(path) {
   return readFileSync(path, 'utf8').split('\f\n').slice(0, -1).map(frame => frame.split('\n').slice(0, 25));
+}
+
+// The files of a folder and its folders, as paths within it.
+function filesUnder(folder) {
+  return readdirSync(folder, { recursive: true }).filter(entry => statSync(join(folder, entry)).isFile());
+}
+
+// A run's own working directory stands in for the samples of the page of
+// program: its list and its files are answered from the folder.
+export async function answerSamplesFrom(page, program, directory) {
+  const prefix = `/files/${program}/`;
+  await page.setRequestInterception(true);
+  page.on('request', request => {
+    const path = new URL(request.url()).pathname;
+    if (!path.startsWith(prefix)) return request.continue();
+    const name = decodeURIComponent(path.slice(prefix.length));
+    if (name === 'index.json') {
+      return request.respond({ contentType: 'application/json', body: JSON.stringify(filesUnder(directory)) });
+    }
+    try {
+      request.respond({ contentType: 'application/octet-stream', body: readFileSync(join(directory, name)) });
+    } catch {
+      // A sample of the site the folder lacks: the page preloads it but, as
+      // the folder's list does not name it, never reads it.
+      request.continue();
+    }
+  });
 }
 
 // The key presses a byte stream stands for, read as the piped host reads it.

@@ -6,10 +6,10 @@
 // what piped mode reads, #keys= links and bad ones.
 //
 // node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]
-import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join, relative, resolve } from 'node:path';
-import { keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
+import { answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 
 const [site, root, runsFile, ...rest] = process.argv.slice(2);
@@ -321,8 +321,6 @@ async function predictMode(browser) {
 // ---------------------------------------------------------------------------
 // The program pages.
 
-// The recorded runs, as the program folders declare them and the build lists
-// them in recorded_runs.tsv: name, program, keys, frames, status, folder.
 async function screenState(page) {
   return page.evaluate(() => {
     const screen = document.getElementById('screen'), panel = document.getElementById('structure');
@@ -351,27 +349,10 @@ async function openPage(browser, server, program, directory, hash = '') {
   page.on('pageerror', error => consoleErrors.push(`${program}: ${error.message}`));
   // Answered here, not by the site's service worker that an earlier page installed.
   await page.setBypassServiceWorker(true);
-  if (directory) {
-    await page.setRequestInterception(true);
-    page.on('request', request => {
-      const path = new URL(request.url()).pathname, prefix = `/files/${program}/`;
-      if (!path.startsWith(prefix)) return request.continue();
-      const name = decodeURIComponent(path.slice(prefix.length));
-      if (name === 'index.json') {
-        return request.respond({ contentType: 'application/json', body: JSON.stringify(filesUnder(directory)) });
-      }
-      try { request.respond({ contentType: 'application/octet-stream', body: readFileSync(join(directory, name)) }); }
-      // A sample of the site the folder lacks: the page never reads it, as the list does not name it.
-      catch { request.continue(); }
-    });
-  }
+  if (directory) await answerSamplesFrom(page, program, directory);
   await page.setViewport({ width: 1400, height: 900 });
   await page.goto(server.url + program + '.html' + hash);
   return page;
-}
-
-function filesUnder(folder) {
-  return readdirSync(folder, { recursive: true }).filter(entry => statSync(join(folder, entry)).isFile());
 }
 
 // Clicks a button that downloads a file and gives the file's bytes, caught on
