@@ -1,7 +1,7 @@
-# The console for the browser page, included from console/CMakeLists.txt when
+# The console for the browser page, included from the top CMakeLists.txt when
 # building with emscripten: every program links the web host's choice
 # (console_host_web) into a module the page starts; text files are opened in
-# the page's directory (host/web_files.cc).
+# the page's directory (hosts/web_files.cc).
 
 # Built for size, the console and every program that links it: on a slow
 # network the download is most of a page's start, and -Oz with link-time
@@ -33,11 +33,11 @@ target_link_options(console_host_web INTERFACE
 
 # Lists every glyph of code page 852, for the font subset the site ships.
 # A plain node program, so it takes the code page unit alone.
-add_executable(web_glyphs ${CMAKE_SOURCE_DIR}/web/tools/glyphs.cc codepage.cc)
-target_include_directories(web_glyphs PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_executable(web_glyphs ${CMAKE_SOURCE_DIR}/web/tools/glyphs.cc ${CMAKE_SOURCE_DIR}/console/codepage.cc)
+target_include_directories(web_glyphs PRIVATE ${CMAKE_SOURCE_DIR}/console)
 target_link_options(web_glyphs PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)
 
 # The terminal tests' probe, for the page tests only (never part of the site):
 # it shows the code of every key it is given.
-add_executable(web_probe testing/probe_main.cc)
+add_executable(web_probe ${CMAKE_SOURCE_DIR}/console/testing/probe_main.cc)
 target_link_libraries(web_probe PRIVATE console console_host_web)

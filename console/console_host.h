@@ -33,7 +33,7 @@ class ConsoleHost {
 };
 
 /// The host that fits this process. Each edition links one definition, its host
-/// choice (host/CMakeLists.txt): the native programs the terminal host when
+/// choice (hosts/CMakeLists.txt): the native programs the terminal host when
 /// standard input and output are terminals it can drive, otherwise the piped
 /// host; the recording builds the recording host; the web edition the page.
 std::unique_ptr<ConsoleHost> MakeHost();
