@@ -39,5 +39,5 @@ target_link_options(web_glyphs PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)
 
 # The terminal tests' probe, for the page tests only (never part of the site):
 # it shows the code of every key it is given.
-add_executable(web_probe ${CMAKE_SOURCE_DIR}/console/testing/probe_main.cc)
+add_executable(web_probe ${CMAKE_SOURCE_DIR}/test_support/probe_main.cc)
 target_link_libraries(web_probe PRIVATE console console_host_web)
