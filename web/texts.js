@@ -1,7 +1,7 @@
 // The pages' own words, in Hungarian (the pages' language) and in English, and
 // the choice between them. An element names its text by key: data-text for its
 // content, data-text-label for its aria-label; data-description="PROGRAM" for a
-// program's description (the English one travels in the page as data-en, from
+// program's description (both travel in the page, as data-hu and data-en, from
 // the list of programs). The build puts the Hungarian texts into the pages, so
 // a page reads whole before any script has run; the switch changes them in place.
 //
@@ -126,19 +126,6 @@ export const en = {
   'files.notKept': 'The browser allows no storage: the file stays only until the page is closed.',
 };
 
-// The programs' descriptions in Hungarian; the English ones are the list of
-// programs' own.
-export const descriptions = {
-  specmatrix: 'különleges 3×3-as mátrixok tömörítve tárolva, címfüggvényeken át elérve',
-  sparsematrix: 'ritka mátrix egymásba láncolt sor- és oszloplistákként',
-  windemo: 'egymást átfedő szöveges ablakok, közvetlenül a képernyőmemóriába rajzolva',
-  filelist: 'szövegfájl oldalanként listázva, a fejléce által leírt ablakban',
-  cardpack: 'véletlenszerűen húzott lapok a 32 lapos magyar kártyából',
-  weekdays: 'a beírt nap előtti és utáni nap a héten',
-  heapdemo: 'szabad listán át kiosztott és visszavett cellák',
-  eventsim: 'időzített események két sávon, korlátos sorokon át',
-};
-
 export const tables = { hu, en };
 export const LANGUAGES = ['hu', 'en'];
 const STORED = 'language';
@@ -170,7 +157,7 @@ export function t(key, values = {}, inLanguage = language) {
 
 export function describe(element, inLanguage = language) {
   const program = element.dataset.description;
-  const text = inLanguage === 'hu' ? descriptions[program] : element.dataset.en;
+  const text = inLanguage === 'hu' ? element.dataset.hu : element.dataset.en;
   if (text === undefined) throw new Error(`no description of ${program}`);
   return element.localName === 'title' ? `${program} · ${text}` : text;
 }

@@ -22,7 +22,9 @@ exitUnlessSetUp(site, 'sw.js');
 const { launchChromium } = await import('./browser.mjs');
 const { siteServer } = await import('../tools/serve.mjs');
 
-const PROGRAMS = ['specmatrix', 'sparsematrix', 'windemo', 'filelist', 'cardpack', 'weekdays', 'heapdemo', 'eventsim'];
+// The programs, as programs.tsv lists them.
+const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line)
+  .map(line => line.split('\t')[0]);
 const TIMEOUT = 15000;
 
 const failures = [];

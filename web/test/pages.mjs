@@ -17,12 +17,14 @@ if (!site || !root || !runsFile) {
 }
 exitUnlessSetUp(site, 'index.html');
 const { launchChromium, probeResponse, serveFolder } = await import('./browser.mjs');
-const { t, hu, en, descriptions } = await import('../texts.js');
+const { t, hu, en } = await import('../texts.js');
 const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
 
-// The programs, as programs.tsv lists them.
-const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line)
-  .map(line => line.split('\t')[0]);
+// The programs, as programs.tsv lists them, and their Hungarian descriptions.
+const PROGRAM_LINES = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line)
+  .map(line => line.split('\t'));
+const PROGRAMS = PROGRAM_LINES.map(([name]) => name);
+const descriptions = Object.fromEntries(PROGRAM_LINES.map(([name, , hungarian]) => [name, hungarian]));
 const TIMEOUT = 15000;
 
 // ---------------------------------------------------------------------------
