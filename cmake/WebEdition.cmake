@@ -33,11 +33,11 @@ target_link_options(console_host_web INTERFACE
 
 # Lists every glyph of code page 852, for the font subset the site ships.
 # A plain node program, so it takes the code page unit alone.
-add_executable(web_glyphs ${CMAKE_SOURCE_DIR}/web/tools/glyphs.cc ${CMAKE_SOURCE_DIR}/console/codepage.cc)
-target_include_directories(web_glyphs PRIVATE ${CMAKE_SOURCE_DIR}/console)
+add_executable(web_glyphs ${CMAKE_SOURCE_DIR}/web/tools/glyphs.cc ${PROJECT_SOURCE_DIR}/console/codepage.cc)
+target_include_directories(web_glyphs PRIVATE ${PROJECT_SOURCE_DIR}/console)
 target_link_options(web_glyphs PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)
 
 # The terminal tests' probe, for the page tests only (never part of the site):
 # it shows the code of every key it is given.
-add_executable(web_probe ${CMAKE_SOURCE_DIR}/test_support/probe_main.cc)
+add_executable(web_probe ${PROJECT_SOURCE_DIR}/test_support/probe_main.cc)
 target_link_libraries(web_probe PRIVATE console console_host_web)
