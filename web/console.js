@@ -17,7 +17,7 @@ const endBox = document.getElementById('end');
 const endMessage = document.getElementById('end-message');
 const restartButton = document.getElementById('restart');
 
-// The module's answers for a key (hosts/web_keys.h): a value to hand it,
+// The module's answers for a key (console/host/web_keys.h): a value to hand it,
 // Ctrl-C, a key it takes with nothing to hand, or a key left to the browser.
 const BREAK = -1, NO_KEY = -2, NOT_TAKEN = -3;
 const CTRL = 1, ALT = 2, META = 4, SHIFT = 8;

@@ -79,8 +79,8 @@ const TEXTS = {
 let T = TEXTS[(document.documentElement.lang || 'hu').slice(0, 2)] || TEXTS.hu;
 
 // ---------------------------------------------------------------------------
-// Keys: the page's values (hosts/web_keys.h) and the bytes piped mode
-// reads for them (its key decoder, hosts/piped_host.cc).
+// Keys: the page's values (console/host/web_keys.h) and the bytes piped mode
+// reads for them (its key decoder, console/host/piped_host.cc).
 
 const EXTENDED = 0x110000;
 // Scan code -> the sequence a terminal sends for it.
