@@ -93,10 +93,10 @@ async function open(context, path) {
   return page;
 }
 
-// The caches of the site the page's origin holds: name -> number of entries.
+// The builds' caches the page's origin holds: name -> number of entries.
 const caches = page => page.evaluate(async () => {
   const found = {};
-  for (const name of await self.caches.keys()) found[name] = (await (await self.caches.open(name)).keys()).length;
+  for (const name of (await self.caches.keys()).filter(name => name.startsWith('site-'))) found[name] = (await (await self.caches.open(name)).keys()).length;
   return found;
 });
 
@@ -285,22 +285,38 @@ async function filesKept(context) {
   await page.close();
 }
 
-// A new build is a new service worker: it replaces the cache on the next visit.
+// A new build is a new service worker: it takes over at once, but a page
+// open meanwhile takes every file from its own build, and the old build's
+// cache goes once no page uses it.
+const NEXT_BUILD = { css: '\n/* the next build */\n', js: '\n/* the next build */\n', html: '\n<!-- the next build -->\n' };
+const PAGE_FILES = ['weekdays.html', 'console.js', 'texts.js', 'console.css', 'structure.js', 'structure.css', 'weekdays.js'];
+const nextBuildsFiles = (page, files) => page.evaluate(async files => {
+  const marked = [];
+  for (const file of files) if ((await (await fetch(file)).text()).includes('the next build')) marked.push(file);
+  return marked;
+}, files);
+
 async function newBuild(context) {
   // A page of the old build, open while the new one takes over.
   const old = await open(context, 'weekdays.html');
   await settled(old, 0);
+  await old.evaluate(() => {
+    window.controllerChange = new Promise(resolve => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+  });
   const before = version();
-  appendFileSync(join(copy, 'console.css'), '\n/* the next build */\n');
+  for (const file of PAGE_FILES) appendFileSync(join(copy, file), NEXT_BUILD[file.split('.').pop()]);
   execFileSync(join(root, 'web', 'tools', 'version-site'), [copy]);
   check('a changed site has a new version', version() !== before, `  ${before}`);
   let page = await open(context, 'index.html');
-  await page.waitForFunction(async name => {
-    const names = await caches.keys();
-    return names.length === 1 && names[0] === name;
-  }, { timeout: TIMEOUT, polling: 200 }, `site-${version()}`);
-  check('the old cache is gone, the new one holds the whole site',
-        JSON.stringify(await caches(page)) === JSON.stringify({ [`site-${version()}`]: keptFiles().length }));
+  // Awaited in the page: a page behind another runs no animation frames to poll in.
+  await old.evaluate(timeout => Promise.race([window.controllerChange, new Promise((resolve, reject) =>
+    setTimeout(() => reject(new Error('the new build never took the page over')), timeout))]), TIMEOUT);
+  const mixed = await nextBuildsFiles(old, PAGE_FILES);
+  check('a page open while a new build takes over takes every file from its own build', mixed.length === 0,
+        `  from the new build: ${mixed.join(' ')}`);
+  check('while it is open, its build\'s cache stays beside the new one',
+        JSON.stringify(Object.keys(await caches(page)).sort()) === JSON.stringify([`site-${before}`, `site-${version()}`].sort()),
+        `  ${JSON.stringify(await caches(page))}`);
   await page.close();
   const fetched = () => old.evaluate(() => performance.getEntriesByType('resource').length);
   const fetchedBefore = await fetched();
@@ -313,6 +329,16 @@ async function newBuild(context) {
   check('the old build\'s page starts again fetching nothing, so nothing of the new build',
         again.state === 'waiting' && again.width > 0 && await fetched() === fetchedBefore, `  ${fetchedBefore} ${await fetched()}`);
   await old.close();
+  page = await open(context, 'cardpack.html');
+  const fresh = await nextBuildsFiles(page, PAGE_FILES);
+  check('a page opened after it is the new build\'s, every file', fresh.length === PAGE_FILES.length, `  marked: ${fresh.join(' ')}`);
+  await page.waitForFunction(async name => {
+    const names = (await caches.keys()).filter(name => name.startsWith('site-'));
+    return names.length === 1 && names[0] === name;
+  }, { timeout: TIMEOUT, polling: 200 }, `site-${version()}`);
+  check('once no page uses it the old cache is gone, the new one holds the whole site',
+        JSON.stringify(await caches(page)) === JSON.stringify({ [`site-${version()}`]: keptFiles().length }));
+  await page.close();
   await networkOff();
   page = await open(context, 'weekdays.html');
   const shown = await settled(page, 0);
