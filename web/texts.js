@@ -63,6 +63,9 @@ export const hu = {
   'files.longName': 'A név legfeljebb 79 karakter lehet.',
   'files.missing': 'A(z) „{character}” ({code}) nincs meg a 852-es kódlapban ({line}. sor, {column}. oszlop), ezért a fájl nincs mentve.',
   'files.missingInName': 'A névben a(z) „{character}” ({code}) nincs meg a 852-es kódlapban.',
+  'files.control': 'A(z) „{character}” ({code}) a konzolon a(z) {byte}. vezérlőbájt képe ({line}. sor, {column}. oszlop): a programok nem karakterként olvasnák, ezért a fájl nincs mentve.',
+  'files.controlInName': 'A névben a(z) „{character}” ({code}) a konzolon a(z) {byte}. vezérlőbájt képe, ez nem lehet névben.',
+  'files.editorHelp': 'A Tab tabulátort ír a szövegbe. A szövegből az Esc, majd a Tab lép tovább (a Shift+Tab vissza); a második Esc bezárja a szerkesztőt.',
   'files.saved': '{name} mentve (852-es kódlap, CR LF sorvégek).',
   'files.notKept': 'A böngésző nem engedi a tárolást: a fájl csak az oldal bezárásáig marad meg.',
 };
@@ -122,6 +125,9 @@ export const en = {
   'files.longName': 'A name has at most 79 characters.',
   'files.missing': '“{character}” ({code}) is not in code page 852 (line {line}, column {column}), so the file is not saved.',
   'files.missingInName': '“{character}” ({code}) in the name is not in code page 852.',
+  'files.control': '“{character}” ({code}) is the console\'s picture of the control byte {byte} (line {line}, column {column}), which the programs would not read as a character, so the file is not saved.',
+  'files.controlInName': '“{character}” ({code}) in the name is the console\'s picture of the control byte {byte}, which a name cannot hold.',
+  'files.editorHelp': 'Tab types a tab in the text. To leave the text press Esc, then Tab (Shift+Tab goes back); a second Esc closes the editor.',
   'files.saved': '{name} saved (code page 852, CR LF line ends).',
   'files.notKept': 'The browser allows no storage: the file stays only until the page is closed.',
 };

@@ -21,6 +21,7 @@ if (!site || !root || !nativeFilelist) {
 exitUnlessSetUp(site, 'sw.js');
 const { launchChromium } = await import('./browser.mjs');
 const { siteServer } = await import('../tools/serve.mjs');
+const { t } = await import('../texts.js');
 
 const PROGRAMS = ['specmatrix', 'sparsematrix', 'windemo', 'filelist', 'cardpack', 'weekdays', 'heapdemo', 'eventsim'];
 const TIMEOUT = 15000;
@@ -225,6 +226,45 @@ async function filesKept(context) {
   const violations = await axeViolations(page);
   check('axe: the editor open, with its message', violations.length === 0, violations.join('\n'));
   check('a refused file is not kept', await storedBytes(page, 'filelist', 'sajat.lst') === null);
+  // The console's pictures of control bytes would be saved as those bytes:
+  // refused the same way, named, with their place, selected.
+  for (const [character, byte] of [['→', 26], ['○', 9], ['◙', 10], ['♪', 13], ['\x1a', 26]]) {
+    const code = 'U+' + character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+    const said = await save(page, 'sajat.lst', `a\n\tb${character}c\n`);
+    const want = t('files.control', { character: glyphs[byte], code, byte, line: 2, column: 3 });
+    const selected = await page.$eval('#editor-text', area => [area.selectionStart, area.selectionEnd]);
+    check(`the editor refuses ${code}, which stands for the control byte ${byte}, naming it, its place, selected`,
+          said === want && JSON.stringify(selected) === JSON.stringify([4, 5]), `  said ${said}\n  want ${want}\n  selected ${selected}`);
+    check(`a file refused for ${code} is not kept`, await storedBytes(page, 'filelist', 'sajat.lst') === null);
+  }
+  message = await save(page, 'kontroll→.txt', 'a\n');
+  check('a name holding the picture of a control byte is refused', message === t('files.controlInName', { character: '→', code: 'U+2192', byte: 26 }),
+        `  ${message}`);
+
+  // Tab types a tab; Esc, then Tab leaves the text, as the editor's help says.
+  await page.$eval('#editor-text', area => { area.value = ''; });
+  await page.focus('#editor-text');
+  for (const key of ['a', 'Tab', 'b']) await page.keyboard.press(key);
+  const typed = await page.$eval('#editor-text', area => area.value);
+  check('Tab in the editor types a tab', typed === 'a\tb' && await page.evaluate(() => document.activeElement.id) === 'editor-text',
+        `  ${JSON.stringify(typed)}, focus on ${await page.evaluate(() => document.activeElement.id)}`);
+  await page.keyboard.press('Escape');
+  const stillOpen = await page.$eval('#editor', editor => editor.open);
+  await page.keyboard.press('Tab');
+  const leftTo = await page.evaluate(() => document.activeElement.id);
+  check('Esc, then Tab leaves the text, the editor open', stillOpen && leftTo === 'editor-save' &&
+        await page.$eval('#editor-text', area => area.value) === 'a\tb', `  open ${stillOpen}, focus on ${leftTo}`);
+  const help = await page.$eval('#editor-text', area => document.getElementById(area.getAttribute('aria-describedby'))?.textContent);
+  check('the editor\'s help, which the text names, says so', help === t('files.editorHelp') && /Esc/.test(help) && /Tab/.test(help),
+        `  ${help}`);
+  await page.focus('#editor-text');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+  check('a second Esc closes the editor', await page.$eval('#editor', editor => !editor.open));
+  await openEditor(page, null);
+  message = await save(page, 'tabok.txt', 'a\tb\n');
+  check('a tab is saved as the byte 9', JSON.stringify(await storedBytes(page, 'filelist', 'tabok.txt')) === JSON.stringify([97, 9, 98, 13, 10]),
+        `  ${message} ${await storedBytes(page, 'filelist', 'tabok.txt')}`);
   message = await save(page, 'sajat.lst', text);
   check('the editor saves a new file', message.includes('sajat.lst'), `  ${message}`);
   check('saved in code page 852 with CR LF line ends',
