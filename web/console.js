@@ -249,10 +249,11 @@ keyboard.addEventListener('input', event => { if (!event.isComposing) takeTypedT
 keyboard.addEventListener('compositionend', takeTypedText);
 
 // A key pressed while nothing that takes keys has the focus still goes to the
-// program. Only a key that types brings the focus back to the key box: moving
+// program (where the focus is on a part of the page that takes it, Tab moves
+// it on). Only a key that types brings the focus back to the key box: moving
 // it would clear a selection, which must outlive Ctrl, Shift and Cmd-C.
 document.addEventListener('keydown', event => {
-  if (event.target === keyboard || event.target.closest?.('input, textarea, select, button, a, [contenteditable]')) return;
+  if (event.target === keyboard || event.target.closest?.('input, textarea, select, button, a, [contenteditable], [tabindex]')) return;
   if (event.isComposing || restartKey(event) || run?.ended) return;
   if (types(event)) {
     keyboard.focus();
@@ -377,6 +378,15 @@ const contrastButton = document.getElementById('high-contrast');
 const copyButton = document.getElementById('copy-screen');
 const toolStatus = document.getElementById('tool-status');
 const CONTRAST = 'contrast';
+
+// The way from the screen to the controls after it, Tab being the program's:
+// the first control there that shows takes the focus.
+document.getElementById('to-controls').addEventListener('click', event => {
+  const first = [...document.querySelectorAll('#controls button')].find(button => button.getClientRects().length > 0);
+  if (!first) return;
+  event.preventDefault();
+  first.focus();
+});
 
 // A tool clicked with the mouse hands the keys back to the running program;
 // one pressed from the keyboard keeps the focus where the visitor put it.

@@ -486,6 +486,41 @@ async function leavingTheScreen(browser, server) {
   await page.close();
 }
 
+// While the program runs, every control is in the keyboard's reach: Shift-Tab's
+// first stop from the screen leads to the controls after it (the tools, the
+// structure panel, the files panel), as the help says, and no key reaches
+// the program on the way.
+async function keyboardReach(browser, server) {
+  const page = await openPage(browser, server, 'filelist');
+  await settled(page, 0);
+  await page.waitForSelector('#save-run', { timeout: TIMEOUT });
+  await page.waitForSelector('#files > *', { timeout: TIMEOUT });
+  const focused = () => page.evaluate(() => {
+    const element = document.activeElement;
+    const box = element.getBoundingClientRect();
+    return { id: element.id, text: element.textContent.trim(), seen: box.width > 1 && box.height > 1 && box.top >= 0 && box.bottom <= innerHeight };
+  });
+  await chord(page, 'Shift', 'Tab');
+  const stop = await focused();
+  check('keyboard: Shift-Tab\'s first stop from the running screen leads to the controls, in sight',
+        stop.id === 'to-controls' && stop.text === t('page.toControls') && stop.seen, `  focus on ${JSON.stringify(stop)}`);
+  await page.keyboard.press('Enter');
+  const reached = [(await focused()).id];
+  const wanted = ['full-screen', 'high-contrast', 'copy-screen', 'step', 'step-present', 'save-run', 'file-picker', 'new-file'];
+  for (let i = 0; i < 60 && !wanted.every(id => reached.includes(id)); ++i) {
+    await page.keyboard.press('Tab');
+    reached.push((await focused()).id);
+  }
+  const shown = await screenState(page);
+  check('keyboard: from there Tab reaches the tools, the structure panel and the files panel',
+        wanted.every(id => reached.includes(id)), `  reached ${reached.join(' ')}`);
+  check('keyboard: no key reached the running program on the way', shown.state === 'waiting' && shown.keys === 0,
+        `  ${shown.state}, ${shown.keys} keys taken`);
+  const help = await page.$eval('#help', help => help.textContent);
+  check('keyboard: the help says the way', help.includes('Shift+Tab') && help.includes(t('page.toControls')), `  ${help}`);
+  await page.close();
+}
+
 // ---------------------------------------------------------------------------
 // The pages for every student: both languages, screen readers, phones and
 // projectors.
@@ -906,7 +941,7 @@ try {
   await Promise.all(workers);
   // The pairs of colours come from every recorded run; full screen, the
   // clipboard and the focus ring (:focus-visible) are for the page in front alone.
-  for (const job of [highContrast, clipboardCopy, fullScreen, leavingTheScreen]) await job(browser, server).catch(error => failures.push(`${job.name}: ${error.stack ?? error}`));
+  for (const job of [highContrast, clipboardCopy, fullScreen, leavingTheScreen, keyboardReach]) await job(browser, server).catch(error => failures.push(`${job.name}: ${error.stack ?? error}`));
   for (const line of measured) console.log(line);
   check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
   console.log(`${runs.length} recorded runs, ${checks} checks, ${failures.length} failed, ${((Date.now() - started) / 1000).toFixed(1)} s`);
