@@ -3,6 +3,7 @@
 // tells how the program ended. The module decides everything the terminal host
 // decides.
 
+import { BREAK, NO_KEY, NOT_TAKEN, SHIFT, keyValue as moduleKeyValue, modifiersOf, typedKeys, types } from './keys.js';
 import { language, onLanguageChange, t } from './texts.js';
 
 const page = document.body;
@@ -16,12 +17,6 @@ const palette = document.getElementById('palette');
 const endBox = document.getElementById('end');
 const endMessage = document.getElementById('end-message');
 const restartButton = document.getElementById('restart');
-
-// The module's answers for a key (console/host/web_keys.h): a value to hand it,
-// Ctrl-C, a key it takes with nothing to hand, or a key left to the browser.
-const BREAK = -1, NO_KEY = -2, NOT_TAKEN = -3;
-const CTRL = 1, ALT = 2, META = 4, SHIFT = 8;
-const NAME_BYTES = 64;
 
 // The directory of the pages that have one (files.js), once it is set up. The
 // program starts without waiting for it; an open waits. It is set up once: by
@@ -170,18 +165,10 @@ function requestStop() {
 // methods, pasting), the other keys from keydown.
 
 // The module's value for a browser key, or NOT_TAKEN before any module has loaded.
-function keyValue(key, code = '', modifiers = 0) {
-  if (!keyModule) return NOT_TAKEN;
-  const names = keyModule._web_key_names();
-  keyModule.stringToUTF8(key, names, NAME_BYTES);
-  keyModule.stringToUTF8(code, names + NAME_BYTES, NAME_BYTES);
-  return keyModule._web_key_down(modifiers);
-}
+const keyValue = (key, code, modifiers) => moduleKeyValue(keyModule, key, code, modifiers);
 
 function typeText(text) {
-  for (const character of text.replace(/\r\n?/g, '\n')) {
-    const value = keyModule._web_typed(character.codePointAt(0));
-    if (value === NO_KEY) continue;
+  for (const { character, value } of typedKeys(keyModule, text)) {
     if (value !== 13) reading.typed += character;
     deliver(value);
   }
@@ -193,19 +180,6 @@ function takeTypedText() {
   const text = keyboard.value;
   keyboard.value = '';
   typeText(text);
-}
-
-function modifiersOf(event) {
-  return (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) | (event.metaKey ? META : 0) |
-         (event.shiftKey ? SHIFT : 0);
-}
-
-// A key that types a character (or starts composing one): it comes to the
-// program through the key box's input event.
-function types(event) {
-  const altGraph = event.getModifierState?.('AltGraph');
-  return ['Dead', 'Process'].includes(event.key) ||
-         ([...event.key].length === 1 && (altGraph || !(event.ctrlKey || event.metaKey || event.altKey)));
 }
 
 function somethingSelected() { return String(getSelection()) !== ''; }
