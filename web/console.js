@@ -223,11 +223,13 @@ keyboard.addEventListener('input', event => { if (!event.isComposing) takeTypedT
 keyboard.addEventListener('compositionend', takeTypedText);
 
 // A key pressed while nothing that takes keys has the focus still goes to the
-// program (where the focus is on a part of the page that takes it, Tab moves
-// it on). Only a key that types brings the focus back to the key box: moving
-// it would clear a selection, which must outlive Ctrl, Shift and Cmd-C.
+// program, but for Tab on a part of the page the focus goes through (the
+// structure's view), which moves it on. Only a key that types brings the focus
+// back to the key box: moving it would clear a selection, which must outlive
+// Ctrl, Shift and Cmd-C.
 document.addEventListener('keydown', event => {
-  if (event.target === keyboard || event.target.closest?.('input, textarea, select, button, a, [contenteditable], [tabindex]')) return;
+  if (event.target === keyboard || event.target.closest?.('input, textarea, select, button, a, [contenteditable]')) return;
+  if (event.key === 'Tab' && event.target.closest?.('[tabindex]:not([tabindex="-1"])')) return;
   if (event.isComposing || restartKey(event) || run?.ended) return;
   if (types(event)) {
     keyboard.focus();
