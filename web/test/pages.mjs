@@ -858,6 +858,25 @@ async function fullScreen(browser, server) {
   check('full screen: the keyboard leaves it through the button', await waitedFor(page, () => !document.fullscreenElement &&
         document.getElementById('full-screen').getAttribute('aria-pressed') === 'false'));
   await page.close();
+
+  // A phone held sideways: the console beside the touch keys, as large as that leaves room for.
+  const phone = await browser.newPage();
+  await phone.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+  await phone.goto(server.url + 'windemo.html');
+  await settled(phone, 0);
+  await phone.tap('#full-screen');
+  check('full screen on a phone held sideways: on', await waitedFor(phone, () => document.fullscreenElement?.classList.contains('console') &&
+        document.getElementById('full-screen').getAttribute('aria-pressed') === 'true'));
+  const beside = await phone.evaluate(() => {
+    const box = document.getElementById('display').getBoundingClientRect();
+    const keys = document.getElementById('touch-keys').getBoundingClientRect();
+    return { right: box.right, bottom: box.bottom, keysLeft: keys.left, width: box.width,
+             largest: Math.min(keys.left / 48.164, innerHeight / 29.70) * 48.164 };
+  });
+  check('full screen on a phone held sideways: the console beside the touch keys, as large as they leave room for',
+        beside.right <= beside.keysLeft + 0.5 && beside.bottom <= 390.5 && Math.abs(beside.width - beside.largest) <= 1,
+        `  ${JSON.stringify(beside)}`);
+  await phone.close();
 }
 
 // WCAG's contrast of two colours, and CIE76's distance, from "rgb(r, g, b)".
