@@ -229,6 +229,8 @@ export async function openDirectory(page) {
   // the editor. The editor's help says so.
   let leaving = false;
   editorText?.addEventListener('keydown', event => {
+    // Esc and Tab in an input method's composing are the input method's.
+    if (event.isComposing) return;
     if (event.key === 'Escape' && !leaving) {
       leaving = true;
       event.preventDefault();
