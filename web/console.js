@@ -3,6 +3,7 @@
 // tells how the program ended. The module decides everything the terminal host
 // decides.
 
+import { BREAK, NO_KEY, NOT_TAKEN, SHIFT, keyValue as moduleKeyValue, modifiersOf, typedKeys, types } from './keys.js';
 import { language, onLanguageChange, t } from './texts.js';
 
 const page = document.body;
@@ -16,12 +17,6 @@ const palette = document.getElementById('palette');
 const endBox = document.getElementById('end');
 const endMessage = document.getElementById('end-message');
 const restartButton = document.getElementById('restart');
-
-// The module's answers for a key (console/host/web_keys.h): a value to hand it,
-// Ctrl-C, a key it takes with nothing to hand, or a key left to the browser.
-const BREAK = -1, NO_KEY = -2, NOT_TAKEN = -3;
-const CTRL = 1, ALT = 2, META = 4, SHIFT = 8;
-const NAME_BYTES = 64;
 
 // The directory of the pages that have one (files.js), once it is set up. The
 // program starts without waiting for it; an open waits. It is set up once: by
@@ -170,18 +165,10 @@ function requestStop() {
 // methods, pasting), the other keys from keydown.
 
 // The module's value for a browser key, or NOT_TAKEN before any module has loaded.
-function keyValue(key, code = '', modifiers = 0) {
-  if (!keyModule) return NOT_TAKEN;
-  const names = keyModule._web_key_names();
-  keyModule.stringToUTF8(key, names, NAME_BYTES);
-  keyModule.stringToUTF8(code, names + NAME_BYTES, NAME_BYTES);
-  return keyModule._web_key_down(modifiers);
-}
+const keyValue = (key, code, modifiers) => moduleKeyValue(keyModule, key, code, modifiers);
 
 function typeText(text) {
-  for (const character of text.replace(/\r\n?/g, '\n')) {
-    const value = keyModule._web_typed(character.codePointAt(0));
-    if (value === NO_KEY) continue;
+  for (const { character, value } of typedKeys(keyModule, text)) {
     if (value !== 13) reading.typed += character;
     deliver(value);
   }
@@ -193,19 +180,6 @@ function takeTypedText() {
   const text = keyboard.value;
   keyboard.value = '';
   typeText(text);
-}
-
-function modifiersOf(event) {
-  return (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) | (event.metaKey ? META : 0) |
-         (event.shiftKey ? SHIFT : 0);
-}
-
-// A key that types a character (or starts composing one): it comes to the
-// program through the key box's input event.
-function types(event) {
-  const altGraph = event.getModifierState?.('AltGraph');
-  return ['Dead', 'Process'].includes(event.key) ||
-         ([...event.key].length === 1 && (altGraph || !(event.ctrlKey || event.metaKey || event.altKey)));
 }
 
 function somethingSelected() { return String(getSelection()) !== ''; }
@@ -249,10 +223,13 @@ keyboard.addEventListener('input', event => { if (!event.isComposing) takeTypedT
 keyboard.addEventListener('compositionend', takeTypedText);
 
 // A key pressed while nothing that takes keys has the focus still goes to the
-// program. Only a key that types brings the focus back to the key box: moving
-// it would clear a selection, which must outlive Ctrl, Shift and Cmd-C.
+// program, but for Tab on a part of the page the focus goes through (the
+// structure's view), which moves it on. Only a key that types brings the focus
+// back to the key box: moving it would clear a selection, which must outlive
+// Ctrl, Shift and Cmd-C.
 document.addEventListener('keydown', event => {
   if (event.target === keyboard || event.target.closest?.('input, textarea, select, button, a, [contenteditable]')) return;
+  if (event.key === 'Tab' && event.target.closest?.('[tabindex]:not([tabindex="-1"])')) return;
   if (event.isComposing || restartKey(event) || run?.ended) return;
   if (types(event)) {
     keyboard.focus();
@@ -377,6 +354,15 @@ const contrastButton = document.getElementById('high-contrast');
 const copyButton = document.getElementById('copy-screen');
 const toolStatus = document.getElementById('tool-status');
 const CONTRAST = 'contrast';
+
+// The way from the screen to the controls after it, Tab being the program's:
+// the first control there that shows takes the focus.
+document.getElementById('to-controls').addEventListener('click', event => {
+  const first = [...document.querySelectorAll('#controls button')].find(button => button.getClientRects().length > 0);
+  if (!first) return;
+  event.preventDefault();
+  first.focus();
+});
 
 // A tool clicked with the mouse hands the keys back to the running program;
 // one pressed from the keyboard keeps the focus where the visitor put it.

@@ -20,12 +20,20 @@ const codeOf = character => 'U+' + character.codePointAt(0).toString(16).toUpper
 // The console's glyph of every byte (console/codepage.cc), put in by the build.
 export const GLYPHS = '@GLYPHS@';
 const glyphs = Array.from(GLYPHS);
-// A character is its byte among the printable ones first (§ is 0xF5 and also
-// the glyph of 21; byte 0 looks like a blank), a control byte's glyph only
-// where no printable byte has it.
-const byteOf = new Map([['\t', 9], ['\0', 0]]);
-for (const byte of [...glyphs.keys()].slice(32).concat([...glyphs.keys()].slice(1, 32))) {
+// A character is its byte among the printable ones (§ is 0xF5 and also the
+// glyph of 21; byte 0 looks like a blank). The other glyphs of the bytes below
+// 32 are the console's pictures of control bytes, which the programs read as
+// controls (26 ends a text file, 10 and 13 end a line): a text holding one, or
+// a control character itself, is refused, but for the tab, which is text here
+// as the line ends are.
+const byteOf = new Map([['\t', 9]]);
+for (const byte of [...glyphs.keys()].slice(32)) {
   if (!byteOf.has(glyphs[byte])) byteOf.set(glyphs[byte], byte);
+}
+const controlOf = new Map();
+for (let byte = 0; byte < 32; ++byte) {
+  if (!byteOf.has(glyphs[byte])) controlOf.set(glyphs[byte], byte);
+  if (![9, 10, 13].includes(byte)) controlOf.set(String.fromCharCode(byte), byte);
 }
 
 export function decode(bytes) {
@@ -42,8 +50,9 @@ export function decode(bytes) {
   return text;
 }
 
-// The bytes of the text with CR LF line ends, or the first character the code
-// page lacks and where it stands (line, column, and index in a text of LF ends).
+// The bytes of the text with CR LF line ends, or the first character that has
+// no byte and where it stands (line, column, and index in a text of LF ends):
+// missing, and for one that stands for a control byte, control, that byte.
 export function encode(text) {
   const bytes = [];
   let line = 1, column = 0, at = 0;
@@ -57,10 +66,22 @@ export function encode(text) {
       continue;
     }
     const byte = byteOf.get(character);
-    if (byte === undefined) return { missing: character, line, column, at: at - character.length };
+    if (byte === undefined) {
+      const refused = { missing: character, line, column, at: at - character.length };
+      if (controlOf.has(character)) refused.control = controlOf.get(character);
+      return refused;
+    }
     bytes.push(byte);
   }
   return { bytes: new Uint8Array(bytes) };
+}
+
+// What the editor says of a character refused: which it is (the console's
+// picture of a control byte, for one), its code and, in the text, its place.
+function refusal({ missing, control, line, column }, inName) {
+  const values = { character: control === undefined ? missing : glyphs[control], code: codeOf(missing), byte: control, line, column };
+  if (control !== undefined) return t(inName ? 'files.controlInName' : 'files.control', values);
+  return t(inName ? 'files.missingInName' : 'files.missing', values);
 }
 
 // ---------------------------------------------------------------------------
@@ -199,9 +220,36 @@ export async function openDirectory(page) {
     if (name === '') return t('files.emptyName');
     if (name.includes('/') || name === '.' || name === '..') return t('files.badName');
     if ([...name].length > MAX_NAME) return t('files.longName');
-    const { missing } = encode(name);
-    return missing === undefined ? null : t('files.missingInName', { character: missing, code: codeOf(missing) });
+    const encoded = encode(name);
+    return encoded.missing === undefined ? null : refusal(encoded, true);
   }
+
+  // Tab types a tab, as a file's fields may be parted by one; Esc, then Tab,
+  // leaves the text (Shift-Tab leaves it backwards), and a second Esc closes
+  // the editor. The editor's help says so.
+  let leaving = false;
+  editorText?.addEventListener('keydown', event => {
+    // Esc and Tab in an input method's composing are the input method's.
+    if (event.isComposing) return;
+    if (event.key === 'Escape' && !leaving) {
+      leaving = true;
+      event.preventDefault();
+    } else if (event.key === 'Tab' && !(event.shiftKey || event.ctrlKey || event.altKey || event.metaKey)) {
+      if (leaving) {
+        leaving = false;
+        return;
+      }
+      event.preventDefault();
+      // As typed: the text's undo history keeps it.
+      if (!document.execCommand?.('insertText', false, '\t')) {
+        editorText.setRangeText('\t', editorText.selectionStart, editorText.selectionEnd, 'end');
+        editorText.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+    } else if (!['Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].includes(event.key)) {
+      leaving = false;
+    }
+  });
+  editorText?.addEventListener('focus', () => { leaving = false; });
 
   document.getElementById('new-file')?.addEventListener('click', () => edit(null));
   editorForm?.addEventListener('submit', async event => {
@@ -217,7 +265,7 @@ export async function openDirectory(page) {
     }
     const encoded = encode(editorText.value);
     if (encoded.missing !== undefined) {
-      editorMessage.textContent = t('files.missing', { character: encoded.missing, code: codeOf(encoded.missing), line: encoded.line, column: encoded.column });
+      editorMessage.textContent = refusal(encoded, false);
       editorText.focus();
       editorText.setSelectionRange(encoded.at, encoded.at + encoded.missing.length);
       return;

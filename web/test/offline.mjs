@@ -21,6 +21,7 @@ if (!site || !root || !nativeFilelist) {
 exitUnlessSetUp(site, 'sw.js');
 const { launchChromium } = await import('./browser.mjs');
 const { siteServer } = await import('../tools/serve.mjs');
+const { t } = await import('../texts.js');
 
 // The programs, as programs.tsv lists them.
 const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line)
@@ -95,10 +96,10 @@ async function open(context, path) {
   return page;
 }
 
-// The caches of the site the page's origin holds: name -> number of entries.
+// The builds' caches the page's origin holds: name -> number of entries.
 const caches = page => page.evaluate(async () => {
   const found = {};
-  for (const name of await self.caches.keys()) found[name] = (await (await self.caches.open(name)).keys()).length;
+  for (const name of (await self.caches.keys()).filter(name => name.startsWith('site-'))) found[name] = (await (await self.caches.open(name)).keys()).length;
   return found;
 });
 
@@ -227,6 +228,45 @@ async function filesKept(context) {
   const violations = await axeViolations(page);
   check('axe: the editor open, with its message', violations.length === 0, violations.join('\n'));
   check('a refused file is not kept', await storedBytes(page, 'filelist', 'sajat.lst') === null);
+  // The console's pictures of control bytes would be saved as those bytes:
+  // refused the same way, named, with their place, selected.
+  for (const [character, byte] of [['→', 26], ['○', 9], ['◙', 10], ['♪', 13], ['\x1a', 26]]) {
+    const code = 'U+' + character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+    const said = await save(page, 'sajat.lst', `a\n\tb${character}c\n`);
+    const want = t('files.control', { character: glyphs[byte], code, byte, line: 2, column: 3 });
+    const selected = await page.$eval('#editor-text', area => [area.selectionStart, area.selectionEnd]);
+    check(`the editor refuses ${code}, which stands for the control byte ${byte}, naming it, its place, selected`,
+          said === want && JSON.stringify(selected) === JSON.stringify([4, 5]), `  said ${said}\n  want ${want}\n  selected ${selected}`);
+    check(`a file refused for ${code} is not kept`, await storedBytes(page, 'filelist', 'sajat.lst') === null);
+  }
+  message = await save(page, 'kontroll→.txt', 'a\n');
+  check('a name holding the picture of a control byte is refused', message === t('files.controlInName', { character: '→', code: 'U+2192', byte: 26 }),
+        `  ${message}`);
+
+  // Tab types a tab; Esc, then Tab leaves the text, as the editor's help says.
+  await page.$eval('#editor-text', area => { area.value = ''; });
+  await page.focus('#editor-text');
+  for (const key of ['a', 'Tab', 'b']) await page.keyboard.press(key);
+  const typed = await page.$eval('#editor-text', area => area.value);
+  check('Tab in the editor types a tab', typed === 'a\tb' && await page.evaluate(() => document.activeElement.id) === 'editor-text',
+        `  ${JSON.stringify(typed)}, focus on ${await page.evaluate(() => document.activeElement.id)}`);
+  await page.keyboard.press('Escape');
+  const stillOpen = await page.$eval('#editor', editor => editor.open);
+  await page.keyboard.press('Tab');
+  const leftTo = await page.evaluate(() => document.activeElement.id);
+  check('Esc, then Tab leaves the text, the editor open', stillOpen && leftTo === 'editor-save' &&
+        await page.$eval('#editor-text', area => area.value) === 'a\tb', `  open ${stillOpen}, focus on ${leftTo}`);
+  const help = await page.$eval('#editor-text', area => document.getElementById(area.getAttribute('aria-describedby'))?.textContent);
+  check('the editor\'s help, which the text names, says so', help === t('files.editorHelp') && /Esc/.test(help) && /Tab/.test(help),
+        `  ${help}`);
+  await page.focus('#editor-text');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+  check('a second Esc closes the editor', await page.$eval('#editor', editor => !editor.open));
+  await openEditor(page, null);
+  message = await save(page, 'tabok.txt', 'a\tb\n');
+  check('a tab is saved as the byte 9', JSON.stringify(await storedBytes(page, 'filelist', 'tabok.txt')) === JSON.stringify([97, 9, 98, 13, 10]),
+        `  ${message} ${await storedBytes(page, 'filelist', 'tabok.txt')}`);
   message = await save(page, 'sajat.lst', text);
   check('the editor saves a new file', message.includes('sajat.lst'), `  ${message}`);
   check('saved in code page 852 with CR LF line ends',
@@ -287,22 +327,38 @@ async function filesKept(context) {
   await page.close();
 }
 
-// A new build is a new service worker: it replaces the cache on the next visit.
+// A new build is a new service worker: it takes over at once, but a page
+// open meanwhile takes every file from its own build, and the old build's
+// cache goes once no page uses it.
+const NEXT_BUILD = { css: '\n/* the next build */\n', js: '\n/* the next build */\n', html: '\n<!-- the next build -->\n' };
+const PAGE_FILES = ['weekdays.html', 'console.js', 'texts.js', 'console.css', 'structure.js', 'structure.css', 'weekdays.js'];
+const nextBuildsFiles = (page, files) => page.evaluate(async files => {
+  const marked = [];
+  for (const file of files) if ((await (await fetch(file)).text()).includes('the next build')) marked.push(file);
+  return marked;
+}, files);
+
 async function newBuild(context) {
   // A page of the old build, open while the new one takes over.
   const old = await open(context, 'weekdays.html');
   await settled(old, 0);
+  await old.evaluate(() => {
+    window.controllerChange = new Promise(resolve => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+  });
   const before = version();
-  appendFileSync(join(copy, 'console.css'), '\n/* the next build */\n');
+  for (const file of PAGE_FILES) appendFileSync(join(copy, file), NEXT_BUILD[file.split('.').pop()]);
   execFileSync(join(root, 'web', 'tools', 'version-site'), [copy]);
   check('a changed site has a new version', version() !== before, `  ${before}`);
   let page = await open(context, 'index.html');
-  await page.waitForFunction(async name => {
-    const names = await caches.keys();
-    return names.length === 1 && names[0] === name;
-  }, { timeout: TIMEOUT, polling: 200 }, `site-${version()}`);
-  check('the old cache is gone, the new one holds the whole site',
-        JSON.stringify(await caches(page)) === JSON.stringify({ [`site-${version()}`]: keptFiles().length }));
+  // Awaited in the page: a page behind another runs no animation frames to poll in.
+  await old.evaluate(timeout => Promise.race([window.controllerChange, new Promise((resolve, reject) =>
+    setTimeout(() => reject(new Error('the new build never took the page over')), timeout))]), TIMEOUT);
+  const mixed = await nextBuildsFiles(old, PAGE_FILES);
+  check('a page open while a new build takes over takes every file from its own build', mixed.length === 0,
+        `  from the new build: ${mixed.join(' ')}`);
+  check('while it is open, its build\'s cache stays beside the new one',
+        JSON.stringify(Object.keys(await caches(page)).sort()) === JSON.stringify([`site-${before}`, `site-${version()}`].sort()),
+        `  ${JSON.stringify(await caches(page))}`);
   await page.close();
   const fetched = () => old.evaluate(() => performance.getEntriesByType('resource').length);
   const fetchedBefore = await fetched();
@@ -315,6 +371,16 @@ async function newBuild(context) {
   check('the old build\'s page starts again fetching nothing, so nothing of the new build',
         again.state === 'waiting' && again.width > 0 && await fetched() === fetchedBefore, `  ${fetchedBefore} ${await fetched()}`);
   await old.close();
+  page = await open(context, 'cardpack.html');
+  const fresh = await nextBuildsFiles(page, PAGE_FILES);
+  check('a page opened after it is the new build\'s, every file', fresh.length === PAGE_FILES.length, `  marked: ${fresh.join(' ')}`);
+  await page.waitForFunction(async name => {
+    const names = (await caches.keys()).filter(name => name.startsWith('site-'));
+    return names.length === 1 && names[0] === name;
+  }, { timeout: TIMEOUT, polling: 200 }, `site-${version()}`);
+  check('once no page uses it the old cache is gone, the new one holds the whole site',
+        JSON.stringify(await caches(page)) === JSON.stringify({ [`site-${version()}`]: keptFiles().length }));
+  await page.close();
   await networkOff();
   page = await open(context, 'weekdays.html');
   const shown = await settled(page, 0);

@@ -488,6 +488,41 @@ async function leavingTheScreen(browser, server) {
   await page.close();
 }
 
+// While the program runs, every control is in the keyboard's reach: Shift-Tab's
+// first stop from the screen leads to the controls after it (the tools, the
+// structure panel, the files panel), as the help says, and no key reaches
+// the program on the way.
+async function keyboardReach(browser, server) {
+  const page = await openPage(browser, server, 'filelist');
+  await settled(page, 0);
+  await page.waitForSelector('#save-run', { timeout: TIMEOUT });
+  await page.waitForSelector('#files > *', { timeout: TIMEOUT });
+  const focused = () => page.evaluate(() => {
+    const element = document.activeElement;
+    const box = element.getBoundingClientRect();
+    return { id: element.id, text: element.textContent.trim(), seen: box.width > 1 && box.height > 1 && box.top >= 0 && box.bottom <= innerHeight };
+  });
+  await chord(page, 'Shift', 'Tab');
+  const stop = await focused();
+  check('keyboard: Shift-Tab\'s first stop from the running screen leads to the controls, in sight',
+        stop.id === 'to-controls' && stop.text === t('page.toControls') && stop.seen, `  focus on ${JSON.stringify(stop)}`);
+  await page.keyboard.press('Enter');
+  const reached = [(await focused()).id];
+  const wanted = ['full-screen', 'high-contrast', 'copy-screen', 'step', 'step-present', 'save-run', 'file-picker', 'new-file'];
+  for (let i = 0; i < 60 && !wanted.every(id => reached.includes(id)); ++i) {
+    await page.keyboard.press('Tab');
+    reached.push((await focused()).id);
+  }
+  const shown = await screenState(page);
+  check('keyboard: from there Tab reaches the tools, the structure panel and the files panel',
+        wanted.every(id => reached.includes(id)), `  reached ${reached.join(' ')}`);
+  check('keyboard: no key reached the running program on the way', shown.state === 'waiting' && shown.keys === 0,
+        `  ${shown.state}, ${shown.keys} keys taken`);
+  const help = await page.$eval('#help', help => help.textContent);
+  check('keyboard: the help says the way', help.includes('Shift+Tab') && help.includes(t('page.toControls')), `  ${help}`);
+  await page.close();
+}
+
 // ---------------------------------------------------------------------------
 // The pages for every student: both languages, screen readers, phones and
 // projectors.
@@ -702,6 +737,13 @@ async function consoleLayout(page) {
       width: display.width * devicePixelRatio, height: display.height * devicePixelRatio, cssWidth: display.width,
       windowWidth: innerWidth, overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
       misplaced: misplaced.slice(0, 5), touchKeys: getComputedStyle(document.getElementById('touch-keys')).display !== 'none',
+      // Rows wholly in the window and clear of the touch keys.
+      rowsInView: rows.filter(row => {
+        const box = row.getBoundingClientRect(), keys = document.getElementById('touch-keys').getBoundingClientRect();
+        const clear = keys.width === 0 || box.bottom <= keys.top + 0.5 || box.top >= keys.bottom - 0.5 ||
+                      box.right <= keys.left + 0.5 || box.left >= keys.right - 0.5;
+        return box.top >= -0.5 && box.bottom <= innerHeight + 0.5 && box.left >= -0.5 && box.right <= innerWidth + 0.5 && clear;
+      }).length,
     };
   });
 }
@@ -710,8 +752,9 @@ async function consoleLayout(page) {
 const LAYOUTS = [
   { name: 'a 1280×800 window', viewport: { width: 1280, height: 800 } },
   { name: 'the same at 200 % zoom', viewport: { width: 640, height: 400, deviceScaleFactor: 2 }, enlarges: 'a 1280×800 window' },
-  { name: 'a phone held sideways', viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, fullWidth: 0.95 },
-  { name: 'a 360 px wide phone', viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, fullWidth: 0.9 },
+  { name: 'a phone held sideways', viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, allRows: true },
+  { name: 'the same phone upright', viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, fullWidth: 0.9, allRows: true },
+  { name: 'a 360 px wide phone', viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, fullWidth: 0.9, allRows: true },
 ];
 const measured = [];
 
@@ -726,7 +769,7 @@ async function layouts(browser, server) {
       const shown = await consoleLayout(page);
       widths[layout.name] = shown.width;
       const label = `layout: ${program} in ${layout.name}`;
-      measured.push(`${label}: console ${shown.cssWidth.toFixed(0)} of ${shown.windowWidth} CSS px (${(shown.cssWidth / shown.windowWidth * 100).toFixed(0)} %), ${shown.width.toFixed(0)} device px`);
+      measured.push(`${label}: console ${shown.cssWidth.toFixed(0)} of ${shown.windowWidth} CSS px (${(shown.cssWidth / shown.windowWidth * 100).toFixed(0)} %), ${shown.width.toFixed(0)} device px, ${shown.rowsInView} of 25 rows in view`);
       check(`${label}: no horizontal overflow`, shown.overflow <= 0, `  ${shown.overflow} px too wide`);
       check(`${label}: the cells keep to the grid`, shown.misplaced.length === 0, shown.misplaced.map(line => '  ' + line).join('\n'));
       if (layout.enlarges) {
@@ -736,6 +779,9 @@ async function layouts(browser, server) {
       if (layout.fullWidth) {
         check(`${label}: the console takes the width`, shown.cssWidth >= layout.fullWidth * shown.windowWidth,
               `  ${shown.cssWidth.toFixed(0)} of ${shown.windowWidth} px`);
+      }
+      if (layout.allRows) {
+        check(`${label}: all 25 rows in view, clear of the touch keys`, shown.rowsInView === 25, `  ${shown.rowsInView} rows`);
         check(`${label}: the touch keys show`, shown.touchKeys);
       }
       await page.close();
@@ -743,30 +789,96 @@ async function layouts(browser, server) {
   }
 }
 
-// The full-screen button shows the console alone, as large as the window
-// holds, without touch keys where there is a keyboard.
+// Waits for what a check reads, as long as the tests wait for anything: false
+// where it never came.
+async function waitedFor(page, condition, ...values) {
+  try {
+    await page.waitForFunction(condition, { timeout: TIMEOUT }, ...values);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Which of the elements a selector names a person sees: each one's middle is
+// on top there, not clipped away nor under something else.
+function seen(page, selector) {
+  return page.$$eval(selector, elements => elements.filter(element => {
+    const box = element.getBoundingClientRect();
+    if (box.width < 2 || box.height < 2) return false;
+    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return hit !== null && element.contains(hit);
+  }).map(element => element.id));
+}
+
+// The full-screen button shows the console alone, as large as the display
+// holds, without touch keys where there is a keyboard. The controls show over
+// its foot only once the keyboard comes to them (Shift-Tab's first stop leads
+// there, as in the page), the end's line once the program has ended; from the
+// keyboard the button leaves full screen again.
 async function fullScreen(browser, server) {
   const page = await openPage(browser, server, 'filelist');
   await settled(page, 0);
   const before = await consoleLayout(page);
   await page.click('#full-screen');
-  await page.waitForFunction(() => document.fullscreenElement?.classList.contains('console'), { timeout: TIMEOUT });
+  // The button says so once the page has heard of the change: waited for.
+  check('full screen: the button says it is on', await waitedFor(page, () => document.fullscreenElement?.classList.contains('console') &&
+        document.getElementById('full-screen').getAttribute('aria-pressed') === 'true'));
   const shown = await consoleLayout(page);
-  const fits = await page.evaluate(() => {
+  const size = () => page.evaluate(() => {
     const box = document.getElementById('display').getBoundingClientRect();
-    return box.right <= innerWidth + 0.5 && box.bottom <= innerHeight + 0.5 &&
-           (box.width >= 0.95 * innerWidth || box.height >= 0.85 * innerHeight);
+    return { width: box.width, largest: Math.min(innerWidth / 48.164, innerHeight / 29.70) * 48.164,
+             fits: box.left >= -0.5 && box.top >= -0.5 && box.right <= innerWidth + 0.5 && box.bottom <= innerHeight + 0.5 };
   });
-  measured.push(`full screen: console ${shown.cssWidth.toFixed(0)} px wide in full screen, ${before.cssWidth.toFixed(0)} px in the page`);
-  check('full screen: the console fills the display', fits && shown.cssWidth > before.cssWidth,
-        `  ${shown.cssWidth} px, ${before.cssWidth} px before`);
+  const full = await size();
+  measured.push(`full screen: console ${full.width.toFixed(0)} px wide in full screen (as large as it can be: ${full.largest.toFixed(0)} px), ${before.cssWidth.toFixed(0)} px in the page`);
+  check('full screen: the console as large as the display holds', full.fits && Math.abs(full.width - full.largest) <= 1,
+        `  ${JSON.stringify(full)}`);
+  const controls = '#to-controls, #tools button, #help, #end, #touch-keys, #structure, .directory';
+  let visible = await seen(page, controls);
+  check('full screen: the console alone', visible.length === 0, `  seen: ${visible.join(' ')}`);
   check('full screen: no touch keys where there is a keyboard', !shown.touchKeys);
-  check('full screen: the button says it is on', await page.$eval('#full-screen', button => button.getAttribute('aria-pressed')) === 'true');
   await page.keyboard.type('v');
   check('full screen: the program still takes keys', (await settled(page, 1)).rows[2].includes('v'));
-  await page.click('#full-screen');
-  await page.waitForFunction(() => !document.fullscreenElement, { timeout: TIMEOUT });
+
+  await chord(page, 'Shift', 'Tab');
+  await page.keyboard.press('Enter');
+  visible = await seen(page, controls);
+  check('full screen: Shift-Tab\'s first stop leads to the controls, which then show',
+        await page.evaluate(() => document.activeElement.id) === 'full-screen' && visible.includes('full-screen'), `  seen: ${visible.join(' ')}`);
+  await page.click('#display');
+  check('full screen: and go again once the keys are the program\'s', (await seen(page, controls)).length === 0);
+  await chord(page, 'Control', 'c');
+  await page.waitForFunction(() => document.getElementById('screen').dataset.state === 'ended', { timeout: TIMEOUT });
+  visible = await seen(page, controls);
+  const ended = await size();
+  check('full screen: the end\'s line shows, the console as large', visible.join() === 'end' && ended.width === full.width,
+        `  seen: ${visible.join(' ')}; ${ended.width} px, ${full.width} before`);
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  check('full screen: the keyboard leaves it through the button', await waitedFor(page, () => !document.fullscreenElement &&
+        document.getElementById('full-screen').getAttribute('aria-pressed') === 'false'));
   await page.close();
+
+  // A phone held sideways: the console beside the touch keys, as large as that leaves room for.
+  const phone = await browser.newPage();
+  await phone.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+  await phone.goto(server.url + 'windemo.html');
+  await settled(phone, 0);
+  await phone.tap('#full-screen');
+  check('full screen on a phone held sideways: on', await waitedFor(phone, () => document.fullscreenElement?.classList.contains('console') &&
+        document.getElementById('full-screen').getAttribute('aria-pressed') === 'true'));
+  const beside = await phone.evaluate(() => {
+    const box = document.getElementById('display').getBoundingClientRect();
+    const keys = document.getElementById('touch-keys').getBoundingClientRect();
+    return { right: box.right, bottom: box.bottom, keysLeft: keys.left, width: box.width,
+             largest: Math.min(keys.left / 48.164, innerHeight / 29.70) * 48.164 };
+  });
+  check('full screen on a phone held sideways: the console beside the touch keys, as large as they leave room for',
+        beside.right <= beside.keysLeft + 0.5 && beside.bottom <= 390.5 && Math.abs(beside.width - beside.largest) <= 1,
+        `  ${JSON.stringify(beside)}`);
+  await phone.close();
 }
 
 // WCAG's contrast of two colours, and CIE76's distance, from "rgb(r, g, b)".
@@ -908,7 +1020,7 @@ try {
   await Promise.all(workers);
   // The pairs of colours come from every recorded run; full screen, the
   // clipboard and the focus ring (:focus-visible) are for the page in front alone.
-  for (const job of [highContrast, clipboardCopy, fullScreen, leavingTheScreen]) await job(browser, server).catch(error => failures.push(`${job.name}: ${error.stack ?? error}`));
+  for (const job of [highContrast, clipboardCopy, fullScreen, leavingTheScreen, keyboardReach]) await job(browser, server).catch(error => failures.push(`${job.name}: ${error.stack ?? error}`));
   for (const line of measured) console.log(line);
   check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
   console.log(`${runs.length} recorded runs, ${checks} checks, ${failures.length} failed, ${((Date.now() - started) / 1000).toFixed(1)} s`);
