@@ -3,7 +3,7 @@
 // and which key presses type a character, which comes through the key box's
 // input event rather than its keydown. Nothing here touches the page.
 
-// The module's answers for a key (console/host/web_keys.h): a value to hand it,
+// The module's answers for a key (hosts/web_keys.h): a value to hand it,
 // Ctrl-C, a key it takes with nothing to hand, or a key left to the browser.
 export const BREAK = -1, NO_KEY = -2, NOT_TAKEN = -3;
 export const CTRL = 1, ALT = 2, META = 4, SHIFT = 8;
