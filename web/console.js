@@ -528,6 +528,9 @@ function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
+// The keys typed into this run so far, as the module's key values.
+export function typedKeys() { return run ? [...run.typed] : []; }
+
 function saveRun() { download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json'); }
 function saveKeys() { download(`${program}.keys`, StructurePanel.keysToBytes(run.typed), 'application/octet-stream'); }
 function copyLink() {
