@@ -131,7 +131,8 @@ let focusGiven = false;
 function focusAtTheFirstScreen() {
   if (focusGiven) return;
   focusGiven = true;
-  if (document.activeElement === document.body) keyboard.focus({ preventScroll: true });
+  // In another page's frame the focus stays where the visitor has it there.
+  if (document.activeElement === document.body && window.parent === window) keyboard.focus({ preventScroll: true });
 }
 
 function deliver(key) {

@@ -55,6 +55,7 @@ copyFileSync(runtime, join(lms, 'scorm12.js'));
 writeFileSync(join(lms, 'course.html'), `<!doctype html>
 <html lang="en"><meta charset="utf-8"><link rel="icon" href="data:,"><title>A course page</title>
 <body style="margin: 0">
+<input id="course-field" aria-label="A field of the course page">
 <script>
   window.received = [];
   addEventListener('message', event => {
@@ -321,9 +322,12 @@ async function embedNotes(browser, siteServer, course) {
     [`embed&parent=${encodeURIComponent(course.url.replace(/\/$/, ''))}`, null],
   ];
   for (const [i, [search, said]] of table.entries()) {
+    await page.focus('#course-field');
     await page.evaluate((id, src) => window.frameProgram(id, src, 700, 500), `note${i}`, `${siteServer.url}cardpack.html?${search}`);
     const frame = await frameOf(page, `note${i}`);
     await settled(frame);
+    check(`embed ?${search}: the frame leaves the focus in the course page`,
+          await page.evaluate(() => document.activeElement.id === 'course-field'));
     const text = await noteIn(frame, 'embed-message');
     check(`embed ?${search}: ${said === null ? 'says nothing' : 'says why'}`, said === null ? text === null : text?.includes(said), show(text));
   }
@@ -458,7 +462,8 @@ async function scormRun(browser, player) {
   }));
   // The values set of the elements a SCO writes but never reads.
   const setOf = (made, element) => made.filter(([name, e]) => name === 'LMSSetValue' && e === element).at(-1)?.[2];
-  const start = await calls();
+  // What comes after (the saved run, as the page is hidden behind another) is the run's.
+  const start = (await calls()).slice(0, 9);
   check('scorm: the start, in order: initialize, the status, the pass mark and the saved run read, incomplete set and committed',
         show(callNames(start)) === show(['LMSInitialize', 'LMSGetValue cmi.core.lesson_status', 'LMSGetLastError',
                                          'LMSGetValue cmi.student_data.mastery_score', 'LMSGetLastError',
