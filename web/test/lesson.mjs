@@ -415,6 +415,51 @@ async function embedScore(browser, siteServer, course) {
   await page.close();
 }
 
+// embed.html: the code it gives, pasted into a course page of the site named,
+// runs the program there and sizes its frame; a site that is none is said so.
+async function embedCode(browser, siteServer, course) {
+  const page = await newPage(browser, 'embed.html');
+  await page.goto(siteServer.url + 'embed.html?lang=hu');
+  await page.select('#program', 'heapdemo');
+  await page.type('#parent', 'moodle');
+  const hint = await page.$eval('#parent-hint', hint => hint.textContent);
+  check('embed.html: a site that is none is said so', hint.includes('Ez nem webhely'), show(hint));
+  check('embed.html: and the code names no parent', !(await page.$eval('#code', code => code.value)).includes('parent='));
+  await page.$eval('#parent', field => { field.value = ''; });
+  await page.type('#parent', course.url + 'course/view.php?id=3');
+  await page.click('#keys');
+  const code = await page.$eval('#code', code => code.value);
+  const origin = course.url.replace(/\/$/, '');
+  const src = /<iframe src="([^"]+)"/.exec(code)?.[1].replaceAll('&amp;', '&');
+  check('embed.html: the code frames the page with the choices, the course page\'s origin alone',
+        src === `${siteServer.url}heapdemo.html?embed&panel&parent=${encodeURIComponent(origin)}&keys`, show(src));
+  check('embed.html: and says it took the origin', (await page.$eval('#parent-hint', hint => hint.textContent)).includes(origin));
+  if (!await page.evaluate(() => Boolean(window.axe))) await page.evaluate(readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8'));
+  const violations = await page.evaluate(async () => (await axe.run(document)).violations.map(v => `${v.id}: ${v.nodes.map(n => n.target.join(' ')).join(', ')}`));
+  check('embed.html: axe finds nothing', violations.length === 0, violations.join('\n  '));
+  await page.close();
+
+  writeFileSync(join(lms, 'pasted.html'), `<!doctype html>
+<html lang="en"><meta charset="utf-8"><link rel="icon" href="data:,"><title>A course page with a program</title>
+<body><h1>Week 3: free lists</h1>
+<script>window.received = []; addEventListener('message', event => received.push(event.data));</script>
+${code}
+</body></html>
+`);
+  const pasted = await newPage(browser, 'pasted code');
+  await pasted.bringToFront();
+  await pasted.goto(course.url + 'pasted.html');
+  const frame = await (await pasted.waitForSelector('iframe')).contentFrame();
+  await frame.waitForSelector('#screen[data-frames]');
+  await settled(frame);
+  await pasted.waitForFunction(() => {
+    const height = received.filter(m => m.event === 'height').at(-1)?.height;
+    return height !== undefined && document.querySelector('iframe').style.height === `${height}px`;
+  }, { timeout: TIMEOUT }).then(() => check('the pasted code: its frame takes the height the program tells', true),
+                                () => check('the pasted code: its frame takes the height the program tells', false));
+  await pasted.close();
+}
+
 // ---------------------------------------------------------------------------
 // The packages in a course site's player.
 
@@ -592,7 +637,7 @@ try {
     }
   }));
   // The frames' sizes are followed as they are drawn, which a page in front alone is.
-  await embedFit(browser, siteServer, course).catch(error => failures.push(`embedFit: ${error.stack ?? error}`));
+  for (const job of [embedFit, embedCode]) await job(browser, siteServer, course).catch(error => failures.push(`${job.name}: ${error.stack ?? error}`));
   // Chromium's own word on a cross-origin frame's autofocus, which it blocks, is no error of the page's.
   const errors = consoleErrors.filter(line => !line.endsWith('Blocked autofocusing on a <textarea> element in a cross-origin subframe.'));
   check('no errors in the pages\' consoles', errors.length === 0, errors.join('\n  '));
