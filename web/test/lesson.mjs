@@ -614,6 +614,30 @@ async function scormErrors(browser, player) {
   }
 }
 
+// More keys than suspend_data holds: as many whole keys from the first as
+// fit, and the page says that coming back goes on from there.
+async function scormLongRun(browser, player) {
+  const page = await newPage(browser, 'scorm long run');
+  await page.goto(`${player.url}player.html?program=weekdays`);
+  const frame = await frameOf(page, 'sco');
+  await settled(frame);
+  await frame.waitForFunction(() => window.StructurePanel, { timeout: TIMEOUT });
+  const typed = 'ő'.repeat(700) + 'a'.repeat(100);
+  await frame.$eval('#keyboard', (box, text) => {
+    box.value = text;
+    box.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: text }));
+  }, typed);
+  await typeInto(page, frame, '\n');
+  await page.waitForFunction(() => lms.cmi.suspend_data.length > 1000, { timeout: TIMEOUT });
+  const saved = await page.evaluate(() => lms.cmi.suspend_data);
+  // ő is 6 characters percent-encoded: 681 of them fit after "keys=".
+  check('scorm: a run whose keys outgrow suspend_data keeps the first keys that fit, whole',
+        saved === 'keys=' + '%C5%91'.repeat(681), show({ length: saved.length, tail: saved.slice(-12) }));
+  const text = await noteIn(frame, 'lesson-message');
+  check('scorm: and says that coming back goes on from there', text?.includes('nem férnek el'), show(text));
+  await page.close();
+}
+
 // ---------------------------------------------------------------------------
 
 const started = Date.now();
@@ -626,7 +650,8 @@ const course = await serveFolder(lms);
 try {
   const jobs = [() => embedMessages(browser, siteServer, course), () => embedNotes(browser, siteServer, course),
                 () => embedScore(browser, siteServer, course),
-                () => packageFetches(browser, course), () => scormRun(browser, course), () => scormErrors(browser, course)];
+                () => packageFetches(browser, course), () => scormRun(browser, course), () => scormErrors(browser, course),
+                () => scormLongRun(browser, course)];
   await Promise.all(Array.from({ length: 3 }, async () => {
     for (let job; (job = jobs.shift());) {
       try {
