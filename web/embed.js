@@ -145,24 +145,24 @@ function tell(event, fields, keys = null) {
 const counts = () => ({ frames: Number(screen.dataset.frames ?? 0), taken: Number(screen.dataset.keys ?? 0) });
 const keysNow = () => (withKeys ? typedKeys() : null);
 
-let ready = false, frames = 0, ended = false;
+// The screen's counts as the program leaves them: a screen more is a step, the
+// first of them (or an end before any) the page's ready; a run started again
+// counts from 0.
+let ready = false, frames = 0, endTold = false;
 function followScreen() {
   const now = counts();
-  if (now.frames < frames) ended = false;
-  if (now.frames > frames) {
-    if (!ready) tell('ready', {});
+  const ended = screen.dataset.state === 'ended';
+  if (now.frames < frames) frames = 0;
+  if (!ready && (now.frames > frames || ended)) {
     ready = true;
-    tell('step', now, keysNow());
+    tell('ready', {});
   }
-  frames = now.frames;
-  if (screen.dataset.state === 'ended' && !ended) {
-    ended = true;
-    if (!ready) tell('ready', {});
-    ready = true;
+  if (now.frames > frames) tell('step', now, keysNow());
+  if (ended && !endTold) {
     tell('end', { status: screen.dataset.exit === undefined ? null : Number(screen.dataset.exit), ...now }, keysNow());
-  } else if (screen.dataset.state !== 'ended') {
-    ended = false;
   }
+  endTold = ended;
+  frames = now.frames;
 }
 
 let score = structureBox.dataset.score;

@@ -26,13 +26,13 @@ const TEXTS = {
   hu: {
     noSite: 'Ez a lecke nem egy kurzus oldalán fut: az eredményét semmi sem rögzíti.',
     failed: (call, code, text) => `A kurzus webhelye hibát jelzett (${call}: ${code}${text ? ' ' + text : ''}), ezért ez a futás semmit sem küld neki; a program fut tovább.`,
-    broken: 'A kurzus webhelyének saját, korábban mentett adata nem ennek a leckének a futása, ezért elölről kezdődik.',
+    unreadable: 'A kurzus webhelyének saját, korábban mentett adata nem ennek a leckének a futása, ezért elölről kezdődik.',
     tooLong: 'A leütött billentyűk már nem férnek el a kurzus webhelyén: visszatérve a lecke az utolsó elfért lépésnél folytatódik.',
   },
   en: {
     noSite: 'This lesson is not running in a course site: nothing records how it goes.',
     failed: (call, code, text) => `The course site answered an error (${call}: ${code}${text ? ' ' + text : ''}), so this run sends it nothing more; the program runs on.`,
-    broken: 'What the course site kept of an earlier visit is not a run of this lesson, so it starts afresh.',
+    unreadable: 'What the course site kept of an earlier visit is not a run of this lesson, so it starts afresh.',
     tooLong: 'The keys typed no longer fit in what the course site keeps: coming back, the lesson goes on at the last step that fitted.',
   },
 };
@@ -45,12 +45,16 @@ const screen = document.getElementById('screen');
 const structureBox = document.getElementById('structure');
 let api = null;
 let broken = false;
-let said = [];
+let said = [];  // [key, values] of what the page has said, in order
 const started = Date.now();
 
 // What the page says about the lesson, under the screen, in the page's language.
 function say(key, ...values) {
   said = said.filter(([known]) => known !== key).concat([[key, values]]);
+  writeSaid();
+}
+
+function writeSaid() {
   let note = document.getElementById('lesson-message');
   if (!note) {
     note = document.createElement('p');
@@ -62,7 +66,7 @@ function say(key, ...values) {
   const texts = TEXTS[language] ?? TEXTS.hu;
   note.textContent = said.map(([known, args]) => (typeof texts[known] === 'function' ? texts[known](...args) : texts[known])).join(' ');
 }
-onLanguageChange(() => { if (said.length) say(...said.at(-1)); });
+onLanguageChange(() => { if (said.length) writeSaid(); });
 
 // The standard search: the API object of this window's nearest parent that
 // has one, else of its opener's; frames of another origin are passed over.
@@ -208,10 +212,11 @@ export function startLesson() {
   status = get('cmi.core.lesson_status');
   const pass = get('cmi.student_data.mastery_score');
   mastery = pass !== '' && Number.isFinite(Number(pass)) ? Number(pass) : null;
+  // The saved run goes before any address the frame kept from an earlier start.
   const saved = get('cmi.suspend_data');
-  if (saved && !location.hash) {
+  if (saved) {
     if (SAVED.test(saved)) history.replaceState(history.state, '', '#' + saved);
-    else say('broken');
+    else say('unreadable');
   }
   if (!['completed', 'passed', 'failed'].includes(status)) {
     status = 'incomplete';

@@ -274,6 +274,12 @@ async function embedMessages(browser, siteServer, course) {
     await typeInto(page, last, '\n');
   }
   await page.waitForFunction(() => received.some(m => m.frame === 'last' && m.data.event === 'end'), { timeout: TIMEOUT });
+  // Enter starts it again: a new run, counted from its first screen.
+  await typeInto(page, last, '\n');
+  await page.waitForFunction(() => {
+    const events = received.filter(m => m.frame === 'last' && m.data.event !== 'height').map(m => m.data);
+    return events.at(-1).event === 'step' && events.at(-2).event === 'end';
+  }, { timeout: TIMEOUT });
   const received = await page.evaluate(() => window.received);
   const of = id => received.filter(message => message.frame === id);
 
@@ -306,7 +312,10 @@ async function embedMessages(browser, siteServer, course) {
     const heights = messages.filter(m => m.data.event === 'height').map(m => m.data.height);
     check(`embed ${id}: heights are told, whole pixels`, heights.length >= 1 && heights.every(h => Number.isInteger(h) && h > 100), show(heights));
   }
-  check('a frame without &panel tells its end too', of('last').some(m => m.data.event === 'end' && m.data.program === 'heapdemo'));
+  const again = of('last').map(m => m.data).filter(m => m.event !== 'height');
+  check('a frame without &panel tells its end too, and a run started again from its first screen',
+        again.at(-2).event === 'end' && again.at(-2).program === 'heapdemo' && show(again.at(-1)) === show({ type: 'textconsole', event: 'step', program: 'heapdemo', frames: 1, taken: 0 }) &&
+        again.filter(m => m.event === 'ready').length === 1, show(again.slice(-3)));
   await page.close();
 }
 
