@@ -367,7 +367,7 @@ async function embedFit(browser, siteServer, course) {
       return {
         screen: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
         width: innerWidth, height: innerHeight, scrolls: document.documentElement.scrollHeight > innerHeight,
-        header: visible(document.querySelector('body > header')), help: visible(document.getElementById('help')),
+        header: document.querySelector('body > header').getBoundingClientRect().width > 1, help: visible(document.getElementById('help')),
         links: [...document.querySelectorAll('a[href]')].filter(visible).map(a => a.href),
         panel: visible(document.getElementById('structure')), files: visible(document.querySelector('.directory')),
       };
@@ -399,9 +399,25 @@ async function embedFit(browser, siteServer, course) {
           !sized.scrolls && sized.width - besidePanel - sized.screen.right < 20 && sized.screen.bottom <= sized.height,
           show(sized));
     check(`${label}: and it tells no other height there`, (await told()) === asked, show(await told()));
+    if (panel) {
+      const violations = await axeViolations(frame);
+      check(`${label}: axe finds nothing`, violations.length === 0, violations.join('\n  '));
+    }
     await page.evaluate(id => document.getElementById(id).remove(), id);
   }
   await page.close();
+}
+
+// What axe finds in a page or frame, the screen's own colours aside (the
+// high-contrast choice answers for them).
+const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+async function axeViolations(frame) {
+  if (!await frame.evaluate(() => Boolean(window.axe))) await frame.evaluate(axeSource);
+  return frame.evaluate(async () => {
+    const all = await axe.run(document, { rules: { 'color-contrast': { enabled: false } } });
+    const contrast = await axe.run({ exclude: [['#screen']] }, { runOnly: ['color-contrast'] });
+    return [...all.violations, ...contrast.violations].map(v => `${v.id}: ${v.nodes.map(node => node.target.join(' ')).join(', ')}`);
+  });
 }
 
 // A prediction answered in a frame is a score message.
@@ -443,8 +459,7 @@ async function embedCode(browser, siteServer, course) {
   check('embed.html: the code frames the page with the choices, the course page\'s origin alone',
         src === `${siteServer.url}heapdemo.html?embed&panel&parent=${encodeURIComponent(origin)}&keys`, show(src));
   check('embed.html: and says it took the origin', (await page.$eval('#parent-hint', hint => hint.textContent)).includes(origin));
-  if (!await page.evaluate(() => Boolean(window.axe))) await page.evaluate(readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8'));
-  const violations = await page.evaluate(async () => (await axe.run(document)).violations.map(v => `${v.id}: ${v.nodes.map(n => n.target.join(' ')).join(', ')}`));
+  const violations = await axeViolations(page);
   check('embed.html: axe finds nothing', violations.length === 0, violations.join('\n  '));
   await page.close();
 
