@@ -117,7 +117,8 @@ if (query.has('embed') && notes.length) {
 }
 
 // The keys are encoded by the structure panel's codec, once its script is in
-// (after the first screen); messages wait in order meanwhile.
+// (after the first screen); messages wait in order meanwhile. Where the script
+// does not load they go without keys.
 const { typedKeys } = withKeys ? await import('./console.js') : {};
 const codec = !withKeys ? null : new Promise(resolve => {
   const found = () => {
@@ -125,7 +126,11 @@ const codec = !withKeys ? null : new Promise(resolve => {
     resolve(window.StructurePanel);
     return true;
   };
-  if (!found()) new MutationObserver((_, observer) => { if (found()) observer.disconnect(); }).observe(structureBox, { childList: true });
+  if (found()) return;
+  new MutationObserver((_, observer) => { if (found()) observer.disconnect(); }).observe(structureBox, { childList: true });
+  document.addEventListener('error', event => {
+    if (event.target.localName === 'script' && new URL(event.target.src, location.href).pathname.endsWith('/structure.js')) resolve(null);
+  }, true);
 });
 let queue = Promise.resolve();
 
@@ -137,7 +142,7 @@ function tell(event, fields, keys = null) {
     return;
   }
   queue = queue.then(() => codec).then(panel => {
-    message.keys = panel.encodeKeys(panel.keysToBytes(keys));
+    if (panel) message.keys = panel.encodeKeys(panel.keysToBytes(keys));
     window.parent.postMessage(message, target);
   });
 }

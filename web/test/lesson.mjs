@@ -11,7 +11,7 @@
 // node lesson.mjs SITE SOURCE_ROOT
 import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { exitUnlessSetUp } from './set-up.mjs';
@@ -174,8 +174,9 @@ function manifests() {
   }
 }
 
-// The zip writer on what it may meet: nothing, empty files, incompressible bytes.
-function zipWriter() {
+// The zip writer on what it may meet (nothing, empty files, incompressible
+// bytes), the same bytes from the same site, and pass marks that are none.
+function packaging() {
   const random = randomBytes(3000);
   const entries = [{ name: 'empty.txt', data: Buffer.alloc(0) }, { name: 'a/b/words.txt', data: Buffer.from('szó '.repeat(500)) },
                    { name: 'noise.bin', data: random }];
@@ -192,6 +193,19 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   check('the zip writer: an empty archive', execFileSync('python3', ['-c', 'import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))', file], { encoding: 'utf8' }).trim() === '0');
   const again = packageEntries(site, 'heapdemo', 'x');
   check('a package is the same bytes from the same site', zip(again).equals(zip(packageEntries(site, 'heapdemo', 'x'))));
+  check('a package without a pass mark names none', !again[0].data.toString().includes('masteryscore'));
+  for (const mark of ['101', '-1', 'x', '7.5', undefined]) {
+    let refused = null;
+    try {
+      execFileSync('node', [new URL('../tools/scorm-package.mjs', import.meta.url).pathname, site, join(work, 'refused'), root,
+                            '--pass-mark', ...(mark === undefined ? [] : [mark])], { stdio: 'pipe' });
+    } catch (error) {
+      refused = { status: error.status, said: String(error.stderr) };
+    }
+    check(`scorm-package --pass-mark ${mark ?? ''}: refused, saying why, writing nothing`,
+          refused?.status === 2 && refused.said.includes('--pass-mark takes a whole per cent from 0 to 100') && !existsSync(join(work, 'refused')),
+          show(refused));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -317,6 +331,31 @@ async function embedMessages(browser, siteServer, course) {
         again.at(-2).event === 'end' && again.at(-2).program === 'heapdemo' && show(again.at(-1)) === show({ type: 'textconsole', event: 'step', program: 'heapdemo', frames: 1, taken: 0 }) &&
         again.filter(m => m.event === 'ready').length === 1, show(again.slice(-3)));
   await page.close();
+}
+
+// Where the structure panel's script does not load, the messages asked with
+// keys still come, without them.
+async function embedWithoutPanel(browser, siteServer, course) {
+  const bare = join(work, 'bare-site');
+  cpSync(site, bare, { recursive: true });
+  rmSync(join(bare, 'structure.js'));
+  const bareServer = await serveFolder(bare);
+  // Its console's words on the missing script are what this case is about.
+  const page = await browser.newPage();
+  await page.goto(course.url + 'course.html');
+  await page.evaluate(src => window.frameProgram('bare', src, 800, 500),
+                      `${bareServer.url}weekdays.html?embed&keys&parent=${encodeURIComponent(course.url.replace(/\/$/, ''))}`);
+  const frame = await frameOf(page, 'bare');
+  await settled(frame);
+  await typeInto(page, frame, 'kedd\n');
+  await settled(frame, 5);
+  await typeInto(page, frame, '\n');
+  await settled(frame, 6);
+  await page.waitForFunction(() => received.some(m => m.data.event === 'end'), { timeout: TIMEOUT });
+  const end = await page.evaluate(() => received.find(m => m.data.event === 'end').data);
+  check('embed &keys without the panel\'s script: the end still comes, without keys', end.status === 0 && !('keys' in end), show(end));
+  await page.close();
+  bareServer.close();
 }
 
 // What a page in a frame says about a bad &parent= or &keys without it.
@@ -667,13 +706,13 @@ async function scormLongRun(browser, player) {
 const started = Date.now();
 readPackages();
 manifests();
-zipWriter();
+packaging();
 const browser = await launchChromium();
 const siteServer = await serveFolder(site);
 const course = await serveFolder(lms);
 try {
   const jobs = [() => embedMessages(browser, siteServer, course), () => embedNotes(browser, siteServer, course),
-                () => embedScore(browser, siteServer, course),
+                () => embedScore(browser, siteServer, course), () => embedWithoutPanel(browser, siteServer, course),
                 () => packageFetches(browser, course), () => scormRun(browser, course), () => scormErrors(browser, course),
                 () => scormLongRun(browser, course)];
   await Promise.all(Array.from({ length: 3 }, async () => {
