@@ -529,8 +529,10 @@ function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
-// The keys typed into this run so far, as the module's key values.
+// The keys typed into this run so far, as the module's key values; and the
+// structure panel once it is there (its script holds the keys' codec).
 export function typedKeys() { return run ? [...run.typed] : []; }
+export function structureLoaded() { return loadStructure(); }
 
 function saveRun() { download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json'); }
 function saveKeys() { download(`${program}.keys`, StructurePanel.keysToBytes(run.typed), 'application/octet-stream'); }

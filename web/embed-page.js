@@ -67,7 +67,8 @@ function originOf(text) {
 
 const escape = text => text.replaceAll('&', '&amp;').replaceAll('"', '&quot;').replaceAll('<', '&lt;');
 
-function write() {
+// The code, and the preview where asked (not at every character typed).
+function write(withPreview = true) {
   const program = $('program').value;
   const parent = originOf($('parent').value);
   $('keys').disabled = !parent;
@@ -95,7 +96,7 @@ function write() {
       '</script>';
   }
   code.value = text;
-  if (preview.dataset.address !== address) {
+  if (withPreview && preview.dataset.address !== address) {
     preview.dataset.address = address;
     preview.src = address;
     messages.replaceChildren();
@@ -123,11 +124,17 @@ $('copy-code').addEventListener('click', async () => {
   }
 });
 
-for (const id of fields) $(id).addEventListener(id === 'parent' || id === 'height' ? 'input' : 'change', write);
+for (const id of fields) {
+  $(id).addEventListener('input', () => write(false));
+  $(id).addEventListener('change', () => write());
+}
 onLanguageChange(chosen => {
   T = TEXTS[chosen] ?? TEXTS.hu;
   applyTexts();
   write();
 });
 applyTexts();
+// The choices have the focus before the preview comes: a frame of the same
+// site would take it with its key box otherwise, and scroll the page to it.
+$('program').focus();
 write();

@@ -38,151 +38,144 @@ if (document.readyState === 'loading') {
   await new Promise(resolve => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
 }
 
-const root = document.documentElement;
-const program = document.body.dataset.program;
-const screen = document.getElementById('screen');
-const display = document.getElementById('display');
-const consoleBox = document.querySelector('.console');
-const structureBox = document.getElementById('structure');
+// A document left before it was whole (its frame sent elsewhere meanwhile) has
+// nothing to follow.
+if (document.getElementById('screen') && document.getElementById('structure')) await follow();
 
-// ---------------------------------------------------------------------------
-// The frame's size: --chrome is what stands above and under the screen, which
-// the screen leaves room for; the height told is the page's at the screen's
-// full width, so that it does not depend on the frame's height it sets.
+async function follow() {
+  const root = document.documentElement;
+  const program = document.body.dataset.program;
+  const screen = document.getElementById('screen');
+  const display = document.getElementById('display');
+  const consoleBox = document.querySelector('.console');
+  const structureBox = document.getElementById('structure');
 
-function measureChrome() {
-  const box = consoleBox.getBoundingClientRect(), screenBox = display.getBoundingClientRect();
-  const chrome = box.height - screenBox.height + box.top + scrollY + parseFloat(getComputedStyle(document.body).paddingBottom);
-  const value = `${Math.ceil(chrome)}px`;
-  if (root.style.getPropertyValue('--chrome') !== value) root.style.setProperty('--chrome', value);
-}
+  // ---------------------------------------------------------------------------
+  // The frame's size: --chrome is what stands above and under the screen, which
+  // the screen leaves room for; the height told is the page's at the screen's
+  // full width, so that it does not depend on the frame's height it sets.
 
-function neededHeight() {
-  root.classList.add('embed-measure');
-  const height = Math.ceil(document.body.getBoundingClientRect().height);
-  root.classList.remove('embed-measure');
-  return height;
-}
+  function measureChrome() {
+    const box = consoleBox.getBoundingClientRect(), screenBox = display.getBoundingClientRect();
+    const chrome = box.height - screenBox.height + box.top + scrollY + parseFloat(getComputedStyle(document.body).paddingBottom);
+    const value = `${Math.ceil(chrome)}px`;
+    if (root.style.getPropertyValue('--chrome') !== value) root.style.setProperty('--chrome', value);
+  }
 
-let toldHeight = null;
-let measuring = false;
-function measureSoon() {
-  if (measuring) return;
-  measuring = true;
-  // After the observer's turn, so that what it changes is observed afresh.
-  setTimeout(() => {
-    measuring = false;
-    measureChrome();
-    const height = neededHeight();
-    if (height !== toldHeight) {
-      toldHeight = height;
-      tell('height', { height });
+  function neededHeight() {
+    root.classList.add('embed-measure');
+    const height = Math.ceil(document.body.getBoundingClientRect().height);
+    root.classList.remove('embed-measure');
+    return height;
+  }
+
+  let toldHeight = null;
+  let measuring = false;
+  function measureSoon() {
+    if (measuring) return;
+    measuring = true;
+    // After the observer's turn, so that what it changes is observed afresh.
+    setTimeout(() => {
+      measuring = false;
+      measureChrome();
+      const height = neededHeight();
+      if (height !== toldHeight) {
+        toldHeight = height;
+        tell('height', { height });
+      }
+    });
+  }
+
+  // ---------------------------------------------------------------------------
+  // The messages.
+
+  const query = new URLSearchParams(location.search);
+  const framed = query.has('embed') && window.parent !== window;
+
+  // ORIGIN itself (a trailing slash allowed), or null where it is none.
+  function origin(text) {
+    try {
+      const url = new URL(text);
+      if (!['http:', 'https:'].includes(url.protocol) || url.origin !== text.replace(/\/$/, '')) return null;
+      return url.origin;
+    } catch {
+      return null;
     }
-  });
-}
-
-// ---------------------------------------------------------------------------
-// The messages.
-
-const query = new URLSearchParams(location.search);
-const framed = query.has('embed') && window.parent !== window;
-
-// ORIGIN itself (a trailing slash allowed), or null where it is none.
-function origin(text) {
-  try {
-    const url = new URL(text);
-    if (!['http:', 'https:'].includes(url.protocol) || url.origin !== text.replace(/\/$/, '')) return null;
-    return url.origin;
-  } catch {
-    return null;
   }
-}
 
-const target = query.has('parent') ? origin(query.get('parent')) : '*';
-const withKeys = query.has('keys') && target !== null && target !== '*';
-const notes = [];
-if (target === null) notes.push(texts => texts.badParent(query.get('parent')));
-else if (query.has('keys') && !withKeys) notes.push(texts => texts.keysNeedParent);
+  const target = query.has('parent') ? origin(query.get('parent')) : '*';
+  const withKeys = query.has('keys') && target !== null && target !== '*';
+  const notes = [];
+  if (target === null) notes.push(texts => texts.badParent(query.get('parent')));
+  else if (query.has('keys') && !withKeys) notes.push(texts => texts.keysNeedParent);
 
-if (query.has('embed') && notes.length) {
-  const note = document.createElement('p');
-  note.id = 'embed-message';
-  note.className = 'note';
-  note.setAttribute('role', 'status');
-  const write = chosen => { note.textContent = notes.map(text => text(TEXTS[chosen] ?? TEXTS.hu)).join(' '); };
-  write(language);
-  onLanguageChange(write);
-  consoleBox.append(note);
-  for (const text of notes) console.warn(`${program}: ${text(TEXTS.en)}`);
-}
-
-// The keys are encoded by the structure panel's codec, once its script is in
-// (after the first screen); messages wait in order meanwhile. Where the script
-// does not load they go without keys.
-const { typedKeys } = withKeys ? await import('./console.js') : {};
-const codec = !withKeys ? null : new Promise(resolve => {
-  const found = () => {
-    if (!window.StructurePanel) return false;
-    resolve(window.StructurePanel);
-    return true;
-  };
-  if (found()) return;
-  new MutationObserver((_, observer) => { if (found()) observer.disconnect(); }).observe(structureBox, { childList: true });
-  document.addEventListener('error', event => {
-    if (event.target.localName === 'script' && new URL(event.target.src, location.href).pathname.endsWith('/structure.js')) resolve(null);
-  }, true);
-});
-let queue = Promise.resolve();
-
-function tell(event, fields, keys = null) {
-  if (!framed || target === null) return;
-  const message = { type: 'textconsole', event, program, ...fields };
-  if (!keys) {
-    queue = queue.then(() => window.parent.postMessage(message, target));
-    return;
+  if (query.has('embed') && notes.length) {
+    const note = document.createElement('p');
+    note.id = 'embed-message';
+    note.className = 'note';
+    note.setAttribute('role', 'status');
+    const write = chosen => { note.textContent = notes.map(text => text(TEXTS[chosen] ?? TEXTS.hu)).join(' '); };
+    write(language);
+    onLanguageChange(write);
+    consoleBox.append(note);
+    for (const text of notes) console.warn(`${program}: ${text(TEXTS.en)}`);
   }
-  queue = queue.then(() => codec).then(panel => {
-    if (panel) message.keys = panel.encodeKeys(panel.keysToBytes(keys));
-    window.parent.postMessage(message, target);
-  });
-}
 
-const counts = () => ({ frames: Number(screen.dataset.frames ?? 0), taken: Number(screen.dataset.keys ?? 0) });
-const keysNow = () => (withKeys ? typedKeys() : null);
+  // The keys are encoded by the structure panel's codec, once its script is in
+  // (after the first screen); messages wait in order meanwhile. Where the script
+  // does not load they go without keys.
+  const { typedKeys, structureLoaded } = withKeys ? await import('./console.js') : {};
+  let queue = Promise.resolve();
 
-// The screen's counts as the program leaves them: a screen more is a step, the
-// first of them (or an end before any) the page's ready; a run started again
-// counts from 0.
-let ready = false, frames = 0, endTold = false;
-function followScreen() {
-  const now = counts();
-  const ended = screen.dataset.state === 'ended';
-  if (now.frames < frames) frames = 0;
-  if (!ready && (now.frames > frames || ended)) {
-    ready = true;
-    tell('ready', {});
+  function tell(event, fields, keys = null) {
+    if (!framed || target === null) return;
+    const message = { type: 'textconsole', event, program, ...fields };
+    queue = queue.then(async () => {
+      if (keys) {
+        const panel = await structureLoaded().then(() => window.StructurePanel, () => null);
+        if (panel) message.keys = panel.encodeKeys(panel.keysToBytes(keys));
+      }
+      window.parent.postMessage(message, target);
+    }).catch(error => console.warn(`${program}: a message to the page around was not sent:`, error));
   }
-  if (now.frames > frames) tell('step', now, keysNow());
-  if (ended && !endTold) {
-    tell('end', { status: screen.dataset.exit === undefined ? null : Number(screen.dataset.exit), ...now }, keysNow());
+
+  const counts = () => ({ frames: Number(screen.dataset.frames ?? 0), taken: Number(screen.dataset.keys ?? 0) });
+  const keysNow = () => (withKeys ? typedKeys() : null);
+
+  // The screen's counts as the program leaves them: a screen more is a step, the
+  // first of them (or an end before any) the page's ready; a run started again
+  // counts from 0.
+  let ready = false, frames = 0, endTold = false;
+  function followScreen() {
+    const now = counts();
+    const ended = screen.dataset.state === 'ended';
+    if (now.frames < frames) frames = 0;
+    if (!ready && (now.frames > frames || ended)) {
+      ready = true;
+      tell('ready', {});
+    }
+    if (now.frames > frames) tell('step', now, keysNow());
+    if (ended && !endTold) {
+      tell('end', { status: screen.dataset.exit === undefined ? null : Number(screen.dataset.exit), ...now }, keysNow());
+    }
+    endTold = ended;
+    frames = now.frames;
   }
-  endTold = ended;
-  frames = now.frames;
-}
 
-let score = structureBox.dataset.score;
-function followScore() {
-  const now = structureBox.dataset.score;
-  if (now === score) return;
-  score = now;
-  const [right, asked] = (now ?? '').split('/').map(Number);
-  if (Number.isInteger(right) && Number.isInteger(asked)) tell('score', { right, asked });
-}
+  let score = structureBox.dataset.score;
+  function followScore() {
+    const now = structureBox.dataset.score;
+    if (now === score) return;
+    score = now;
+    const [right, asked] = (now ?? '').split('/').map(Number);
+    if (Number.isInteger(right) && Number.isInteger(asked)) tell('score', { right, asked });
+  }
 
-new MutationObserver(followScreen).observe(screen, { attributes: true, attributeFilter: ['data-frames', 'data-state', 'data-exit'] });
-new MutationObserver(followScore).observe(structureBox, { attributes: true, attributeFilter: ['data-score'] });
-const resizing = new ResizeObserver(measureSoon);
-resizing.observe(document.body);
-resizing.observe(consoleBox);
-measureSoon();
-followScreen();
+  new MutationObserver(followScreen).observe(screen, { attributes: true, attributeFilter: ['data-frames', 'data-state', 'data-exit'] });
+  new MutationObserver(followScore).observe(structureBox, { attributes: true, attributeFilter: ['data-score'] });
+  const resizing = new ResizeObserver(measureSoon);
+  resizing.observe(document.body);
+  resizing.observe(consoleBox);
+  measureSoon();
+  followScreen();
+}

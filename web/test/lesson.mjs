@@ -214,7 +214,7 @@ const consoleErrors = [];
 async function newPage(browser, label) {
   const page = await browser.newPage();
   page.on('console', message => { if (message.type() === 'error') consoleErrors.push(`${label}: ${message.text()}`); });
-  page.on('pageerror', error => consoleErrors.push(`${label}: ${error.message}`));
+  page.on('pageerror', error => consoleErrors.push(`${label}: ${error.stack ?? error.message}`));
   return page;
 }
 
@@ -484,6 +484,9 @@ async function embedScore(browser, siteServer, course) {
 async function embedCode(browser, siteServer, course) {
   const page = await newPage(browser, 'embed.html');
   await page.goto(siteServer.url + 'embed.html?lang=hu');
+  await (await (await page.waitForSelector('#preview')).contentFrame()).waitForSelector('#screen[data-state=waiting]');
+  check('embed.html: its preview leaves the focus on the choices and the page where it was',
+        await page.evaluate(() => document.activeElement.id === 'program' && scrollY === 0));
   await page.select('#program', 'heapdemo');
   await page.type('#parent', 'moodle');
   const hint = await page.$eval('#parent-hint', hint => hint.textContent);
