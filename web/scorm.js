@@ -94,7 +94,7 @@ function call(name, ...values) {
   let result, failure = null;
   try {
     result = api[name](...values);
-    if (name !== 'LMSGetValue' && String(result) !== 'true') {
+    if (!['LMSGetValue', 'LMSGetLastError'].includes(name) && String(result) !== 'true') {
       const code = String(api.LMSGetLastError());
       failure = [code, String(api.LMSGetErrorString(code) ?? '')];
     }
@@ -114,8 +114,8 @@ function call(name, ...values) {
 function get(element) {
   const value = call('LMSGetValue', element);
   if (value === false) return '';
-  const code = String(api.LMSGetLastError?.() ?? '0');
-  return code === '0' ? String(value ?? '') : '';
+  const code = call('LMSGetLastError');
+  return String(code) === '0' ? String(value ?? '') : '';
 }
 
 const sent = new Map();
@@ -201,8 +201,19 @@ function finish() {
 }
 
 // Called before the program starts: a saved run goes into the page's address,
-// where the page takes a #keys= link from.
+// where the page takes a #keys= link from. Whatever the course site does, the
+// program starts after it.
 export function startLesson() {
+  try {
+    begin();
+  } catch (error) {
+    broken = true;
+    console.warn('The lesson could not start with the course site:', error);
+    say('failed', 'API', error?.name ?? 'Error', String(error?.message ?? error));
+  }
+}
+
+function begin() {
   api = findApi();
   if (!api) {
     say('noSite');

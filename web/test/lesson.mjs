@@ -89,6 +89,7 @@ writeFileSync(join(lms, 'player.html'), `<!doctype html>
     if (mode === 'refuse' && name === 'LMSInitialize') { forced = '101'; return 'false'; }
     if (mode === 'refuse-set' && name === 'LMSSetValue') { forced = '101'; return 'false'; }
     if (mode === 'throw' && name === 'LMSCommit') throw new Error('the course site is unreachable');
+    if (mode === 'throw-code' && name === 'LMSGetLastError') throw new TypeError('no error codes here');
     return lms[name](...args);
   };
   if (mode !== 'none') {
@@ -648,6 +649,7 @@ async function scormErrors(browser, player) {
     { api: 'refuse', said: 'LMSInitialize: 101 General exception', calls: ['LMSInitialize', 'LMSGetLastError', 'LMSGetErrorString'] },
     { api: 'refuse-set', said: 'LMSSetValue: 101 General exception', last: 'LMSGetErrorString' },
     { api: 'throw', said: 'LMSCommit: Error the course site is unreachable', last: 'LMSCommit' },
+    { api: 'throw-code', said: 'LMSGetLastError: TypeError no error codes here', last: 'LMSGetLastError' },
     { api: 'real', preset: { suspend_data: 'not a saved run' }, said: 'nem ennek a leckének a futása', keysAtStart: 0 },
     { api: 'real', preset: { suspend_data: 'keys=%ZZ' }, said: 'nem százalékos kódolású', keysAtStart: 0, panel: true },
   ];
