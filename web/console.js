@@ -126,7 +126,8 @@ let focusGiven = false;
 function focusAtTheFirstScreen() {
   if (focusGiven) return;
   focusGiven = true;
-  if (document.activeElement === document.body) keyboard.focus({ preventScroll: true });
+  // In another page's frame the focus stays where the visitor has it there.
+  if (document.activeElement === document.body && window.parent === window) keyboard.focus({ preventScroll: true });
 }
 
 function deliver(key) {
@@ -513,6 +514,11 @@ function download(name, bytes, type) {
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
+
+// The keys typed into this run so far, as the module's key values; and the
+// structure panel once it is there (its script holds the keys' codec).
+export function typedKeys() { return run ? [...run.typed] : []; }
+export function structureLoaded() { return loadStructure(); }
 
 function saveRun() { download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json'); }
 function saveKeys() { download(`${program}.keys`, StructurePanel.keysToBytes(run.typed), 'application/octet-stream'); }

@@ -1347,6 +1347,7 @@ function create(container, options = {}) {
     tell();
     $('predict-result').textContent = right ? T.right : T.wrong(q.answer);
     $('predict-score').textContent = T.score(predict.right, predict.total);
+    container.dataset.score = `${predict.right}/${predict.total}`;
     $('predict-next').hidden = false;
     $('predict-next').focus({ preventScroll: true });
   }
