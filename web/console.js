@@ -3,7 +3,7 @@
 // tells how the program ended. The module decides everything the terminal host
 // decides.
 
-import { BREAK, NO_KEY, NOT_TAKEN, SHIFT, keyValue as moduleKeyValue, modifiersOf, typedKeys, types } from './keys.js';
+import { BREAK, NO_KEY, NOT_TAKEN, SHIFT, keyValue as moduleKeyValue, modifiersOf, typedKeys as keysOfText, types } from './keys.js';
 import { language, onLanguageChange, t } from './texts.js';
 
 const page = document.body;
@@ -169,7 +169,7 @@ function requestStop() {
 const keyValue = (key, code, modifiers) => moduleKeyValue(keyModule, key, code, modifiers);
 
 function typeText(text) {
-  for (const { character, value } of typedKeys(keyModule, text)) {
+  for (const { character, value } of keysOfText(keyModule, text)) {
     if (value !== 13) reading.typed += character;
     deliver(value);
   }

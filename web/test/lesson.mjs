@@ -408,7 +408,9 @@ async function embedFit(browser, siteServer, course) {
         screen: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
         width: innerWidth, height: innerHeight, scrolls: document.documentElement.scrollHeight > innerHeight,
         header: document.querySelector('body > header').getBoundingClientRect().width > 1, help: visible(document.getElementById('help')),
-        links: [...document.querySelectorAll('a[href]')].filter(visible).map(a => a.href),
+        // A link within the page (the skip link to the controls) leads nowhere away.
+        links: [...document.querySelectorAll('a[href]')].filter(visible).map(a => a.href)
+          .filter(href => href.replace(/#.*$/, '') !== location.href.replace(/#.*$/, '')),
         panel: visible(document.getElementById('structure')), files: visible(document.querySelector('.directory')),
       };
     });
