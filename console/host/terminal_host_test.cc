@@ -413,6 +413,18 @@ TEST(TerminalHost, TurnsTerminalKeysIntoConsoleKeys) {
   EXPECT_EQ(session.WaitForExit().status, 0);
 }
 
+// What a terminal sends of its own (a mouse's reports, focus changes, the
+// markers around a paste, answers) is dropped whole, never typed.
+TEST(TerminalHost, DropsTheTerminalsReportsWhole) {
+  PtySession session(PROBE_PROGRAM, ProbeMode("keys"));
+  ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+  session.Send("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[M !!\x1b[I\x1b[O\x1b[200~\x1b[201~\x1b]11;rgb:0/0/0\x07" "b");
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2).ends_with(": 98"); })) << session.ScreenText();
+  EXPECT_EQ(session.Row(2), "1: 98");
+  session.Send("q");
+  EXPECT_EQ(session.WaitForExit().status, 0);
+}
+
 TEST(TerminalHost, EndsWeekdaysNormallyWithAnArrowAtTheLastWait) {
   WeekdaysAtPrompt weekdays;
   PtySession& session = weekdays.session;
@@ -895,15 +907,22 @@ TEST(TerminalHost, SendsNoPaddingAsText) {
 // A byte that makes no character of the locale is no key; a character whose
 // bytes come in two reads is one key.
 TEST(TerminalHost, TakesACharacterSplitAcrossReadsAsOneKeyAndABrokenOneAsNone) {
-  PtySession session(PROBE_PROGRAM, ProbeMode("keys"));
+  PtyOptions options = ProbeMode("keys");
+  options.note_terminal_calls = true;
+  PtySession session(PROBE_PROGRAM, options);
   ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+  auto bytes_read = [&] {
+    std::size_t total = 0;
+    for (const PtyTerminalCall& call : session.TerminalCalls()) total += call.write ? 0 : call.bytes;
+    return total;
+  };
   session.Send("\xe9");
   session.Send("a");
   ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2) == "1: 97"; })) << session.ScreenText();
   const std::string e_acute = "é";
   session.Send(e_acute.substr(0, 1));
-  // Long enough for the program to read the first byte alone.
-  usleep(200 * 1000);
+  // The program has read the first byte alone before the second one comes.
+  ASSERT_TRUE(session.WaitUntil([&] { return bytes_read() == 3; })) << bytes_read();
   session.Send(e_acute.substr(1));
   ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2) == "2: 130"; })) << session.ScreenText();
   session.Send("q");
