@@ -69,6 +69,7 @@ TerminalCapabilities CurrentTerminalCapabilities() {
   c.blink = String("blink");
   c.enter_line_drawing = String("smacs");
   c.exit_line_drawing = String("rmacs");
+  c.enable_line_drawing = String("enacs");
   c.hide_cursor = String("civis");
   c.show_cursor = String("cnorm");
   c.enter_alternate_screen = String("smcup");

@@ -14,7 +14,9 @@ struct TerminalCapabilities {
   std::string clear_screen, clear_to_end_of_line, clear_to_end_of_screen;
   std::string scroll_forward, scroll_reverse;
   std::string reset_pen, bold, reverse, blink;
-  std::string enter_line_drawing, exit_line_drawing;
+  /// Entering and leaving the line-drawing set, and naming it for the second
+  /// set (G1) on a terminal whose entering shifts to that.
+  std::string enter_line_drawing, exit_line_drawing, enable_line_drawing;
   std::string hide_cursor, show_cursor;
   std::string enter_alternate_screen, exit_alternate_screen, keypad_on, keypad_off;
   std::string bell;

@@ -252,7 +252,9 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   }
   terminal->keys = std::make_unique<TerminalKeyDecoder>(capabilities.keys);
   terminal->has_alternate_screen = !capabilities.enter_alternate_screen.empty();
-  terminal->enter = WithoutTitleSaving(capabilities.enter_alternate_screen + capabilities.keypad_on);
+  // Whatever the terminal shows in G1 is line drawing from then on.
+  terminal->enter = WithoutTitleSaving(capabilities.enter_alternate_screen + capabilities.keypad_on +
+                                       capabilities.enable_line_drawing);
   terminal->leave = WithoutTitleSaving(capabilities.keypad_off + capabilities.reset_pen + capabilities.show_cursor +
                                        capabilities.exit_alternate_screen);
   // Without a second screen the program's own stays; the shell goes on below it.

@@ -691,14 +691,20 @@ TEST(TerminalHost, FallsBackToTextFramesOnATerminalItCannotDrive) {
   }
 }
 
+// Terminals that draw lines from the set G0 names (xterm) or from G1, which
+// the host must have named line drawing first.
 TEST(TerminalHost, ShowsPlainLettersAndLineDrawingsWithoutAUtf8Locale) {
-  PtyOptions options = ProbeMode("boxes");
-  options.locale = "C";
-  PtySession session(PROBE_PROGRAM, options);
-  ASSERT_TRUE(session.WaitForText("Arvizturo tukorfurogep")) << session.ScreenText();
-  EXPECT_EQ(session.Row(1), "┌──┐ ┌──┐");
-  EXPECT_EQ(session.Row(2), "│o │ │u │");
-  EXPECT_EQ(session.Row(3), "└──┘ └──┘");
+  for (std::string term : {"xterm-256color", "vt100", "vt102", "screen", "tmux-256color", "linux", "xterm-mono"}) {
+    SCOPED_TRACE(term);
+    PtyOptions options = ProbeMode("boxes");
+    options.locale = "C";
+    options.term = term;
+    PtySession session(PROBE_PROGRAM, options);
+    ASSERT_TRUE(session.WaitForText("Arvizturo tukorfurogep")) << session.ScreenText();
+    EXPECT_EQ(session.Row(1), "┌──┐ ┌──┐");
+    EXPECT_EQ(session.Row(2), "│o │ │u │");
+    EXPECT_EQ(session.Row(3), "└──┘ └──┘");
+  }
 }
 
 TEST(TerminalHost, ShowsLineDrawingsAsTheirGlyphsInAUtf8Locale) {
