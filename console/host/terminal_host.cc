@@ -23,6 +23,9 @@ namespace {
 
 // How long the bytes after an escape may take to come before the escape is the Escape key.
 constexpr int kEscapeWaitMs = 25;
+// How often a program running in the background looks whether it is in the
+// foreground again: a shell's fg continues a job that runs already with no signal.
+constexpr int kAwayLookMs = 100;
 
 // xterm's saving and restoring of the window title (CSI 22 ; Ps t and CSI 23 ;
 // Ps t), which terminfo puts into entering and leaving the second screen:
@@ -131,7 +134,8 @@ void TerminalHost::Terminal::HandleSignals(const Console& console) {
   if (finished) return;
   if (TakeStopSignal()) Suspend(console);
   bool resumed = TakeResumeSignal(), resized = TakeResizeSignal();
-  if (!resumed && !resized) return;
+  bool brought_back = away && OwnsTerminal(input_fd);
+  if (!resumed && !resized && !brought_back) return;
   if (resumed || away) {
     // Continued in the background, the program waits to be brought back.
     if (!OwnsTerminal(input_fd)) {
@@ -176,7 +180,8 @@ void TerminalHost::Terminal::Take(const Console& console, const std::vector<Key>
 bool TerminalHost::Terminal::Pump(const Console& console, int timeout_ms) {
   HandleSignals(console);
   bool escape = !away && keys->EscapePending();
-  int wait_ms = escape ? (timeout_ms < 0 ? kEscapeWaitMs : std::min(timeout_ms, kEscapeWaitMs)) : timeout_ms;
+  int wait_ms = escape ? kEscapeWaitMs : away ? kAwayLookMs : -1;
+  if (timeout_ms >= 0) wait_ms = wait_ms < 0 ? timeout_ms : std::min(timeout_ms, wait_ms);
   pollfd waits[2] = {{TerminalSignalWakeFd(), POLLIN, 0}, {input_fd, POLLIN, 0}};
   int ready = poll(waits, away ? 1 : 2, wait_ms);
   if (ready == 0 && escape) Take(console, keys->Flush());

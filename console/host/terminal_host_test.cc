@@ -17,21 +17,10 @@
 #include "perfect_diff.h"
 #include "pty_harness.h"
 #include "screen.h"
+#include "terminal_session_support.h"
 
 namespace {
 
-const std::string kPrompt = "írd ide a hét mai napjának nevét: ";
-// The prompt as a screen row shows it, without its trailing blank.
-const std::string kPromptRow = "írd ide a hét mai napjának nevét:";
-const std::string kFinalWait = "Nyomj egy gombot a programból való kilépéshez...";
-
-// weekdays on a fresh terminal, waiting at its prompt.
-struct WeekdaysAtPrompt {
-  explicit WeekdaysAtPrompt(PtyOptions options = {}) : session(WEEKDAYS_PROGRAM, std::move(options)) {
-    EXPECT_TRUE(session.WaitForText(kPromptRow)) << session.ScreenText();
-  }
-  PtySession session;
-};
 
 // What a stretch of terminal output shows, without its control sequences.
 std::string TextOutsideCommands(std::string_view output) {
@@ -51,12 +40,6 @@ std::string TextOutsideCommands(std::string_view output) {
     }
   }
   return text;
-}
-
-PtyOptions ProbeMode(const std::string& mode) {
-  PtyOptions options;
-  options.arguments = {mode};
-  return options;
 }
 
 // How many writes the program sent to the terminal before the first key and
@@ -560,114 +543,6 @@ TEST(TerminalHost, RedrawsTheWholeScreenOnALargerTerminal) {
   ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
   EXPECT_EQ(session.Row(1), std::string(24, ' ') + "Hetek napjai - program");
   EXPECT_EQ(session.Row(7), "Holnap KEDD lesz.");
-}
-
-TEST(TerminalHost, GoesOnAfterCtrlZ) {
-  // Without a job-control shell the stop does not happen; the host must come
-  // back all the same, with the screen redrawn.
-  WeekdaysAtPrompt weekdays;
-  PtySession& session = weekdays.session;
-  session.Type("ke");
-  ASSERT_TRUE(session.WaitForText(kPrompt + "ke"));
-  auto screen_entries = [&] {
-    std::size_t count = 0;
-    for (std::size_t at = 0; (at = session.Output().find("\x1b[?1049h", at)) != std::string::npos; ++at) ++count;
-    return count;
-  };
-  std::size_t entered = screen_entries();
-  session.Send("\x1a");
-  // Keys typed while the program is away belong to whoever has the terminal.
-  ASSERT_TRUE(session.WaitUntil([&] { return screen_entries() > entered && session.Row(3) == kPrompt + "ke"; }));
-  session.Type("dd\r");
-  ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
-  EXPECT_TRUE(session.OnAlternateScreen());
-  EXPECT_EQ(session.Row(1), std::string(24, ' ') + "Hetek napjai - program");
-  EXPECT_EQ(session.Row(5), "A beolvasott nap (ami a mai nap): KEDD");
-}
-
-namespace {
-
-// An interactive bash, in which a job can be stopped, continued and signalled.
-PtyOptions JobControlShell() {
-  PtyOptions options;
-  options.arguments = {"--norc", "--noprofile", "-i"};
-  return options;
-}
-
-// Starts weekdays from the shell's prompt and waits for the program's own.
-testing::AssertionResult StartWeekdaysFrom(PtySession& shell) {
-  shell.Send("unset HISTFILE; PS1='$ '\r");
-  if (!shell.WaitForText("$ ")) return testing::AssertionFailure() << "no shell prompt:\n" << shell.ScreenText();
-  shell.Send(std::string(WEEKDAYS_PROGRAM) + "\r");
-  if (!shell.WaitForText(kPromptRow)) return testing::AssertionFailure() << "no weekdays prompt:\n" << shell.ScreenText();
-  return testing::AssertionSuccess();
-}
-
-}  // namespace
-
-TEST(TerminalHost, StopsWithCtrlZAndComesBackRedrawnWithFg) {
-  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no job-control shell";
-  PtySession shell("/bin/bash", JobControlShell());
-  ASSERT_TRUE(StartWeekdaysFrom(shell));
-  ASSERT_TRUE(shell.OnAlternateScreen());
-  shell.Send("\x1a");
-  ASSERT_TRUE(shell.WaitUntil([&] { return !shell.OnAlternateScreen(); })) << shell.ScreenText();
-  ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
-  shell.Send("fg\r");
-  ASSERT_TRUE(shell.WaitUntil([&] { return shell.OnAlternateScreen() && shell.Row(3) == kPromptRow; }))
-      << shell.ScreenText();
-  EXPECT_EQ(shell.Row(1), std::string(24, ' ') + "Hetek napjai - program");
-  shell.Send("kedd\r");
-  ASSERT_TRUE(shell.WaitForText(kFinalWait)) << shell.ScreenText();
-  EXPECT_EQ(shell.Row(5), "A beolvasott nap (ami a mai nap): KEDD");
-  shell.Send(" ");
-  ASSERT_TRUE(shell.WaitUntil([&] { return !shell.OnAlternateScreen(); })) << shell.ScreenText();
-  shell.Send("exit\r");
-  EXPECT_EQ(shell.WaitForExit().status, 0);
-}
-
-TEST(TerminalHost, EndsOnASignalWhileStoppedOrInTheBackgroundWithoutTouchingTheTerminal) {
-  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no job-control shell";
-  struct SignalCase {
-    bool in_background;  // continued with bg after Ctrl-Z, else left stopped
-    std::string name;
-    int signal_number;
-    std::string and_then;  // sent after the signal
-  };
-  // A stopped process takes no signal but SIGKILL until it is continued; the
-  // shell continues it after SIGTERM and SIGHUP of its own accord.
-  const SignalCase cases[] = {{false, "TERM", SIGTERM, ":"},         {false, "HUP", SIGHUP, ":"},
-                              {false, "INT", SIGINT, "kill -CONT %1"}, {true, "TERM", SIGTERM, ":"},
-                              {true, "HUP", SIGHUP, ":"},            {true, "INT", SIGINT, ":"}};
-  for (const SignalCase& signal_case : cases) {
-    SCOPED_TRACE(std::string(signal_case.in_background ? "in the background" : "stopped") + ", SIG" +
-                 signal_case.name);
-    PtySession shell("/bin/bash", JobControlShell());
-    ASSERT_TRUE(StartWeekdaysFrom(shell));
-    shell.Send("\x1a");
-    ASSERT_TRUE(shell.WaitUntil([&] { return !shell.OnAlternateScreen(); })) << shell.ScreenText();
-    ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
-    if (signal_case.in_background) {
-      shell.Send("bg\r");
-      ASSERT_TRUE(shell.WaitForText("weekdays &")) << shell.ScreenText();
-    }
-    ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) << shell.ScreenText();
-    termios shell_modes = shell.Modes();
-    // The shell may take a continued job for stopped still when asked to wait
-    // for it; it is waited for once it has gone.
-    shell.Send("pid=$(jobs -p %1); kill -" + signal_case.name + " %1; " + signal_case.and_then +
-               "; while [ -e /proc/$pid ]; do :; done; wait $pid; echo status=$?\r");
-    std::string status = "status=" + std::to_string(128 + signal_case.signal_number);
-    ASSERT_TRUE(shell.WaitForText(status)) << shell.ScreenText();
-    ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) << shell.ScreenText();
-    EXPECT_EQ(shell.ScreenText().find("tty output"), std::string::npos) << shell.ScreenText();
-    // Neither the program's screen nor its modes came back.
-    EXPECT_FALSE(shell.OnAlternateScreen());
-    EXPECT_EQ(shell.ScreenText().find("Hetek napjai"), std::string::npos) << shell.ScreenText();
-    EXPECT_TRUE(SameModes(shell.Modes(), shell_modes));
-    shell.Send("exit\r");
-    EXPECT_EQ(shell.WaitForExit().status, 0);
-  }
 }
 
 TEST(TerminalHost, FallsBackToTextFramesOnATerminalItCannotDrive) {
