@@ -338,13 +338,14 @@ TEST(TerminalHost, ShowsControlBytesOnTheScreenAsGlyphs) {
 TEST(TerminalHost, KeepsTypedCommandBytesFromReachingTheTerminal) {
   WeekdaysAtPrompt weekdays;
   PtySession& session = weekdays.session;
-  // ESC empties the line, BEL and the eight-bit introducers typed as characters
-  // are no keys the line takes; what is left is text, and the code page's
-  // letters at the introducers' byte values are letters.
-  session.Send("\x1b]2;TITLE\a");
+  // A command string is a sequence of the terminal's and dropped whole; BEL and
+  // the eight-bit introducers typed as characters are no keys the line takes;
+  // what is left is text, and the code page's letters at the introducers' byte
+  // values are letters.
+  session.Send("ab\x1b]2;TITLE\a");
   session.Send("\xc2\x9b" "31m\xc2\x9d" "0;X\aŤŁÉť\r");
   ASSERT_TRUE(session.WaitForText(kFinalWait)) << session.ScreenText();
-  EXPECT_EQ(session.Row(3), kPrompt + "]2;TITLE31m0;XŤŁÉť");
+  EXPECT_EQ(session.Row(3), kPrompt + "ab31m0;XŤŁÉť");
   EXPECT_EQ(session.CellAt(36, 3).foreground, 7);
   EXPECT_EQ(session.Title(), "");
   EXPECT_TRUE(session.OnAlternateScreen());
