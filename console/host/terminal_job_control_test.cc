@@ -202,4 +202,21 @@ TEST(TerminalHost, TakesTheTerminalBackInTheForegroundHoweverItWentAway) {
   }
 }
 
+// A signal the program was started with ignored (nohup, a shell's background
+// job) stays ignored.
+TEST(TerminalHost, KeepsASignalItWasStartedWithIgnoredIgnored) {
+  for (int signal_number : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    PtyOptions options;
+    options.arguments = {"-c", "trap '' HUP INT; exec " + std::string(PROBE_PROGRAM) + " keys"};
+    PtySession session("/bin/sh", options);
+    ASSERT_TRUE(session.WaitForText("Billentyűk:")) << session.ScreenText();
+    session.Signal(signal_number);
+    session.Send("a");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Row(2) == "1: 97"; })) << session.ScreenText();
+    session.Send("q");
+    EXPECT_EQ(session.WaitForExit().status, 0);
+  }
+}
+
 }  // namespace

@@ -122,7 +122,11 @@ bool InstallTerminalSignals() {
     sigemptyset(&action.sa_mask);
     for (int ending : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&action.sa_mask, ending);
     action.sa_flags = SA_RESTART;
-    sigaction(kHandledSignals[i].number, &action, &previous_actions[i]);
+    // An ending signal the program was started with ignored (nohup, a shell's
+    // background job) stays ignored.
+    sigaction(kHandledSignals[i].number, nullptr, &previous_actions[i]);
+    if (kHandledSignals[i].handler == OnTerminatingSignal && previous_actions[i].sa_handler == SIG_IGN) continue;
+    sigaction(kHandledSignals[i].number, &action, nullptr);
   }
   return true;
 }

@@ -19,8 +19,8 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 
 /// Catches resizing, stopping and continuing (as flags, waking WakeFd) and the
 /// signals that end the program (restoring the terminal from what
-/// ArmEmergencyExit prepared, then _exit with 128 + the signal). False when no
-/// pipe could be made for waking.
+/// ArmEmergencyExit prepared, then _exit with 128 + the signal), except those
+/// the program was started with ignored. False when no pipe could be made for waking.
 bool InstallTerminalSignals();
 
 /// Puts back the handlers InstallTerminalSignals found.
