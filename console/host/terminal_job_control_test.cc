@@ -117,10 +117,10 @@ TEST(TerminalHost, EndsOnASignalWhileStoppedOrInTheBackgroundWithoutTouchingTheT
   }
 }
 
-// How often a stretch of output clears the whole screen (xterm's clear).
-int Clears(std::string_view output) {
+// How often text is in all a session's output so far.
+int Occurrences(const PtySession& session, std::string_view text) {
   int count = 0;
-  for (std::size_t at = 0; (at = output.find("\x1b[H\x1b[2J", at)) != std::string_view::npos; ++at) ++count;
+  for (std::size_t at = 0; (at = session.Output().find(text, at)) != std::string::npos; ++at) ++count;
   return count;
 }
 
@@ -161,19 +161,21 @@ TEST(TerminalHost, TakesTheTerminalBackInTheForegroundHoweverItWentAway) {
       ASSERT_TRUE(shell.WaitUntil([&] { return shell.OnAlternateScreen() && shell.Row(3) == kPromptRow; }))
           << shell.ScreenText();
     }
+    // The shell's word that the job stopped, this time.
+    int stops = Occurrences(shell, "Stopped");
+    auto stopped = [&] { return Occurrences(shell, "Stopped") > stops; };
     switch (away_case.away) {
       case Away::kCtrlZThenBg:
         shell.Send("\x1a");
-        ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+        ASSERT_TRUE(shell.WaitUntil(stopped)) << shell.ScreenText();
         shell.Send("bg\r");
-        ASSERT_TRUE(shell.WaitForText("weekdays &")) << shell.ScreenText();
         break;
       case Away::kStartedWithAmpersand:
         break;
       case Away::kStopped:
       case Away::kStoppedAndContinued:
         kill(program, SIGSTOP);
-        ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+        ASSERT_TRUE(shell.WaitUntil(stopped)) << shell.ScreenText();
         if (away_case.away == Away::kStoppedAndContinued) {
           ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) << shell.ScreenText();
           kill(program, SIGCONT);
@@ -184,14 +186,15 @@ TEST(TerminalHost, TakesTheTerminalBackInTheForegroundHoweverItWentAway) {
         break;
     }
     ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) << shell.ScreenText();
-    std::size_t before_fg = shell.Output().size();
+    // xterm's clear, which a full redraw starts with.
+    int clears = Occurrences(shell, "\x1b[H\x1b[2J");
     shell.Send("fg\r");
     ASSERT_TRUE(shell.WaitUntil([&] {
       return shell.OnAlternateScreen() && shell.Row(1) == kTitleRow && shell.Row(3) == kPromptRow;
     })) << shell.ScreenText();
     shell.Send("k");
     ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(3) == kPrompt + "k"; })) << shell.ScreenText();
-    EXPECT_EQ(Clears(std::string_view(shell.Output()).substr(before_fg)), 1);
+    EXPECT_EQ(Occurrences(shell, "\x1b[H\x1b[2J"), clears + 1);
     shell.Send("edd\r");
     ASSERT_TRUE(shell.WaitForText(kFinalWait)) << shell.ScreenText();
     EXPECT_EQ(shell.Row(5), "A beolvasott nap (ami a mai nap): KEDD");

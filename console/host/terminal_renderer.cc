@@ -642,11 +642,11 @@ void TerminalRenderer::Finish(Picture& picture, std::string& out, int row, int c
 void TerminalRenderer::SetSize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
-  valid_ = false;
+  valid_ = region_known_ = false;
 }
 
 void TerminalRenderer::Forget() {
-  valid_ = false;
+  valid_ = region_known_ = false;
   shown_ = Picture{};
 }
 
@@ -689,6 +689,12 @@ std::string TerminalRenderer::Update(const ScreenBuffer& screen, int cursor_x, i
   auto cleared = [&] {
     Picture trial = base;
     std::string bytes;
+    // A region an update cut short left behind would hold scrolling and
+    // wrapping to part of the screen.
+    if (!region_known_ && !capabilities_.scroll_region.empty()) {
+      bytes += Expanded(kScrollRegion, 0, rows_ - 1);
+      trial.row = trial.column = kUnknown;
+    }
     Clear(trial, bytes, wanted.data());
     Draw(trial, bytes, wanted.data());
     consider(std::move(trial), std::move(bytes));
@@ -783,7 +789,7 @@ std::string TerminalRenderer::Update(const ScreenBuffer& screen, int cursor_x, i
     if (moved_rows > kScreenRows / 2) cleared();
   }
   shown_ = best;
-  valid_ = true;
+  valid_ = region_known_ = true;
   return start + best_bytes;
 }
 
@@ -801,7 +807,7 @@ std::string TerminalRenderer::Notice(const std::vector<std::string>& lines) {
   }
   out += capabilities_.hide_cursor;
   shown_ = Picture{};
-  valid_ = false;
+  valid_ = region_known_ = false;
   return out;
 }
 

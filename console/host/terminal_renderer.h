@@ -150,6 +150,8 @@ class TerminalRenderer {
   bool ecma_switches_ = false, scrolls_anywhere_ = false;
   int rows_ = kScreenRows, columns_ = kScreenColumns;
   bool valid_ = false;
+  // Whether the terminal's scroll region is known to be the whole of it.
+  bool region_known_ = false;
   Picture shown_;
   // Caches of Expanded and PenSwitch: what they give depends on the terminal alone.
   mutable std::unordered_map<std::uint32_t, std::string> expanded_, switches_;

@@ -153,4 +153,54 @@ TEST(TerminalRenderer, LeavesTheTerminalShowingTheScreenAfterEveryUpdate) {
   }
 }
 
+// Every cell of the console's part of a terminal against the screen; empty when alike.
+std::string FirstUnlikeCell(const ScreenBuffer& screen, const TerminalSnapshot& shown, ColourDepth depth) {
+  for (int y = 0; y < kScreenRows; ++y)
+    for (int x = 0; x < kScreenColumns; ++x) {
+      PtyCell expected = Expected(screen[static_cast<std::size_t>(y * kScreenColumns + x)], depth);
+      if (!LookAlike(expected, shown.At(y, x)))
+        return "cell " + std::to_string(x + 1) + "," + std::to_string(y + 1) + " shows '" + shown.At(y, x).glyph +
+               "', not '" + expected.glyph + "'";
+    }
+  return "";
+}
+
+// A screen of text to the last column of every row, each row its own.
+ScreenBuffer FullScreen(int seed) {
+  ScreenBuffer screen;
+  for (int y = 0; y < kScreenRows; ++y)
+    for (int x = 0; x < kScreenColumns; ++x)
+      screen[static_cast<std::size_t>(y * kScreenColumns + x)] = {static_cast<std::uint8_t>('a' + (x + y + seed) % 26),
+                                                                  static_cast<std::uint8_t>(0x07 + (y % 2) * 0x10)};
+  return screen;
+}
+
+// An update cut short by a resize may leave a scroll region of its own behind
+// (the terminal ignored the one that would have put the whole back): a full
+// redraw, as after every resize, starts from the whole screen as the region.
+TEST(TerminalRenderer, StartsAFullRedrawFromTheWholeScreenAsTheScrollRegion) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  for (std::string type : {"xterm-256color", "screen", "vt100"}) {
+    SCOPED_TRACE(type);
+    int status = 0;
+    ASSERT_TRUE(LoadTerminalType(type.c_str(), -1, status));
+    TerminalCapabilities capabilities = CurrentTerminalCapabilities();
+    ColourDepth depth = capabilities.colours >= 8 ? ColourDepth::kEight : ColourDepth::kNone;
+    TerminalRenderer renderer(capabilities, depth, GlyphsForLocale(capabilities));
+    TerminalReplay terminal(kScreenRows, kScreenColumns);
+    terminal.Feed("\x1b[3;10r");
+    renderer.SetSize(kScreenRows, kScreenColumns);
+    ScreenBuffer screen = FullScreen(0);
+    terminal.Feed(renderer.Update(screen, 1, 1, true));
+    ASSERT_EQ(FirstUnlikeCell(screen, terminal.Snapshot(), depth), "");
+    // The whole screen moved up a row, as when text scrolls.
+    ScreenBuffer scrolled = FullScreen(1);
+    for (int y = 0; y + 1 < kScreenRows; ++y)
+      for (int x = 0; x < kScreenColumns; ++x)
+        scrolled[static_cast<std::size_t>(y * kScreenColumns + x)] = screen[static_cast<std::size_t>((y + 1) * kScreenColumns + x)];
+    terminal.Feed(renderer.Update(scrolled, 1, 1, true));
+    EXPECT_EQ(FirstUnlikeCell(scrolled, terminal.Snapshot(), depth), "");
+  }
+}
+
 }  // namespace

@@ -146,8 +146,8 @@ TEST(TerminalRenderer, SendsTheShortestBytesForEachKindOfUpdate) {
   for (int y = 2; y <= 10; ++y) region[static_cast<std::size_t>(y - 1)].cp852 = "line " + std::to_string(y + 1);
   region[10].cp852 = "x";
   const UpdateCase cases[] = {
-      {"a first screen clears in its commonest blank", XtermLike(), ColourDepth::kSixteen, Utf8Glyphs(),
-       std::nullopt, {blank}, "\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b[?25h"},
+      {"a first screen makes the whole screen the scroll region and clears in its commonest blank", XtermLike(), ColourDepth::kSixteen, Utf8Glyphs(),
+       std::nullopt, {blank}, "\x1b[1;25r\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b[?25h"},
       {"an echo is the letter alone", XtermLike(), ColourDepth::kSixteen, Utf8Glyphs(),
        Shown{ScreenOf(0x07, {{1, 1, "ab"}}), 3, 1}, {ScreenOf(0x07, {{1, 1, "abc"}}), 4, 1}, "c"},
       {"a letter in another colour switches only the colour", XtermLike(), ColourDepth::kSixteen, Utf8Glyphs(),
@@ -162,11 +162,11 @@ TEST(TerminalRenderer, SendsTheShortestBytesForEachKindOfUpdate) {
        Shown{ScreenOf(0x07, lines), 2, 11}, {ScreenOf(0x07, region), 2, 11},
        "\x1b[2;11r\x1b[1S\x1b[1;25r\x1b[11;1Hx"},
       {"eight colours show a bright one as bold", EightColours(), ColourDepth::kEight, Utf8Glyphs(), std::nullopt,
-       {ScreenOf(0x07, {{1, 1, "X", 0x09}}), 2, 1}, "\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b[1;34mX\x1b[?25h"},
+       {ScreenOf(0x07, {{1, 1, "X", 0x09}}), 2, 1}, "\x1b[1;25r\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b[1;34mX\x1b[?25h"},
       {"eight colours show a glyph in its background's colour as a blank", EightColours(), ColourDepth::kEight,
        Utf8Glyphs(), Shown{blank}, {ScreenOf(0x07, {{1, 1, "X", 0x00}}), 1, 1}, ""},
       {"no colours: bold for bright, reverse for a background", Vt100Like(), ColourDepth::kNone, Utf8Glyphs(),
-       std::nullopt, {ScreenOf(0x07, {{1, 1, "X", 0x1F}}), 2, 1}, "\x1b[m\x0f\x1b[H\x1b[J\x1b[1;7mX\x1b[?25h"},
+       std::nullopt, {ScreenOf(0x07, {{1, 1, "X", 0x1F}}), 2, 1}, "\x1b[1;25r\x1b[m\x0f\x1b[H\x1b[J\x1b[1;7mX\x1b[?25h"},
       {"a terminal without column moves places the cursor", Vt100Like(), ColourDepth::kNone, Utf8Glyphs(),
        Shown{blank}, {ScreenOf(0x07, {{41, 10, "Y"}}), 42, 10}, "\x1b[10;41HY"},
       {"nothing changed sends nothing", XtermLike(), ColourDepth::kSixteen, Utf8Glyphs(),
@@ -175,7 +175,7 @@ TEST(TerminalRenderer, SendsTheShortestBytesForEachKindOfUpdate) {
        {ScreenOf(0x07, {{1, 1, "Z"}}), 2, 1, false}, "\x1b[?25lZ"},
       {"line drawings go out in the terminal's line-drawing set", XtermLike(), ColourDepth::kSixteen, AsciiGlyphs(),
        std::nullopt, {ScreenOf(0x07, {{1, 1, "\xC4 \xC4"}}), 4, 1},
-       "\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b(0q q\x1b[?25h"},
+       "\x1b[1;25r\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b(0q q\x1b[?25h"},
   };
   for (const UpdateCase& update : cases) {
     SCOPED_TRACE(update.name);
@@ -198,7 +198,7 @@ TEST(TerminalRenderer, ErasesNothingBeyondTheScreenOnALargerTerminal) {
   std::string rows = "\x1b[44m\x1b[80X";
   for (int y = 1; y < kScreenRows; ++y) rows += "\n\x1b[80X";
   EXPECT_EQ(renderer.Update(ScreenOf(0x17, {}), 1, 1, true),
-            "\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J" + rows + "\x1b[H\x1b[?25h");
+            "\x1b[1;30r\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J" + rows + "\x1b[H\x1b[?25h");
 }
 
 TEST(TerminalRenderer, ShowsANoticeAloneAndThenTheWholeScreenAgain) {
@@ -209,7 +209,7 @@ TEST(TerminalRenderer, ShowsANoticeAloneAndThenTheWholeScreenAgain) {
   // What the notice left is forgotten: the pen too.
   renderer.SetSize(kScreenRows, kScreenColumns);
   EXPECT_EQ(renderer.Update(ScreenOf(0x07, {{1, 1, "abc"}}), 4, 1, true),
-            "\x1b(B\x1b[0;37;40m\x1b[H\x1b[2Jabc\x1b[?25h");
+            "\x1b[1;25r\x1b(B\x1b[0;37;40m\x1b[H\x1b[2Jabc\x1b[?25h");
 }
 
 TEST(TerminalRenderer, WritesTheFinalScreenWithThePlainAttributeInTheTerminalsOwnColours) {

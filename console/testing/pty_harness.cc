@@ -156,6 +156,13 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
     return;
   }
   if (child_ == 0) {
+    // A fresh terminal's program starts with every signal as the system has
+    // it, whatever the test was started with (a background job ignores SIGINT).
+    for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU})
+      signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     dup2(slave_, 0);
