@@ -61,6 +61,7 @@ TerminalCapabilities CurrentTerminalCapabilities() {
   c.clear_screen = String("clear");
   c.clear_to_end_of_line = String("el");
   c.clear_to_end_of_screen = String("ed");
+  c.insert_character = String("ich1");
   c.scroll_forward = String("ind");
   c.scroll_reverse = String("ri");
   c.reset_pen = String("sgr0");
@@ -88,6 +89,7 @@ TerminalCapabilities CurrentTerminalCapabilities() {
   c.scroll_region = String("csr");
   c.scroll_forward_by = String("indn");
   c.scroll_reverse_by = String("rin");
+  c.insert_characters = String("ich");
   c.foreground = String("setaf");
   c.background = String("setab");
   c.line_drawing_letters = Raw("acsc");

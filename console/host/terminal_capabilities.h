@@ -11,7 +11,7 @@
 struct TerminalCapabilities {
   /// Fixed strings; empty where the terminal lacks one.
   std::string carriage_return, cursor_home, cursor_up, cursor_down, cursor_left, cursor_right;
-  std::string clear_screen, clear_to_end_of_line, clear_to_end_of_screen;
+  std::string clear_screen, clear_to_end_of_line, clear_to_end_of_screen, insert_character;
   std::string scroll_forward, scroll_reverse;
   std::string reset_pen, bold, reverse, blink;
   /// Entering and leaving the line-drawing set, and naming it for the second
@@ -23,7 +23,7 @@ struct TerminalCapabilities {
   /// Strings with parameters (terminfo's own %-patterns); empty where lacking.
   std::string place_cursor, column_address, row_address;
   std::string cursor_up_by, cursor_down_by, cursor_left_by, cursor_right_by;
-  std::string erase_characters, scroll_region, scroll_forward_by, scroll_reverse_by;
+  std::string erase_characters, scroll_region, scroll_forward_by, scroll_reverse_by, insert_characters;
   std::string foreground, background;
   /// terminfo's acsc: pairs of a line-drawing letter and what the terminal takes for it.
   std::string line_drawing_letters;

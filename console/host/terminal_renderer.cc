@@ -243,7 +243,7 @@ const std::string& TerminalRenderer::Expanded(Parameterised pattern, int first, 
                                      &c.cursor_up_by,      &c.cursor_down_by,    &c.cursor_left_by,
                                      &c.cursor_right_by,   &c.erase_characters,  &c.scroll_region,
                                      &c.scroll_forward_by, &c.scroll_reverse_by, &c.foreground,
-                                     &c.background};
+                                     &c.background,        &c.insert_characters};
     found = expanded_.emplace(key, TerminalCapabilities::Expand(*patterns[pattern], first, second)).first;
   }
   return found->second;
@@ -411,14 +411,8 @@ void TerminalRenderer::SetPen(Picture& picture, std::string& out, int pen) const
   picture.pen = pen;
 }
 
-// Writes one cell where the cursor is.
-void TerminalRenderer::Put(Picture& picture, std::string& out, int row, int column, Cell cell) const {
-  bool last_column = column == columns_ - 1;
-  // Writing the bottom right corner of a terminal that wraps at once would scroll it.
-  if (last_column && row == rows_ - 1 && capabilities_.wraps_at_margin && !capabilities_.wraps_late) {
-    picture.cells[Index(row, column)] = cell;
-    return;
-  }
+// Writes a cell's glyph in its pen where the cursor is.
+void TerminalRenderer::PutGlyph(Picture& picture, std::string& out, Cell cell) const {
   bool blank = IsBlank(cell);
   if (!(blank && picture.pen != kUnknown && BlankLook(picture.pen) == BlankLook(cell.pen))) SetPen(picture, out, cell.pen);
   // A blank is a blank in either character set.
@@ -429,16 +423,49 @@ void TerminalRenderer::Put(Picture& picture, std::string& out, int row, int colu
     picture.line_drawing = line_drawing;
   }
   out += glyphs_.text[static_cast<std::size_t>(byte)];
+}
+
+// The bottom right corner of a terminal that wraps at once after the last
+// column, where writing would scroll it: its glyph goes into the cell before
+// and is pushed into the corner by inserting that cell's own glyph before it.
+// Without inserting, the corner stays as it is.
+void TerminalRenderer::PutCorner(Picture& picture, std::string& out, int row, int column, Cell cell) const {
+  const TerminalCapabilities& c = capabilities_;
+  Cell before = column > 0 ? picture.cells[Index(row, column - 1)] : Cell{};
+  std::string insert = c.insert_character.empty() ? Expanded(kInsertCharacters, 1) : c.insert_character;
+  if (before.glyph < 0 || before.pen == kUnknown || insert.empty()) {
+    picture.cells[Index(row, column)] = cell;
+    return;
+  }
+  MoveTo(picture, out, row, column - 1);
+  PutGlyph(picture, out, cell);
+  picture.cells[Index(row, column)] = {cell.glyph, static_cast<std::int16_t>(picture.pen)};
+  picture.column = column;
+  MoveTo(picture, out, row, column - 1);
+  out += insert;
+  PutGlyph(picture, out, before);
+  picture.cells[Index(row, column - 1)] = {before.glyph, static_cast<std::int16_t>(picture.pen)};
+  picture.column = column;
+}
+
+// Writes one cell where the cursor is.
+void TerminalRenderer::Put(Picture& picture, std::string& out, int row, int column, Cell cell) const {
+  bool last_column = column == columns_ - 1;
+  if (last_column && row == rows_ - 1 && capabilities_.wraps_at_margin && !capabilities_.wraps_late) {
+    PutCorner(picture, out, row, column, cell);
+    return;
+  }
+  PutGlyph(picture, out, cell);
   picture.cells[Index(row, column)] = {cell.glyph, static_cast<std::int16_t>(picture.pen)};
   if (!last_column) {
     picture.column = column + 1;
-  } else if (!capabilities_.wraps_at_margin) {
-    picture.column = kUnknown;
-  } else if (capabilities_.wraps_late) {
+  } else if (capabilities_.wraps_at_margin && capabilities_.wraps_late) {
     picture.column = columns_;
   } else {
-    picture.row = row + 1;
-    picture.column = 0;
+    // A terminal that says it wraps at once may wait for the next character
+    // all the same, as most do now: where the cursor is, is not known.
+    picture.row = capabilities_.wraps_at_margin ? kUnknown : picture.row;
+    picture.column = kUnknown;
   }
 }
 

@@ -117,7 +117,8 @@ class TerminalRenderer {
   // terminfo's strings with parameters, each expanded once.
   enum Parameterised {
     kPlaceCursor, kColumnAddress, kRowAddress, kCursorUpBy, kCursorDownBy, kCursorLeftBy, kCursorRightBy,
-    kEraseCharacters, kScrollRegion, kScrollForwardBy, kScrollReverseBy, kForeground, kBackground
+    kEraseCharacters, kScrollRegion, kScrollForwardBy, kScrollReverseBy, kForeground, kBackground,
+    kInsertCharacters
   };
   const std::string& Expanded(Parameterised pattern, int first, int second = 0) const;
   const std::string& PenSwitch(int from, int to) const;
@@ -129,6 +130,8 @@ class TerminalRenderer {
   void MoveTo(Picture& picture, std::string& out, int row, int column, bool for_text = false) const;
   void SetPen(Picture& picture, std::string& out, int pen) const;
   void Put(Picture& picture, std::string& out, int row, int column, Cell cell) const;
+  void PutCorner(Picture& picture, std::string& out, int row, int column, Cell cell) const;
+  void PutGlyph(Picture& picture, std::string& out, Cell cell) const;
   void DrawRow(Picture& picture, std::string& out, int row, const Cell* wanted) const;
   // in_place, where given, tells the rows known to show what is wanted already.
   void Draw(Picture& picture, std::string& out, const Cell* wanted, const bool* in_place = nullptr) const;

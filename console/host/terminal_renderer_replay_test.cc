@@ -115,6 +115,8 @@ TEST(TerminalRenderer, LeavesTheTerminalShowingTheScreenAfterEveryUpdate) {
       {"xterm-256color", ColourDepth::kSixteen, 30, 100},
       {"xterm", ColourDepth::kEight, kScreenRows, kScreenColumns},
       {"vt100", ColourDepth::kNone, kScreenRows, kScreenColumns},
+      // Wraps at once after the last column: its bottom right cell cannot be written as the others.
+      {"ansi", ColourDepth::kEight, kScreenRows, kScreenColumns},
   };
   std::mt19937 random(20261225);
   for (const Terminal& type : terminals) {
