@@ -1,8 +1,12 @@
 // What a terminal can do, as terminfo describes it: the strings that move the
-// cursor, switch the pen, erase and scroll, and the keys' strings.
+// cursor, switch the pen, erase and scroll, the keys' strings, and the glyphs
+// it shows the code page's bytes with.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,3 +55,38 @@ int TerminalNumber(const char* name);
 
 /// Reads the capabilities of the terminal type just loaded.
 TerminalCapabilities CurrentTerminalCapabilities();
+
+/// terminfo's strings with parameters, each expansion made once: what they
+/// give depends on the terminal alone.
+class ExpandedStrings {
+ public:
+  enum Name {
+    kPlaceCursor, kColumnAddress, kRowAddress, kCursorUpBy, kCursorDownBy, kCursorLeftBy, kCursorRightBy,
+    kEraseCharacters, kScrollRegion, kScrollForwardBy, kScrollReverseBy, kForeground, kBackground,
+    kInsertCharacters, kNames
+  };
+
+  explicit ExpandedStrings(const TerminalCapabilities& capabilities);
+
+  /// The string named, expanded with its parameters; empty where the terminal lacks it.
+  const std::string& operator()(Name name, int first, int second = 0) const;
+
+ private:
+  std::array<std::string, kNames> patterns_;
+  mutable std::unordered_map<std::uint32_t, std::string> expanded_;
+};
+
+/// How each code page byte is shown on a terminal.
+struct TerminalGlyphs {
+  /// The bytes to send for it in the terminal's encoding.
+  std::array<std::string, 256> text;
+  /// Whether text is a letter of the terminal's line-drawing set.
+  std::array<bool, 256> line_drawing{};
+  /// What the final screen shows for it, with no line-drawing set.
+  std::array<std::string, 256> plain;
+};
+
+/// The glyphs of the current locale (LC_CTYPE): the code page's own glyph where
+/// the locale has it in one column, else the terminal's line drawing closest to
+/// it, else a plain stand-in.
+TerminalGlyphs GlyphsForLocale(const TerminalCapabilities& capabilities);

@@ -16,6 +16,7 @@
 #include "codepage.h"
 #include "run_error.h"
 #include "terminal_capabilities.h"
+#include "terminal_final_screen.h"
 #include "terminal_keys.h"
 #include "terminal_signals.h"
 
@@ -281,8 +282,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   tcsetattr(terminal->input_fd, TCSADRAIN, &modes);
 
   const TerminalRenderer& renderer = *terminal->renderer;
-  ArmEmergencyExit(terminal->input_fd, terminal->shell_modes, &terminal->emergency_leave, renderer.DumpGlyphs(),
-                   renderer.DumpSwitches(), &renderer.DumpReset());
+  ArmEmergencyExit(terminal->input_fd, terminal->shell_modes, &terminal->emergency_leave, renderer.FinalScreen());
   terminal->MeasureSize();
   terminal->pending = terminal->enter;
   return std::unique_ptr<TerminalHost>(new TerminalHost(std::move(terminal)));
@@ -338,8 +338,9 @@ void TerminalHost::Finish(const Console& console) {
   Terminal& terminal = *terminal_;
   if (terminal.finished) return;
   if (!terminal.too_small) terminal.Update(console, true);
-  std::string final_screen =
-      terminal.has_alternate_screen ? terminal.renderer->FinalScreen(console.screen) : terminal.after_program;
+  std::string final_screen = terminal.has_alternate_screen
+                                 ? FinalScreenText(console.screen, terminal.renderer->FinalScreen())
+                                 : terminal.after_program;
   terminal.Leave();
   // Neither a job in the background nor a terminal that failed gets it.
   if (!terminal.away && !terminal.output_failed) WriteAll(terminal.output_fd, final_screen.data(), final_screen.size());

@@ -623,36 +623,6 @@ TEST(TerminalHostDeathTest, StopsWithAWriteErrorWhenTheTerminalTakesNoMore) {
   EXPECT_EXIT(present_after_the_terminal_closed(), testing::ExitedWithCode(101), "Runtime error 101");
 }
 
-// ---------------------------------------------------------------------------
-// The pieces of the final screen, in-process.
-
-TEST(ScreenDump, WritesRowsDownToTheLastFilledOneWithTheirAttributes) {
-  ScreenBuffer screen;
-  screen.fill({' ', 0x07});
-  screen[0] = {'A', 0x07};
-  screen[1] = {0x94, 0x1E};
-  screen[2 * kScreenColumns + 3] = {'Z', 0x07};
-  screen[4 * kScreenColumns + 79] = {' ', 0x40};
-  std::string glyphs[256], switches[256];
-  for (int byte = 0; byte < 256; ++byte) {
-    glyphs[byte] = std::string(1, PlainStandIn(static_cast<std::uint8_t>(byte)));
-    switches[byte] = "<" + std::to_string(byte) + ">";
-  }
-  std::string dump = ScreenDumpText(screen, glyphs, switches, "<r>");
-  EXPECT_EQ(dump,
-            "<7>A<30>o<r>\r\n"
-            "<r>\r\n"
-            "<7>   Z<r>\r\n"
-            "<r>\r\n"
-            "<7>" + std::string(79, ' ') + "<64> <r>\r\n");
-}
-
-TEST(ScreenDump, LeavesNothingForAnEmptyScreen) {
-  ScreenBuffer screen;
-  screen.fill({' ', 0x0E});
-  EXPECT_EQ(ScreenDumpText(screen, nullptr, nullptr, "<r>"), "");
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
