@@ -360,6 +360,8 @@ TerminalReplay::~TerminalReplay() { vterm_free(vterm_); }
 
 void TerminalReplay::Feed(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
 
+void TerminalReplay::Resize(int rows, int columns) { vterm_set_size(vterm_, rows, columns); }
+
 TerminalSnapshot TerminalReplay::Snapshot() const {
   TerminalSnapshot snapshot;
   vterm_get_size(vterm_, &snapshot.rows, &snapshot.columns);

@@ -82,6 +82,9 @@ class TerminalReplay {
   /// Renders bytes as the terminal would.
   void Feed(std::string_view bytes);
 
+  /// Changes the terminal's size, as a user resizing the window would.
+  void Resize(int rows, int columns);
+
   /// What the terminal shows now.
   TerminalSnapshot Snapshot() const;
 

@@ -1,0 +1,247 @@
+// The terminal renderer over random screens, terminal sizes, resizes and
+// made-up terminals (each a part of xterm's strings and flags): the bytes of
+// every update, replayed through libvterm, leave it showing the console's
+// screen in its colours, blank on black beyond it, and the cursor as asked.
+// The first bytes choose the terminal, the rest are changes, each followed by
+// an update.
+#include <clocale>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "codepage.h"
+#include "fuzz_support.h"
+#include "perfect_diff.h"
+#include "pty_harness.h"
+#include "terminal_capabilities.h"
+#include "terminal_renderer.h"
+
+namespace {
+
+// The input's bytes one by one, zeros once they are used up.
+struct Bytes {
+  const std::uint8_t* data;
+  std::size_t size, at = 0;
+  bool Done() const { return at >= size; }
+  int Next() { return at < size ? data[at++] : 0; }
+  int Below(int limit) { return Next() % limit; }
+};
+
+// xterm with 16 colours, its strings written out.
+TerminalCapabilities Xterm() {
+  TerminalCapabilities c;
+  c.carriage_return = "\r";
+  c.cursor_home = "\x1b[H";
+  c.cursor_up = "\x1b[A";
+  c.cursor_down = "\n";
+  c.cursor_left = "\b";
+  c.cursor_right = "\x1b[C";
+  c.clear_screen = "\x1b[H\x1b[2J";
+  c.clear_to_end_of_line = "\x1b[K";
+  c.scroll_forward = "\n";
+  c.scroll_reverse = "\x1bM";
+  c.reset_pen = "\x1b(B\x1b[m";
+  c.bold = "\x1b[1m";
+  c.reverse = "\x1b[7m";
+  c.blink = "\x1b[5m";
+  c.enter_line_drawing = "\x1b(0";
+  c.exit_line_drawing = "\x1b(B";
+  c.hide_cursor = "\x1b[?25l";
+  c.show_cursor = "\x1b[?25h";
+  c.place_cursor = "\x1b[%i%p1%d;%p2%dH";
+  c.column_address = "\x1b[%i%p1%dG";
+  c.row_address = "\x1b[%i%p1%dd";
+  c.cursor_up_by = "\x1b[%p1%dA";
+  c.cursor_down_by = "\x1b[%p1%dB";
+  c.cursor_left_by = "\x1b[%p1%dD";
+  c.cursor_right_by = "\x1b[%p1%dC";
+  c.erase_characters = "\x1b[%p1%dX";
+  c.scroll_region = "\x1b[%i%p1%d;%p2%dr";
+  c.scroll_forward_by = "\x1b[%p1%dS";
+  c.scroll_reverse_by = "\x1b[%p1%dT";
+  c.insert_characters = "\x1b[%p1%d@";
+  c.foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  c.background = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  c.line_drawing_letters = "``aaffggjjkkllmmnnooqqssttuuvvwwxx~~";
+  c.colours = 256;
+  c.wraps_at_margin = c.wraps_late = c.erases_in_colour = true;
+  return c;
+}
+
+// xterm with some of its strings and flags taken away, as features' bits say.
+TerminalCapabilities MadeUp(int features, ColourDepth depth) {
+  TerminalCapabilities c = Xterm();
+  if (features & 1) c.column_address = c.row_address = {};
+  if (features & 2) c.erase_characters = {};
+  if (features & 4) c.clear_to_end_of_line = {};
+  if (features & 8) c.scroll_region = {};
+  if (features & 16) c.scroll_forward_by = c.scroll_reverse_by = {};
+  if (features & 32) c.wraps_late = false;
+  if (features & 64) c.erases_in_colour = false;
+  if (features & 128) c.insert_characters = c.cursor_right_by = c.cursor_left_by = {};
+  if (depth == ColourDepth::kEight) {
+    c.foreground = "\x1b[3%p1%dm";
+    c.background = "\x1b[4%p1%dm";
+    c.colours = 8;
+  } else if (depth == ColourDepth::kNone) {
+    c.foreground = c.background = {};
+    c.colours = 0;
+  }
+  return c;
+}
+
+// What libvterm shows for a letter of the line-drawing set (DEC special graphics).
+std::string LineDrawingGlyph(char letter) {
+  switch (letter) {
+    case '`': return "◆";
+    case 'a': return "▒";
+    case 'f': return "°";
+    case 'g': return "±";
+    case 'j': return "┘";
+    case 'k': return "┐";
+    case 'l': return "┌";
+    case 'm': return "└";
+    case 'n': return "┼";
+    case 'o': return "⎺";
+    case 'q': return "─";
+    case 's': return "⎽";
+    case 't': return "├";
+    case 'u': return "┤";
+    case 'v': return "┴";
+    case 'w': return "┬";
+    case 'x': return "│";
+    case '~': return "·";
+    default: return std::string(1, letter);
+  }
+}
+
+// The terminal's palette counts red first, the console blue first.
+constexpr int kPalette[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+PtyCell Expected(ScreenCell cell, ColourDepth depth, const TerminalGlyphs& glyphs) {
+  PtyCell expected;
+  const std::string& text = glyphs.text[cell.character];
+  expected.glyph = glyphs.line_drawing[cell.character] ? LineDrawingGlyph(text[0]) : text;
+  int foreground = cell.attribute & 0x0F, background = (cell.attribute >> 4) & 0x07;
+  expected.blink = (cell.attribute & 0x80) != 0;
+  switch (depth) {
+    case ColourDepth::kSixteen:
+      expected.foreground = kPalette[foreground];
+      expected.background = kPalette[background];
+      break;
+    case ColourDepth::kEight:
+      expected.foreground = kPalette[foreground & 7];
+      expected.background = kPalette[background];
+      expected.bold = foreground >= 8;
+      if (foreground == background) expected.glyph = " ";
+      break;
+    case ColourDepth::kNone:
+      expected.bold = foreground >= 8;
+      expected.reverse = background != 0;
+      break;
+  }
+  return expected;
+}
+
+// The glyphs of a UTF-8 locale and of one without it, made once.
+const TerminalGlyphs& Glyphs(bool utf8) {
+  static const TerminalGlyphs kUtf8 = [] {
+    FUZZ_CHECK(std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr);
+    return GlyphsForLocale(Xterm());
+  }();
+  static const TerminalGlyphs kPlain = [] {
+    FUZZ_CHECK(std::setlocale(LC_CTYPE, "C") != nullptr);
+    return GlyphsForLocale(Xterm());
+  }();
+  return utf8 ? kUtf8 : kPlain;
+}
+
+// A change of the screen, as the input's next bytes describe it.
+void Change(ScreenBuffer& screen, Bytes& bytes) {
+  auto at = [&](int x, int y) -> ScreenCell& { return screen[static_cast<std::size_t>(y * kScreenColumns + x)]; };
+  auto cell = [&] {
+    auto character = static_cast<std::uint8_t>(bytes.Next());
+    return ScreenCell{character, static_cast<std::uint8_t>(bytes.Next())};
+  };
+  switch (bytes.Below(4)) {
+    case 0: {
+      int x = bytes.Below(kScreenColumns), y = bytes.Below(kScreenRows);
+      at(x, y) = cell();
+      break;
+    }
+    case 1: {
+      int y = bytes.Below(kScreenRows), x = bytes.Below(kScreenColumns), length = bytes.Next();
+      auto attribute = static_cast<std::uint8_t>(bytes.Next());
+      for (; length > 0 && x < kScreenColumns; --length, ++x)
+        at(x, y) = {static_cast<std::uint8_t>(bytes.Below(2) ? 'a' + length % 26 : bytes.Next()), attribute};
+      break;
+    }
+    case 2: {
+      int top = bytes.Below(kScreenRows), left = bytes.Below(kScreenColumns);
+      int bottom = top + bytes.Below(kScreenRows - top), right = left + bytes.Below(kScreenColumns - left);
+      ScreenCell blank = cell();
+      for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) at(x, y) = blank;
+      break;
+    }
+    default: {
+      int top = bytes.Below(kScreenRows - 1), bottom = top + 1 + bytes.Below(kScreenRows - 1 - top);
+      int by = (1 + bytes.Below(bottom - top)) * (bytes.Below(2) ? 1 : -1);
+      ScreenBuffer before = screen;
+      for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < kScreenColumns; ++x)
+          at(x, y) = y + by >= top && y + by <= bottom ? before[static_cast<std::size_t>((y + by) * kScreenColumns + x)]
+                                                       : ScreenCell{' ', 0x07};
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Bytes bytes{data, size};
+  int features = bytes.Next(), kind = bytes.Next();
+  auto depth = static_cast<ColourDepth>(kind % 3);
+  const TerminalGlyphs& glyphs = Glyphs((kind & 4) == 0);
+  TerminalRenderer renderer(MadeUp(features, depth), depth, glyphs);
+  int rows = kScreenRows + bytes.Below(8), columns = kScreenColumns + bytes.Below(8);
+  TerminalReplay terminal(rows, columns);
+  renderer.SetSize(rows, columns);
+  ScreenBuffer screen;
+  screen.fill({' ', 0x07});
+  for (int update = 0; update < 24 && !bytes.Done(); ++update) {
+    int step = bytes.Below(16);
+    if (step == 14) {
+      // The terminal resized; the update after it may be cut short by it.
+      rows = kScreenRows + bytes.Below(8);
+      columns = kScreenColumns + bytes.Below(8);
+      terminal.Resize(rows, columns);
+      renderer.SetSize(rows, columns);
+    } else if (step == 15) {
+      // Someone else had the terminal: a shell's text, a scroll region, a pen of its own.
+      terminal.Feed("\x1b[3;9r\x1b[1;31m$ ls\r\nfile\r\n\x1b(0lqk");
+      renderer.Forget();
+    } else {
+      Change(screen, bytes);
+    }
+    int cursor_x = 1 + bytes.Below(kScreenColumns), cursor_y = 1 + bytes.Below(kScreenRows);
+    bool visible = bytes.Below(4) != 0;
+    terminal.Feed(renderer.Update(screen, cursor_x, cursor_y, visible));
+    TerminalSnapshot shown = terminal.Snapshot();
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < columns; ++x) {
+        const PtyCell& here = shown.At(y, x);
+        if (y < kScreenRows && x < kScreenColumns) {
+          FUZZ_CHECK(LookAlike(Expected(screen[static_cast<std::size_t>(y * kScreenColumns + x)], depth, glyphs), here));
+        } else {
+          // Beyond the screen: blank, on black or, where the terminal erases
+          // only in its own colours, on those.
+          FUZZ_CHECK(here.glyph == " " && !here.reverse && (here.background == -1 || here.background == 0));
+        }
+      }
+    FUZZ_CHECK(shown.cursor_visible == visible);
+    FUZZ_CHECK(!visible || (shown.cursor_row == cursor_y - 1 && shown.cursor_column == cursor_x - 1));
+  }
+  return 0;
+}
