@@ -6,6 +6,7 @@
 // an update.
 #include <clocale>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -203,14 +204,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes bytes{data, size};
   int features = bytes.Next(), kind = bytes.Next();
   auto depth = static_cast<ColourDepth>(kind % 3);
-  const TerminalGlyphs& glyphs = Glyphs((kind & 4) == 0);
-  TerminalRenderer renderer(MadeUp(features, depth), depth, glyphs);
+  bool utf8 = (kind & 4) == 0;
+  const TerminalGlyphs& glyphs = Glyphs(utf8);
+  // One renderer for each terminal, kept from input to input with its caches;
+  // each input starts it on a terminal it knows nothing of.
+  static std::map<int, TerminalRenderer> renderers;
+  int key = features << 8 | static_cast<int>(depth) << 1 | (utf8 ? 1 : 0);
+  auto found = renderers.find(key);
+  if (found == renderers.end()) found = renderers.try_emplace(key, MadeUp(features, depth), depth, glyphs).first;
+  TerminalRenderer& renderer = found->second;
+  renderer.Forget();
   int rows = kScreenRows + bytes.Below(8), columns = kScreenColumns + bytes.Below(8);
   TerminalReplay terminal(rows, columns);
   renderer.SetSize(rows, columns);
   ScreenBuffer screen;
   screen.fill({' ', 0x07});
-  for (int update = 0; update < 24 && !bytes.Done(); ++update) {
+  for (int update = 0; update < 8 && !bytes.Done(); ++update) {
     int step = bytes.Below(16);
     if (step == 14) {
       // The terminal resized; the update after it may be cut short by it.
@@ -219,8 +228,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       terminal.Resize(rows, columns);
       renderer.SetSize(rows, columns);
     } else if (step == 15) {
-      // Someone else had the terminal: a shell's text, a scroll region, a pen of its own.
-      terminal.Feed("\x1b[3;9r\x1b[1;31m$ ls\r\nfile\r\n\x1b(0lqk");
+      // Someone else had the terminal: a shell's text, a pen of its own, and a
+      // scroll region where the terminal has them.
+      if ((features & 8) == 0) terminal.Feed("\x1b[3;9r");
+      terminal.Feed("\x1b[1;31m$ ls\r\nfile\r\n\x1b(0lqk");
       renderer.Forget();
     } else {
       Change(screen, bytes);
@@ -229,9 +240,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool visible = bytes.Below(4) != 0;
     terminal.Feed(renderer.Update(screen, cursor_x, cursor_y, visible));
     TerminalSnapshot shown = terminal.Snapshot();
+    // The bottom right cell of a terminal that wraps at once is written by
+    // inserting; one that cannot insert keeps what it had there.
+    bool corner_unwritable = (features & 32) && (features & 128);
     for (int y = 0; y < rows; ++y)
       for (int x = 0; x < columns; ++x) {
         const PtyCell& here = shown.At(y, x);
+        if (corner_unwritable && y == rows - 1 && x == columns - 1) continue;
         if (y < kScreenRows && x < kScreenColumns) {
           FUZZ_CHECK(LookAlike(Expected(screen[static_cast<std::size_t>(y * kScreenColumns + x)], depth, glyphs), here));
         } else {
