@@ -12,9 +12,11 @@
 
 #include "codepage.h"
 #include "fuzz_support.h"
+#include "made_up_terminals.h"
 #include "perfect_diff.h"
 #include "pty_harness.h"
 #include "terminal_capabilities.h"
+#include "terminal_expected_cell.h"
 #include "terminal_renderer.h"
 
 namespace {
@@ -28,50 +30,10 @@ struct Bytes {
   int Below(int limit) { return Next() % limit; }
 };
 
-// xterm with 16 colours, its strings written out.
-TerminalCapabilities Xterm() {
-  TerminalCapabilities c;
-  c.carriage_return = "\r";
-  c.cursor_home = "\x1b[H";
-  c.cursor_up = "\x1b[A";
-  c.cursor_down = "\n";
-  c.cursor_left = "\b";
-  c.cursor_right = "\x1b[C";
-  c.clear_screen = "\x1b[H\x1b[2J";
-  c.clear_to_end_of_line = "\x1b[K";
-  c.scroll_forward = "\n";
-  c.scroll_reverse = "\x1bM";
-  c.reset_pen = "\x1b(B\x1b[m";
-  c.bold = "\x1b[1m";
-  c.reverse = "\x1b[7m";
-  c.blink = "\x1b[5m";
-  c.enter_line_drawing = "\x1b(0";
-  c.exit_line_drawing = "\x1b(B";
-  c.hide_cursor = "\x1b[?25l";
-  c.show_cursor = "\x1b[?25h";
-  c.place_cursor = "\x1b[%i%p1%d;%p2%dH";
-  c.column_address = "\x1b[%i%p1%dG";
-  c.row_address = "\x1b[%i%p1%dd";
-  c.cursor_up_by = "\x1b[%p1%dA";
-  c.cursor_down_by = "\x1b[%p1%dB";
-  c.cursor_left_by = "\x1b[%p1%dD";
-  c.cursor_right_by = "\x1b[%p1%dC";
-  c.erase_characters = "\x1b[%p1%dX";
-  c.scroll_region = "\x1b[%i%p1%d;%p2%dr";
-  c.scroll_forward_by = "\x1b[%p1%dS";
-  c.scroll_reverse_by = "\x1b[%p1%dT";
-  c.insert_characters = "\x1b[%p1%d@";
-  c.foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-  c.background = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  c.line_drawing_letters = "``aaffggjjkkllmmnnooqqssttuuvvwwxx~~";
-  c.colours = 256;
-  c.wraps_at_margin = c.wraps_late = c.erases_in_colour = true;
-  return c;
-}
-
 // xterm with some of its strings and flags taken away, as features' bits say.
 TerminalCapabilities MadeUp(int features, ColourDepth depth) {
-  TerminalCapabilities c = Xterm();
+  TerminalCapabilities c = XtermLike();
+  c.insert_characters = "\x1b[%p1%d@";
   if (features & 1) c.column_address = c.row_address = {};
   if (features & 2) c.erase_characters = {};
   if (features & 4) c.clear_to_end_of_line = {};
@@ -81,9 +43,10 @@ TerminalCapabilities MadeUp(int features, ColourDepth depth) {
   if (features & 64) c.erases_in_colour = false;
   if (features & 128) c.insert_characters = c.cursor_right_by = c.cursor_left_by = {};
   if (depth == ColourDepth::kEight) {
-    c.foreground = "\x1b[3%p1%dm";
-    c.background = "\x1b[4%p1%dm";
-    c.colours = 8;
+    TerminalCapabilities eight = EightColours();
+    c.foreground = eight.foreground;
+    c.background = eight.background;
+    c.colours = eight.colours;
   } else if (depth == ColourDepth::kNone) {
     c.foreground = c.background = {};
     c.colours = 0;
@@ -116,43 +79,20 @@ std::string LineDrawingGlyph(char letter) {
   }
 }
 
-// The terminal's palette counts red first, the console blue first.
-constexpr int kPalette[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
 PtyCell Expected(ScreenCell cell, ColourDepth depth, const TerminalGlyphs& glyphs) {
-  PtyCell expected;
   const std::string& text = glyphs.text[cell.character];
-  expected.glyph = glyphs.line_drawing[cell.character] ? LineDrawingGlyph(text[0]) : text;
-  int foreground = cell.attribute & 0x0F, background = (cell.attribute >> 4) & 0x07;
-  expected.blink = (cell.attribute & 0x80) != 0;
-  switch (depth) {
-    case ColourDepth::kSixteen:
-      expected.foreground = kPalette[foreground];
-      expected.background = kPalette[background];
-      break;
-    case ColourDepth::kEight:
-      expected.foreground = kPalette[foreground & 7];
-      expected.background = kPalette[background];
-      expected.bold = foreground >= 8;
-      if (foreground == background) expected.glyph = " ";
-      break;
-    case ColourDepth::kNone:
-      expected.bold = foreground >= 8;
-      expected.reverse = background != 0;
-      break;
-  }
-  return expected;
+  return ExpectedCell(cell, depth, glyphs.line_drawing[cell.character] ? LineDrawingGlyph(text[0]) : text);
 }
 
 // The glyphs of a UTF-8 locale and of one without it, made once.
 const TerminalGlyphs& Glyphs(bool utf8) {
   static const TerminalGlyphs kUtf8 = [] {
     FUZZ_CHECK(std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr);
-    return GlyphsForLocale(Xterm());
+    return GlyphsForLocale(XtermLike());
   }();
   static const TerminalGlyphs kPlain = [] {
     FUZZ_CHECK(std::setlocale(LC_CTYPE, "C") != nullptr);
-    return GlyphsForLocale(Xterm());
+    return GlyphsForLocale(XtermLike());
   }();
   return utf8 ? kUtf8 : kPlain;
 }

@@ -1,6 +1,8 @@
-// Terminals made up for the renderer's tests, their strings written out.
+// Terminals made up for the renderer's tests, their strings written out, and
+// the code page's own glyphs as a UTF-8 terminal shows them.
 #pragma once
 
+#include "codepage.h"
 #include "terminal_capabilities.h"
 
 // A terminal like xterm with 16 colours, its strings written out here.
@@ -66,4 +68,14 @@ inline TerminalCapabilities Vt100Like() {
   c.colours = 0;
   c.erases_in_colour = false;
   return c;
+}
+
+// The code page's own glyphs, in UTF-8.
+inline TerminalGlyphs Utf8Glyphs() {
+  TerminalGlyphs glyphs;
+  for (int byte = 0; byte < 256; ++byte) {
+    AppendUtf8(glyphs.text[static_cast<std::size_t>(byte)], GlyphOf(static_cast<std::uint8_t>(byte)));
+    glyphs.plain[static_cast<std::size_t>(byte)] = glyphs.text[static_cast<std::size_t>(byte)];
+  }
+  return glyphs;
 }

@@ -9,15 +9,6 @@
 
 namespace {
 
-TerminalGlyphs Utf8() {
-  TerminalGlyphs glyphs;
-  for (int byte = 0; byte < 256; ++byte) {
-    AppendUtf8(glyphs.text[static_cast<std::size_t>(byte)], GlyphOf(static_cast<std::uint8_t>(byte)));
-    glyphs.plain[static_cast<std::size_t>(byte)] = glyphs.text[static_cast<std::size_t>(byte)];
-  }
-  return glyphs;
-}
-
 // A terminal like ansi: it wraps at once after the last column, and inserts characters.
 TerminalCapabilities WrapsAtOnce(bool inserts) {
   TerminalCapabilities c = XtermLike();
@@ -60,7 +51,7 @@ TEST(TerminalDrawing, DrawsARowTheCheapestWay) {
   };
   for (const RowCase& row_case : cases) {
     SCOPED_TRACE(row_case.name);
-    TerminalDrawing drawing(row_case.capabilities, ColourDepth::kSixteen, Utf8());
+    TerminalDrawing drawing(row_case.capabilities, ColourDepth::kSixteen, Utf8Glyphs());
     auto cells = [&](const RowText& text) {
       std::array<TerminalCell, kScreenColumns> row;
       for (int x = 0; x < kScreenColumns; ++x) {

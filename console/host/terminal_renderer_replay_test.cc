@@ -10,36 +10,16 @@
 #include "perfect_diff.h"
 #include "pty_harness.h"
 #include "terminal_capabilities.h"
+#include "terminal_expected_cell.h"
 #include "terminal_renderer.h"
 
 namespace {
 
-// The terminal's palette counts red first, the console blue first.
-constexpr int kPalette[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
 // How a cell should look on a terminal with the given colours.
 PtyCell Expected(ScreenCell cell, ColourDepth depth) {
-  PtyCell expected;
-  int foreground = cell.attribute & 0x0F, background = (cell.attribute >> 4) & 0x07;
-  AppendUtf8(expected.glyph, GlyphOf(cell.character));
-  expected.blink = (cell.attribute & 0x80) != 0;
-  switch (depth) {
-    case ColourDepth::kSixteen:
-      expected.foreground = kPalette[foreground];
-      expected.background = kPalette[background];
-      break;
-    case ColourDepth::kEight:
-      expected.foreground = kPalette[foreground & 7];
-      expected.background = kPalette[background];
-      expected.bold = foreground >= 8;
-      if (foreground == background) expected.glyph = " ";
-      break;
-    case ColourDepth::kNone:
-      expected.bold = foreground >= 8;
-      expected.reverse = background != 0;
-      break;
-  }
-  return expected;
+  std::string glyph;
+  AppendUtf8(glyph, GlyphOf(cell.character));
+  return ExpectedCell(cell, depth, glyph);
 }
 
 // The next screen of a run: a few cells, a row of text, a block of blanks, or

@@ -11,16 +11,6 @@
 
 namespace {
 
-// The code page's own glyphs, in UTF-8.
-TerminalGlyphs Utf8Glyphs() {
-  TerminalGlyphs glyphs;
-  for (int byte = 0; byte < 256; ++byte) {
-    AppendUtf8(glyphs.text[static_cast<std::size_t>(byte)], GlyphOf(static_cast<std::uint8_t>(byte)));
-    glyphs.plain[static_cast<std::size_t>(byte)] = glyphs.text[static_cast<std::size_t>(byte)];
-  }
-  return glyphs;
-}
-
 // ASCII, with the horizontal line drawn as the terminal's line-drawing q.
 TerminalGlyphs AsciiGlyphs() {
   TerminalGlyphs glyphs;
