@@ -4,6 +4,7 @@
 // screen in its colours, blank on black beyond it, and the cursor as asked.
 // The first bytes choose the terminal, the rest are changes, each followed by
 // an update.
+#include <array>
 #include <clocale>
 #include <cstdint>
 #include <map>
@@ -79,9 +80,12 @@ std::string LineDrawingGlyph(char letter) {
   }
 }
 
-PtyCell Expected(ScreenCell cell, ColourDepth depth, const TerminalGlyphs& glyphs) {
-  const std::string& text = glyphs.text[cell.character];
-  return ExpectedCell(cell, depth, glyphs.line_drawing[cell.character] ? LineDrawingGlyph(text[0]) : text);
+// What libvterm shows for each byte with a set of glyphs.
+std::array<std::string, 256> ShownGlyphs(const TerminalGlyphs& glyphs) {
+  std::array<std::string, 256> shown;
+  for (std::size_t byte = 0; byte < shown.size(); ++byte)
+    shown[byte] = glyphs.line_drawing[byte] ? LineDrawingGlyph(glyphs.text[byte][0]) : glyphs.text[byte];
+  return shown;
 }
 
 // The glyphs of a UTF-8 locale and of one without it, made once.
@@ -94,6 +98,11 @@ const TerminalGlyphs& Glyphs(bool utf8) {
     FUZZ_CHECK(std::setlocale(LC_CTYPE, "C") != nullptr);
     return GlyphsForLocale(XtermLike());
   }();
+  return utf8 ? kUtf8 : kPlain;
+}
+
+const std::array<std::string, 256>& ShownGlyphs(bool utf8) {
+  static const std::array<std::string, 256> kUtf8 = ShownGlyphs(Glyphs(true)), kPlain = ShownGlyphs(Glyphs(false));
   return utf8 ? kUtf8 : kPlain;
 }
 
@@ -146,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto depth = static_cast<ColourDepth>(kind % 3);
   bool utf8 = (kind & 4) == 0;
   const TerminalGlyphs& glyphs = Glyphs(utf8);
+  const std::array<std::string, 256>& shown_glyphs = ShownGlyphs(utf8);
   // One renderer for each terminal, kept from input to input with its caches;
   // each input starts it on a terminal it knows nothing of.
   static std::map<int, TerminalRenderer> renderers;
@@ -188,7 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const PtyCell& here = shown.At(y, x);
         if (corner_unwritable && y == rows - 1 && x == columns - 1) continue;
         if (y < kScreenRows && x < kScreenColumns) {
-          FUZZ_CHECK(LookAlike(Expected(screen[static_cast<std::size_t>(y * kScreenColumns + x)], depth, glyphs), here));
+          ScreenCell cell = screen[static_cast<std::size_t>(y * kScreenColumns + x)];
+          FUZZ_CHECK(LookAlike(ExpectedCell(cell, depth, shown_glyphs[cell.character]), here));
         } else {
           // Beyond the screen: blank, on black or, where the terminal erases
           // only in its own colours, on those.

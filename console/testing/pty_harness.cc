@@ -365,6 +365,7 @@ void TerminalReplay::Resize(int rows, int columns) { vterm_set_size(vterm_, rows
 TerminalSnapshot TerminalReplay::Snapshot() const {
   TerminalSnapshot snapshot;
   vterm_get_size(vterm_, &snapshot.rows, &snapshot.columns);
+  snapshot.cells.reserve(static_cast<std::size_t>(snapshot.rows * snapshot.columns));
   for (int row = 0; row < snapshot.rows; ++row)
     for (int column = 0; column < snapshot.columns; ++column) snapshot.cells.push_back(CellOf(screen_, row, column));
   VTermState* state = vterm_obtain_state(vterm_);
