@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,15 @@ int Occurrences(const PtySession& session, std::string_view text) {
   return count;
 }
 
+// Whether a process is stopped, as /proc tells.
+bool IsStopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'T';
+}
+
 // The process id a shell echoed as "pid=N" after starting a job with &; 0 before.
 pid_t EchoedPid(const PtySession& shell) {
   const std::string& output = shell.Output();
@@ -155,8 +165,15 @@ TEST(TerminalHost, TakesTheTerminalBackInTheForegroundHoweverItWentAway) {
     shell.Send(std::string(WEEKDAYS_PROGRAM) + " & echo pid=$!\r");
     ASSERT_TRUE(shell.WaitUntil([&] { return EchoedPid(shell) > 0; })) << shell.ScreenText();
     pid_t program = EchoedPid(shell);
+    // Started in the background, it stops as it would change the terminal's
+    // modes; fg continues it only once the shell knows it stopped, which its
+    // list of jobs says.
+    ASSERT_TRUE(shell.WaitUntil([&] { return IsStopped(program); })) << shell.ScreenText();
+    int listed = Occurrences(shell, "Stopped");
+    shell.Send("jobs\r");
+    ASSERT_TRUE(shell.WaitUntil([&] { return Occurrences(shell, "Stopped") > listed; })) << shell.ScreenText();
+    ASSERT_TRUE(shell.WaitUntil(at_shell_prompt)) << shell.ScreenText();
     if (away_case.away != Away::kStartedWithAmpersand) {
-      ASSERT_TRUE(shell.WaitUntil(at_shell_prompt)) << shell.ScreenText();
       shell.Send("fg\r");
       ASSERT_TRUE(shell.WaitUntil([&] { return shell.OnAlternateScreen() && shell.Row(3) == kPromptRow; }))
           << shell.ScreenText();
