@@ -197,8 +197,8 @@ TEST(TerminalHost, TakesTheTerminalBackInTheForegroundHoweverItWentAway) {
           ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) << shell.ScreenText();
           kill(program, SIGCONT);
           // The shell has seen it continue once it no longer lists it as stopped.
-          shell.Send("jobs -s | wc -l\r");
-          ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow() - 1) == "0"; })) << shell.ScreenText();
+          shell.Send("while jobs -s | grep -q .; do :; done; echo continued=$((1 + 1))\r");
+          ASSERT_TRUE(shell.WaitForText("continued=2")) << shell.ScreenText();
         }
         break;
     }
