@@ -183,12 +183,14 @@ bool TerminalHost::Terminal::Pump(const Console& console, int timeout_ms) {
   bool escape = !away && keys->EscapePending();
   int wait_ms = escape ? kEscapeWaitMs : away ? kAwayLookMs : -1;
   if (timeout_ms >= 0) wait_ms = wait_ms < 0 ? timeout_ms : std::min(timeout_ms, wait_ms);
-  pollfd waits[2] = {{TerminalSignalWakeFd(), POLLIN, 0}, {input_fd, POLLIN, 0}};
-  int ready = poll(waits, away ? 1 : 2, wait_ms);
+  // Away, the keys are the shell's: only a terminal that hung up is noticed.
+  pollfd waits[2] = {{TerminalSignalWakeFd(), POLLIN, 0}, {input_fd, static_cast<short>(away ? 0 : POLLIN), 0}};
+  int ready = poll(waits, 2, wait_ms);
   if (ready == 0 && escape) Take(console, keys->Flush());
   if (ready > 0) {
     if (waits[0].revents & POLLIN) DrainTerminalSignalWake();
     if (away) {
+      if (waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
     } else if (waits[1].revents & POLLIN) {
       char bytes[256];
       ssize_t count = read(input_fd, bytes, sizeof bytes);

@@ -239,4 +239,30 @@ TEST(TerminalHost, KeepsASignalItWasStartedWithIgnoredIgnored) {
   }
 }
 
+// A program in the background whose terminal goes away (the window closed,
+// the shell killed) ends rather than waiting for ever.
+TEST(TerminalHost, EndsInTheBackgroundWhenTheTerminalHangsUp) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no job-control shell";
+  pid_t program = 0;
+  {
+    PtySession shell("/bin/bash", JobControlShell());
+    shell.Send("unset HISTFILE; PS1='$ '\r");
+    ASSERT_TRUE(shell.WaitForText("$ ")) << shell.ScreenText();
+    shell.Send(std::string(WEEKDAYS_PROGRAM) + " & echo pid=$!\r");
+    ASSERT_TRUE(shell.WaitUntil([&] { return EchoedPid(shell) > 0; })) << shell.ScreenText();
+    program = EchoedPid(shell);
+    ASSERT_TRUE(shell.WaitUntil([&] { return IsStopped(program); })) << shell.ScreenText();
+    shell.Send("bg\r");
+    ASSERT_TRUE(shell.WaitUntil([&] { return !IsStopped(program); })) << shell.ScreenText();
+    shell.Signal(SIGKILL);
+    shell.HangUp();
+  }
+  // Its parent gone, whoever adopts it reaps it once it has ended.
+  for (int waited = 0; waited < 2000 && access(("/proc/" + std::to_string(program)).c_str(), F_OK) == 0; ++waited)
+    usleep(10 * 1000);
+  bool ended = access(("/proc/" + std::to_string(program)).c_str(), F_OK) != 0;
+  if (!ended) kill(program, SIGKILL);
+  EXPECT_TRUE(ended);
+}
+
 }  // namespace

@@ -303,6 +303,11 @@ void PtySession::Signal(int signal_number) {
   if (child_ > 0 && !ended_) kill(child_, signal_number);
 }
 
+void PtySession::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 std::string PtySession::Row(int y) const {
   int rows = 0, columns = 0;
   vterm_get_size(vterm_, &rows, &columns);

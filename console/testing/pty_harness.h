@@ -146,6 +146,9 @@ class PtySession {
   /// Sends a signal to the program.
   void Signal(int signal_number);
 
+  /// Closes the terminal's far end, as a window closed under the program.
+  void HangUp();
+
   /// Row y (1-based) as UTF-8 glyphs, trailing blanks removed.
   std::string Row(int y) const;
 
