@@ -27,6 +27,7 @@
 #include "pty_harness.h"
 #include "screen.h"
 #include "terminal_host.h"
+#include "terminal_scripted_run.h"
 
 extern char** environ;
 
@@ -128,119 +129,6 @@ BENCHMARK(BM_BytesPerUpdate)->Arg(1)->Arg(10)->Arg(80)->Arg(400)->Arg(2000)->Ite
 // ---------------------------------------------------------------------------
 // Every update of a program's scripted run, replayed write by write.
 
-// One write the program sent: what it cost and what it would have cost.
-struct Update {
-  std::size_t key = 0;  // how many keys had been typed
-  std::size_t sent = 0, perfect = 0, redraw = 0;
-  std::string bytes;
-};
-
-struct ProgramRun {
-  std::vector<Update> updates;
-  // Writes after each key (element 0: before the first), until the next key.
-  std::vector<int> writes_after_key;
-  bool ok = false;
-};
-
-// The keys of a piped run's key file as a terminal sends them: Enter as CR, an
-// escape sequence or a UTF-8 character as one key.
-std::vector<std::string> TerminalKeys(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> keys;
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t length = 1;
-    auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead == 0x1b && at + 2 < bytes.size() && (bytes[at + 1] == '[' || bytes[at + 1] == 'O')) {
-      length = 2;
-      while (at + length < bytes.size() && (bytes[at + length] < 0x40 || bytes[at + length] > 0x7E)) ++length;
-      ++length;
-    } else if (lead >= 0xC0) {
-      length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    }
-    std::string key = bytes.substr(at, length);
-    if (key == "\n") key = "\r";
-    keys.push_back(key);
-    at += length;
-  }
-  return keys;
-}
-
-// Runs program through its key file, one key at a time, each once the answer
-// to the one before has been sent; then replays each write into a terminal of
-// its own and measures it.
-ProgramRun RunScript(const std::string& program, const std::string& keys_file, const std::string& directory) {
-  ProgramRun run;
-  PtyOptions options;
-  options.note_terminal_calls = true;
-  options.directory = directory;
-  PtySession session(program, options);
-  std::vector<std::string> keys = TerminalKeys(keys_file);
-  auto bytes_read = [&] {
-    std::size_t total = 0;
-    for (const PtyTerminalCall& call : session.TerminalCalls())
-      if (!call.write) total += call.bytes;
-    return total;
-  };
-  // Quiet: the keys so far read and nothing more sent for a while.
-  auto settle = [&](std::size_t expected_read) {
-    session.WaitUntil([&] { return bytes_read() >= expected_read; }, std::chrono::seconds(5));
-    for (std::size_t seen = session.TerminalCalls().size();;) {
-      if (!session.WaitUntil([&] { return session.TerminalCalls().size() > seen; }, std::chrono::milliseconds(60)))
-        break;
-      seen = session.TerminalCalls().size();
-    }
-  };
-  std::size_t sent_bytes = 0;
-  settle(0);
-  for (const std::string& key : keys) {
-    session.Send(key);
-    sent_bytes += key.size();
-    settle(sent_bytes);
-  }
-  session.WaitForExit(std::chrono::seconds(5));
-
-  TerminalReplay replay(kScreenRows, kScreenColumns);
-  std::size_t keys_read = 0, read_total = 0;
-  std::vector<std::size_t> key_ends;
-  for (const std::string& key : keys) key_ends.push_back((key_ends.empty() ? 0 : key_ends.back()) + key.size());
-  run.writes_after_key.assign(keys.size() + 1, 0);
-  // What follows the last key the program read is its end, which gives the
-  // terminal back and is no update.
-  std::size_t last_read = 0;
-  for (std::size_t i = 0; i < session.TerminalCalls().size(); ++i)
-    if (!session.TerminalCalls()[i].write) last_read = i;
-  for (std::size_t i = 0; i < session.TerminalCalls().size(); ++i) {
-    const PtyTerminalCall& call = session.TerminalCalls()[i];
-    if (!call.write) {
-      read_total += call.bytes;
-      while (keys_read < key_ends.size() && read_total >= key_ends[keys_read]) ++keys_read;
-      continue;
-    }
-    if (i > last_read) continue;
-    ++run.writes_after_key[keys_read];
-    TerminalSnapshot before = replay.Snapshot();
-    replay.Feed(call.data);
-    TerminalSnapshot after = replay.Snapshot();
-    run.updates.push_back(
-        {keys_read, call.data.size(), PerfectDiffBytes(before, after), FullRedrawBytes(before, after), call.data});
-  }
-  run.ok = !run.updates.empty();
-  return run;
-}
-
-std::string Escaped(const std::string& bytes) {
-  std::string text;
-  for (char byte : bytes) {
-    if (byte == '\x1b') text += "\\e";
-    else if (static_cast<unsigned char>(byte) < 32) text += "^" + std::string(1, static_cast<char>(byte + 64));
-    else text += byte;
-  }
-  const char* detail = std::getenv("TERMINAL_BENCHMARK_DETAIL");
-  bool whole = detail != nullptr && std::string_view(detail) == "full";
-  return text.size() > 400 && !whole ? text.substr(0, 400) + "..." : text;
-}
-
 struct Script {
   std::string program, keys, directory;
 };
@@ -256,20 +144,30 @@ const std::map<std::string, Script>& Scripts() {
   return scripts;
 }
 
-// Each program's run, once per benchmark process.
-const ProgramRun& RunOf(const std::string& name) {
-  static std::map<std::string, ProgramRun> runs;
-  auto found = runs.find(name);
-  if (found != runs.end()) return found->second;
+// Each program's run, once per benchmark process: of this build's program, or
+// with baseline of the same program of the build folder that
+// TERMINAL_BENCHMARK_BASELINE names (another version of it), for the two to
+// be seen side by side; nullptr when none is named.
+const ProgramRun* RunOf(const std::string& name, bool baseline = false) {
+  static std::map<std::pair<std::string, bool>, ProgramRun> runs;
+  auto found = runs.find({name, baseline});
+  if (found != runs.end()) return &found->second;
   const Script& script = Scripts().at(name);
-  ProgramRun run = RunScript(script.program, script.keys, script.directory);
+  std::string program = script.program;
+  if (baseline) {
+    const char* folder = std::getenv("TERMINAL_BENCHMARK_BASELINE");
+    std::string_view own_folder = BUILD_ROOT;
+    if (folder == nullptr || !program.starts_with(own_folder)) return nullptr;
+    program = folder + program.substr(own_folder.size());
+  }
+  ProgramRun run = RunScript(program, script.keys, script.directory);
   if (std::getenv("TERMINAL_BENCHMARK_DETAIL")) {
-    std::fprintf(stderr, "%s: update key sent perfect redraw\n", name.c_str());
+    std::fprintf(stderr, "%s%s: update key sent perfect redraw\n", name.c_str(), baseline ? " (baseline)" : "");
     for (std::size_t i = 0; i < run.updates.size(); ++i)
       std::fprintf(stderr, "  %3zu %3zu %6zu %6zu %6zu %s\n", i, run.updates[i].key, run.updates[i].sent,
                    run.updates[i].perfect, run.updates[i].redraw, Escaped(run.updates[i].bytes).c_str());
   }
-  return runs.emplace(name, std::move(run)).first->second;
+  return &runs.emplace(std::make_pair(name, baseline), std::move(run)).first->second;
 }
 
 // Whether an update meets the goal: within 1.2 times the perfect diff, or 8
@@ -282,14 +180,21 @@ bool WithinGoal(const Update& update, bool first) {
 
 // One update of a program's run: the first write after the given number of keys.
 void BM_Update(benchmark::State& state, const std::string& name, std::size_t after_keys) {
-  const ProgramRun* run = nullptr;
-  for (auto _ : state) run = &RunOf(name);
-  auto update = std::find_if(run->updates.begin(), run->updates.end(),
-                             [&](const Update& u) { return u.key == after_keys; });
+  const ProgramRun *run = nullptr, *baseline = nullptr;
+  for (auto _ : state) {
+    run = RunOf(name);
+    baseline = RunOf(name, true);
+  }
+  auto first_after = [after_keys](const ProgramRun& of) {
+    return std::find_if(of.updates.begin(), of.updates.end(), [&](const Update& u) { return u.key == after_keys; });
+  };
+  auto update = first_after(*run);
   if (update == run->updates.end()) {
     state.SkipWithError("no such update");
     return;
   }
+  if (baseline != nullptr && first_after(*baseline) != baseline->updates.end())
+    state.counters["baseline_sent"] = static_cast<double>(first_after(*baseline)->sent);
   state.counters["sent"] = static_cast<double>(update->sent);
   state.counters["perfect"] = static_cast<double>(update->perfect);
   state.counters["ratio"] = static_cast<double>(update->sent) / static_cast<double>(std::max<std::size_t>(update->perfect, 1));
@@ -299,11 +204,25 @@ void BM_Update(benchmark::State& state, const std::string& name, std::size_t aft
 
 // Every update of a program's run: totals, the worst ratio, how many miss the goal.
 void BM_WholeRun(benchmark::State& state, const std::string& name) {
-  const ProgramRun* run = nullptr;
-  for (auto _ : state) run = &RunOf(name);
+  const ProgramRun *run = nullptr, *baseline = nullptr;
+  for (auto _ : state) {
+    run = RunOf(name);
+    baseline = RunOf(name, true);
+  }
   if (!run->ok) {
     state.SkipWithError("the program sent nothing");
     return;
+  }
+  if (baseline != nullptr) {
+    std::size_t baseline_sent = 0, baseline_perfect = 0;
+    for (const Update& update : baseline->updates) {
+      baseline_sent += update.sent;
+      baseline_perfect += update.perfect;
+    }
+    state.counters["baseline_updates"] = static_cast<double>(baseline->updates.size());
+    state.counters["baseline_sent"] = static_cast<double>(baseline_sent);
+    state.counters["baseline_ratio"] =
+        static_cast<double>(baseline_sent) / static_cast<double>(std::max<std::size_t>(baseline_perfect, 1));
   }
   std::size_t sent = 0, perfect = 0, redraw = 0, missed = 0;
   double worst = 0;
@@ -326,135 +245,6 @@ void BM_WholeRun(benchmark::State& state, const std::string& name) {
   state.counters["missed_goal"] = static_cast<double>(missed);
   state.counters["max_writes"] = most_writes;
 }
-
-// ---------------------------------------------------------------------------
-// Key to echo, against a raw cat on the same kind of terminal.
-
-struct Percentiles {
-  double median = 0, p99 = 0;
-};
-
-Percentiles Of(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  if (samples.empty()) return {};
-  auto at = [&](double fraction) {
-    return samples[std::min(samples.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(samples.size())))];
-  };
-  return {at(0.5), at(0.99)};
-}
-
-// Keys alternate between a letter and its erasure, to weekdays' prompt and to
-// cat, one to each in turn, each timed until the terminal shows its echo.
-void BM_KeyToEcho(benchmark::State& state) {
-  PtySession weekdays(WEEKDAYS_PROGRAM);
-  PtyOptions raw;
-  raw.arguments = {"-c", "stty raw -echo && echo ready && exec cat"};
-  PtySession cat("/bin/sh", raw);
-  const std::string prompt = "írd ide a hét mai napjának nevét: ";
-  if (!weekdays.WaitForText(prompt.substr(0, prompt.size() - 1)) || !cat.WaitForText("ready")) {
-    state.SkipWithError("the programs did not start");
-    return;
-  }
-  cat.Send("\r\n");
-  cat.WaitUntil([&] { return cat.CursorRow() == 2 && cat.CursorColumn() == 1; });
-  std::vector<double> program_times, cat_times;
-  auto time = [](auto&& send, auto&& shown) {
-    auto start = Clock::now();
-    send();
-    if (!shown()) return -1.0;
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  };
-  bool typed = false;
-  for (auto _ : state) {
-    for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
-      typed = !typed;
-      // Both are seen by where the cursor goes, which shows once the echo is drawn.
-      double program = time([&] { weekdays.Send(typed ? "k" : "\x7f"); },
-                            [&] { return weekdays.WaitUntil([&] { return weekdays.CursorColumn() == (typed ? 36 : 35); }); });
-      double raw_cat = time([&] { cat.Send(typed ? "k" : "\b"); },
-                            [&] { return cat.WaitUntil([&] { return cat.CursorColumn() == (typed ? 2 : 1); }); });
-      if (program < 0 || raw_cat < 0) {
-        state.SkipWithError("no echo");
-        return;
-      }
-      program_times.push_back(program);
-      cat_times.push_back(raw_cat);
-    }
-  }
-  Percentiles program = Of(program_times), raw_cat = Of(cat_times);
-  state.counters["median_us"] = program.median;
-  state.counters["p99_us"] = program.p99;
-  state.counters["cat_median_us"] = raw_cat.median;
-  state.counters["cat_p99_us"] = raw_cat.p99;
-  state.counters["median_ratio"] = program.median / raw_cat.median;
-  state.counters["p99_ratio"] = program.p99 / raw_cat.p99;
-}
-BENCHMARK(BM_KeyToEcho)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// ---------------------------------------------------------------------------
-// Start to first frame.
-
-// Starts program on a fresh pseudo-terminal and times it until shown holds for
-// what the terminal shows.
-double TimeToFrame(const std::string& program, const std::function<bool(PtySession&)>& shown) {
-  auto start = Clock::now();
-  PtySession session(program);
-  if (!session.WaitUntil([&] { return shown(session); })) return -1;
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-// Starts true with a fresh pseudo-terminal as its terminal and times it until it has ended.
-double TimeToEnd() {
-  int master = -1, slave = -1;
-  winsize size{};
-  size.ws_row = kScreenRows;
-  size.ws_col = kScreenColumns;
-  auto start = Clock::now();
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_adddup2(&actions, slave, fd);
-  char program[] = "/bin/true";
-  char* argv[] = {program, nullptr};
-  pid_t child = -1;
-  int spawned = posix_spawn(&child, program, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (spawned == 0) waitpid(child, &status, 0);
-  double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  close(master);
-  close(slave);
-  return spawned == 0 ? elapsed : -1;
-}
-
-void BM_StartToFirstFrame(benchmark::State& state) {
-  const std::string prompt_row = "írd ide a hét mai napjának nevét:";
-  std::vector<double> program_times, curses_times, true_times;
-  for (auto _ : state) {
-    for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
-      program_times.push_back(TimeToFrame(WEEKDAYS_PROGRAM, [&](PtySession& session) {
-        return session.Row(3) == prompt_row && session.CursorColumn() == 35 && session.CursorRow() == 3;
-      }));
-      curses_times.push_back(TimeToFrame(MINIMAL_CURSES_PROGRAM, [](PtySession& session) {
-        return session.CellAt(kScreenColumns, kScreenRows).glyph == std::string(1, 'a' + (79 + 24) % 26) &&
-               session.CellAt(kScreenColumns - 1, kScreenRows).glyph == std::string(1, 'a' + (78 + 24) % 26);
-      }));
-      true_times.push_back(TimeToEnd());
-    }
-  }
-  for (const auto* times : {&program_times, &curses_times, &true_times})
-    if (std::find(times->begin(), times->end(), -1.0) != times->end()) {
-      state.SkipWithError("a program did not come up");
-      return;
-    }
-  Percentiles program = Of(program_times), curses = Of(curses_times), plain = Of(true_times);
-  state.counters["median_us"] = program.median;
-  state.counters["curses_median_us"] = curses.median;
-  state.counters["true_median_us"] = plain.median;
-  state.counters["ratio_to_curses"] = program.median / curses.median;
-  state.counters["ratio_to_true"] = program.median / plain.median;
-}
-BENCHMARK(BM_StartToFirstFrame)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
+#include <cwchar>
+
+#include "codepage.h"
 
 namespace {
 
@@ -50,6 +54,81 @@ std::string TerminalCapabilities::Expand(const std::string& pattern, int first, 
   return WithoutPadding(Parameters(pattern, first, second));
 }
 
+ExpandedStrings::ExpandedStrings(const TerminalCapabilities& c)
+    : patterns_{c.place_cursor,      c.column_address,    c.row_address,      c.cursor_up_by,
+                c.cursor_down_by,    c.cursor_left_by,    c.cursor_right_by,  c.erase_characters,
+                c.scroll_region,     c.scroll_forward_by, c.scroll_reverse_by, c.foreground,
+                c.background,        c.insert_characters} {}
+
+const std::string& ExpandedStrings::operator()(Name name, int first, int second) const {
+  auto key = static_cast<std::uint32_t>(name) << 24 | static_cast<std::uint32_t>(first & 0xFFF) << 12 |
+             static_cast<std::uint32_t>(second & 0xFFF);
+  auto found = expanded_.find(key);
+  if (found == expanded_.end())
+    found = expanded_.emplace(key, TerminalCapabilities::Expand(patterns_[name], first, second)).first;
+  return found->second;
+}
+
+namespace {
+
+// The line-drawing letter (terminfo acsc) that comes closest to a byte's glyph, or 0.
+char LineDrawingLetter(std::uint8_t byte) {
+  switch (byte) {
+    case 4: return '`';
+    case 7: return '~';
+    case 16: case 26: return '+';
+    case 17: case 27: return ',';
+    case 24: case 30: return '-';
+    case 25: case 31: return '.';
+    case 0xB0: return 'h';
+    case 0xB1: case 0xB2: return 'a';
+    case 0xB3: case 0xBA: return 'x';
+    case 0xB4: case 0xB9: return 'u';
+    case 0xBB: case 0xBF: return 'k';
+    case 0xBC: case 0xD9: return 'j';
+    case 0xC0: case 0xC8: return 'm';
+    case 0xC1: case 0xCA: return 'v';
+    case 0xC2: case 0xCB: return 'w';
+    case 0xC3: case 0xCC: return 't';
+    case 0xC4: case 0xCD: return 'q';
+    case 0xC5: case 0xCE: return 'n';
+    case 0xC9: case 0xDA: return 'l';
+    case 0xDB: case 0xDC: case 0xDF: case 0xFE: return '0';
+    case 0xF8: return 'f';
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+TerminalGlyphs GlyphsForLocale(const TerminalCapabilities& capabilities) {
+  TerminalGlyphs glyphs;
+  const std::string& letters = capabilities.line_drawing_letters;
+  for (int value = 0; value < 256; ++value) {
+    auto byte = static_cast<std::uint8_t>(value);
+    auto glyph = static_cast<wchar_t>(GlyphOf(byte));
+    char multibyte[MB_LEN_MAX];
+    std::mbstate_t state{};
+    std::size_t length = std::wcrtomb(multibyte, glyph, &state);
+    if (wcwidth(glyph) == 1 && length != static_cast<std::size_t>(-1)) {
+      glyphs.text[byte].assign(multibyte, length);
+      glyphs.plain[byte] = glyphs.text[byte];
+      continue;
+    }
+    glyphs.plain[byte] = std::string(1, PlainStandIn(byte));
+    glyphs.text[byte] = glyphs.plain[byte];
+    char letter = LineDrawingLetter(byte);
+    if (letter == 0 || capabilities.enter_line_drawing.empty()) continue;
+    for (std::size_t at = 0; at + 1 < letters.size(); at += 2)
+      if (letters[at] == letter) {
+        glyphs.text[byte] = std::string(1, letters[at + 1]);
+        glyphs.line_drawing[byte] = true;
+        break;
+      }
+  }
+  return glyphs;
+}
+
 TerminalCapabilities CurrentTerminalCapabilities() {
   TerminalCapabilities c;
   c.carriage_return = String("cr");
@@ -61,6 +140,7 @@ TerminalCapabilities CurrentTerminalCapabilities() {
   c.clear_screen = String("clear");
   c.clear_to_end_of_line = String("el");
   c.clear_to_end_of_screen = String("ed");
+  c.insert_character = String("ich1");
   c.scroll_forward = String("ind");
   c.scroll_reverse = String("ri");
   c.reset_pen = String("sgr0");
@@ -69,6 +149,7 @@ TerminalCapabilities CurrentTerminalCapabilities() {
   c.blink = String("blink");
   c.enter_line_drawing = String("smacs");
   c.exit_line_drawing = String("rmacs");
+  c.enable_line_drawing = String("enacs");
   c.hide_cursor = String("civis");
   c.show_cursor = String("cnorm");
   c.enter_alternate_screen = String("smcup");
@@ -87,6 +168,7 @@ TerminalCapabilities CurrentTerminalCapabilities() {
   c.scroll_region = String("csr");
   c.scroll_forward_by = String("indn");
   c.scroll_reverse_by = String("rin");
+  c.insert_characters = String("ich");
   c.foreground = String("setaf");
   c.background = String("setab");
   c.line_drawing_letters = Raw("acsc");

@@ -1,8 +1,12 @@
 // What a terminal can do, as terminfo describes it: the strings that move the
-// cursor, switch the pen, erase and scroll, and the keys' strings.
+// cursor, switch the pen, erase and scroll, the keys' strings, and the glyphs
+// it shows the code page's bytes with.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,17 +15,19 @@
 struct TerminalCapabilities {
   /// Fixed strings; empty where the terminal lacks one.
   std::string carriage_return, cursor_home, cursor_up, cursor_down, cursor_left, cursor_right;
-  std::string clear_screen, clear_to_end_of_line, clear_to_end_of_screen;
+  std::string clear_screen, clear_to_end_of_line, clear_to_end_of_screen, insert_character;
   std::string scroll_forward, scroll_reverse;
   std::string reset_pen, bold, reverse, blink;
-  std::string enter_line_drawing, exit_line_drawing;
+  /// Entering and leaving the line-drawing set, and naming it for the second
+  /// set (G1) on a terminal whose entering shifts to that.
+  std::string enter_line_drawing, exit_line_drawing, enable_line_drawing;
   std::string hide_cursor, show_cursor;
   std::string enter_alternate_screen, exit_alternate_screen, keypad_on, keypad_off;
   std::string bell;
   /// Strings with parameters (terminfo's own %-patterns); empty where lacking.
   std::string place_cursor, column_address, row_address;
   std::string cursor_up_by, cursor_down_by, cursor_left_by, cursor_right_by;
-  std::string erase_characters, scroll_region, scroll_forward_by, scroll_reverse_by;
+  std::string erase_characters, scroll_region, scroll_forward_by, scroll_reverse_by, insert_characters;
   std::string foreground, background;
   /// terminfo's acsc: pairs of a line-drawing letter and what the terminal takes for it.
   std::string line_drawing_letters;
@@ -49,3 +55,38 @@ int TerminalNumber(const char* name);
 
 /// Reads the capabilities of the terminal type just loaded.
 TerminalCapabilities CurrentTerminalCapabilities();
+
+/// terminfo's strings with parameters, each expansion made once: what they
+/// give depends on the terminal alone.
+class ExpandedStrings {
+ public:
+  enum Name {
+    kPlaceCursor, kColumnAddress, kRowAddress, kCursorUpBy, kCursorDownBy, kCursorLeftBy, kCursorRightBy,
+    kEraseCharacters, kScrollRegion, kScrollForwardBy, kScrollReverseBy, kForeground, kBackground,
+    kInsertCharacters, kNames
+  };
+
+  explicit ExpandedStrings(const TerminalCapabilities& capabilities);
+
+  /// The string named, expanded with its parameters; empty where the terminal lacks it.
+  const std::string& operator()(Name name, int first, int second = 0) const;
+
+ private:
+  std::array<std::string, kNames> patterns_;
+  mutable std::unordered_map<std::uint32_t, std::string> expanded_;
+};
+
+/// How each code page byte is shown on a terminal.
+struct TerminalGlyphs {
+  /// The bytes to send for it in the terminal's encoding.
+  std::array<std::string, 256> text;
+  /// Whether text is a letter of the terminal's line-drawing set.
+  std::array<bool, 256> line_drawing{};
+  /// What the final screen shows for it, with no line-drawing set.
+  std::array<std::string, 256> plain;
+};
+
+/// The glyphs of the current locale (LC_CTYPE): the code page's own glyph where
+/// the locale has it in one column, else the terminal's line drawing closest to
+/// it, else a plain stand-in.
+TerminalGlyphs GlyphsForLocale(const TerminalCapabilities& capabilities);

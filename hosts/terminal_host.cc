@@ -16,6 +16,7 @@
 #include "codepage.h"
 #include "run_error.h"
 #include "terminal_capabilities.h"
+#include "terminal_final_screen.h"
 #include "terminal_keys.h"
 #include "terminal_signals.h"
 
@@ -23,6 +24,9 @@ namespace {
 
 // How long the bytes after an escape may take to come before the escape is the Escape key.
 constexpr int kEscapeWaitMs = 25;
+// How often a program running in the background looks whether it is in the
+// foreground again: a shell's fg continues a job that runs already with no signal.
+constexpr int kAwayLookMs = 100;
 
 // xterm's saving and restoring of the window title (CSI 22 ; Ps t and CSI 23 ;
 // Ps t), which terminfo puts into entering and leaving the second screen:
@@ -131,7 +135,8 @@ void TerminalHost::Terminal::HandleSignals(const Console& console) {
   if (finished) return;
   if (TakeStopSignal()) Suspend(console);
   bool resumed = TakeResumeSignal(), resized = TakeResizeSignal();
-  if (!resumed && !resized) return;
+  bool brought_back = away && OwnsTerminal(input_fd);
+  if (!resumed && !resized && !brought_back) return;
   if (resumed || away) {
     // Continued in the background, the program waits to be brought back.
     if (!OwnsTerminal(input_fd)) {
@@ -176,13 +181,16 @@ void TerminalHost::Terminal::Take(const Console& console, const std::vector<Key>
 bool TerminalHost::Terminal::Pump(const Console& console, int timeout_ms) {
   HandleSignals(console);
   bool escape = !away && keys->EscapePending();
-  int wait_ms = escape ? (timeout_ms < 0 ? kEscapeWaitMs : std::min(timeout_ms, kEscapeWaitMs)) : timeout_ms;
-  pollfd waits[2] = {{TerminalSignalWakeFd(), POLLIN, 0}, {input_fd, POLLIN, 0}};
-  int ready = poll(waits, away ? 1 : 2, wait_ms);
+  int wait_ms = escape ? kEscapeWaitMs : away ? kAwayLookMs : -1;
+  if (timeout_ms >= 0) wait_ms = wait_ms < 0 ? timeout_ms : std::min(timeout_ms, wait_ms);
+  // Away, the keys are the shell's: only a terminal that hung up is noticed.
+  pollfd waits[2] = {{TerminalSignalWakeFd(), POLLIN, 0}, {input_fd, static_cast<short>(away ? 0 : POLLIN), 0}};
+  int ready = poll(waits, 2, wait_ms);
   if (ready == 0 && escape) Take(console, keys->Flush());
   if (ready > 0) {
     if (waits[0].revents & POLLIN) DrainTerminalSignalWake();
     if (away) {
+      if (waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
     } else if (waits[1].revents & POLLIN) {
       char bytes[256];
       ssize_t count = read(input_fd, bytes, sizeof bytes);
@@ -252,7 +260,9 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   }
   terminal->keys = std::make_unique<TerminalKeyDecoder>(capabilities.keys);
   terminal->has_alternate_screen = !capabilities.enter_alternate_screen.empty();
-  terminal->enter = WithoutTitleSaving(capabilities.enter_alternate_screen + capabilities.keypad_on);
+  // Whatever the terminal shows in G1 is line drawing from then on.
+  terminal->enter = WithoutTitleSaving(capabilities.enter_alternate_screen + capabilities.keypad_on +
+                                       capabilities.enable_line_drawing);
   terminal->leave = WithoutTitleSaving(capabilities.keypad_off + capabilities.reset_pen + capabilities.show_cursor +
                                        capabilities.exit_alternate_screen);
   // Without a second screen the program's own stays; the shell goes on below it.
@@ -274,8 +284,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::FILE* input, std::FILE* ou
   tcsetattr(terminal->input_fd, TCSADRAIN, &modes);
 
   const TerminalRenderer& renderer = *terminal->renderer;
-  ArmEmergencyExit(terminal->input_fd, terminal->shell_modes, &terminal->emergency_leave, renderer.DumpGlyphs(),
-                   renderer.DumpSwitches(), &renderer.DumpReset());
+  ArmEmergencyExit(terminal->input_fd, terminal->shell_modes, &terminal->emergency_leave, renderer.FinalScreen());
   terminal->MeasureSize();
   terminal->pending = terminal->enter;
   return std::unique_ptr<TerminalHost>(new TerminalHost(std::move(terminal)));
@@ -331,8 +340,9 @@ void TerminalHost::Finish(const Console& console) {
   Terminal& terminal = *terminal_;
   if (terminal.finished) return;
   if (!terminal.too_small) terminal.Update(console, true);
-  std::string final_screen =
-      terminal.has_alternate_screen ? terminal.renderer->FinalScreen(console.screen) : terminal.after_program;
+  std::string final_screen = terminal.has_alternate_screen
+                                 ? FinalScreenText(console.screen, terminal.renderer->FinalScreen())
+                                 : terminal.after_program;
   terminal.Leave();
   // Neither a job in the background nor a terminal that failed gets it.
   if (!terminal.away && !terminal.output_failed) WriteAll(terminal.output_fd, final_screen.data(), final_screen.size());

@@ -30,6 +30,8 @@ class TerminalKeyDecoder {
 
  private:
   std::vector<Key> Decode(bool flushing);
+  // How many of bytes belong to a sequence too long to keep, which is being dropped.
+  std::size_t Discarded(std::string_view bytes, bool flushing);
 
   struct KeyString {
     std::string bytes;
@@ -38,4 +40,6 @@ class TerminalKeyDecoder {
   };
   std::vector<KeyString> keys_;
   std::string pending_;
+  // The kind ('[' or a string's) of a sequence being dropped as it comes, else 0.
+  char discarding_ = 0;
 };

@@ -12,6 +12,7 @@ namespace {
 const std::vector<std::pair<std::string, std::string>> kXtermKeys = {
     {"\x1bOA", "kcuu1"}, {"\x1bOB", "kcud1"}, {"\x1b[3~", "kdch1"}, {"\x1bOP", "kf1"},
     {"\x1b[24~", "kf12"}, {"\x1bOM", "kent"}, {"\x7f", "kbs"},     {"\x1b[1;5P", "kf25"},
+    {"\x1b[<", "kmous"},
 };
 
 struct KeyCase {
@@ -40,6 +41,18 @@ TEST(TerminalKeyDecoder, TurnsTheBytesOfReadsIntoConsoleKeys) {
       {"Escape alone, once nothing follows", {"\x1b"}, true, {{27, 0}}},
       {"Escape and the start of a sequence that never ends", {"\x1b["}, true, {{27, 0}, {'[', 0}}},
       {"control keys", {"\x01\x03\x1a"}, false, {{1, 0}, {3, 0}, {26, 0}}},
+      {"a mouse report (SGR)", {"\x1b[<0;10;5Mz"}, false, {{122, 0}}},
+      {"a mouse report (SGR) in three reads", {"\x1b[", "<0;10", ";5mz"}, false, {{122, 0}}},
+      {"a mouse report (X10)", {"\x1b[M !!z"}, false, {{122, 0}}},
+      {"a mouse report (X10) in two reads", {"\x1b[M", "\xff\xff\xffz"}, false, {{122, 0}}},
+      {"focus in and out", {"\x1b[I\x1b[Oz"}, false, {{122, 0}}},
+      {"a paste between its markers", {"\x1b[200~ab\x1b[201~"}, false, {{97, 0}, {98, 0}}},
+      {"an answer ended by BEL", {"\x1b]11;rgb:0000/0000/0000\x07z"}, false, {{122, 0}}},
+      {"an answer ended by ST, in two reads", {"\x1bP1$r0m\x1b", "\\z"}, false, {{122, 0}}},
+      {"a control sequence cut by a control key", {"\x1b[12\x01z"}, false, {{1, 0}, {122, 0}}},
+      {"a long control sequence", {"\x1b[" + std::string(40, '1') + "zq"}, false, {{113, 0}}},
+      {"a control sequence that runs on", {"\x1b[" + std::string(600, '1'), std::string(600, '2') + "zq"}, false, {{113, 0}}},
+      {"an answer that runs on", {"\x1b]" + std::string(600, '1'), "\x1b\\q"}, false, {{113, 0}}},
   };
   for (const KeyCase& key_case : cases) {
     SCOPED_TRACE(key_case.name);

@@ -10,36 +10,16 @@
 #include "perfect_diff.h"
 #include "pty_harness.h"
 #include "terminal_capabilities.h"
+#include "terminal_expected_cell.h"
 #include "terminal_renderer.h"
 
 namespace {
 
-// The terminal's palette counts red first, the console blue first.
-constexpr int kPalette[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
 // How a cell should look on a terminal with the given colours.
 PtyCell Expected(ScreenCell cell, ColourDepth depth) {
-  PtyCell expected;
-  int foreground = cell.attribute & 0x0F, background = (cell.attribute >> 4) & 0x07;
-  AppendUtf8(expected.glyph, GlyphOf(cell.character));
-  expected.blink = (cell.attribute & 0x80) != 0;
-  switch (depth) {
-    case ColourDepth::kSixteen:
-      expected.foreground = kPalette[foreground];
-      expected.background = kPalette[background];
-      break;
-    case ColourDepth::kEight:
-      expected.foreground = kPalette[foreground & 7];
-      expected.background = kPalette[background];
-      expected.bold = foreground >= 8;
-      if (foreground == background) expected.glyph = " ";
-      break;
-    case ColourDepth::kNone:
-      expected.bold = foreground >= 8;
-      expected.reverse = background != 0;
-      break;
-  }
-  return expected;
+  std::string glyph;
+  AppendUtf8(glyph, GlyphOf(cell.character));
+  return ExpectedCell(cell, depth, glyph);
 }
 
 // The next screen of a run: a few cells, a row of text, a block of blanks, or
@@ -115,6 +95,8 @@ TEST(TerminalRenderer, LeavesTheTerminalShowingTheScreenAfterEveryUpdate) {
       {"xterm-256color", ColourDepth::kSixteen, 30, 100},
       {"xterm", ColourDepth::kEight, kScreenRows, kScreenColumns},
       {"vt100", ColourDepth::kNone, kScreenRows, kScreenColumns},
+      // Wraps at once after the last column: its bottom right cell cannot be written as the others.
+      {"ansi", ColourDepth::kEight, kScreenRows, kScreenColumns},
   };
   std::mt19937 random(20261225);
   for (const Terminal& type : terminals) {
@@ -150,6 +132,56 @@ TEST(TerminalRenderer, LeavesTheTerminalShowingTheScreenAfterEveryUpdate) {
         ASSERT_EQ(shown.cursor_column, cursor_x - 1) << "run " << run << " update " << update;
       }
     }
+  }
+}
+
+// Every cell of the console's part of a terminal against the screen; empty when alike.
+std::string FirstUnlikeCell(const ScreenBuffer& screen, const TerminalSnapshot& shown, ColourDepth depth) {
+  for (int y = 0; y < kScreenRows; ++y)
+    for (int x = 0; x < kScreenColumns; ++x) {
+      PtyCell expected = Expected(screen[static_cast<std::size_t>(y * kScreenColumns + x)], depth);
+      if (!LookAlike(expected, shown.At(y, x)))
+        return "cell " + std::to_string(x + 1) + "," + std::to_string(y + 1) + " shows '" + shown.At(y, x).glyph +
+               "', not '" + expected.glyph + "'";
+    }
+  return "";
+}
+
+// A screen of text to the last column of every row, each row its own.
+ScreenBuffer FullScreen(int seed) {
+  ScreenBuffer screen;
+  for (int y = 0; y < kScreenRows; ++y)
+    for (int x = 0; x < kScreenColumns; ++x)
+      screen[static_cast<std::size_t>(y * kScreenColumns + x)] = {static_cast<std::uint8_t>('a' + (x + y + seed) % 26),
+                                                                  static_cast<std::uint8_t>(0x07 + (y % 2) * 0x10)};
+  return screen;
+}
+
+// An update cut short by a resize may leave a scroll region of its own behind
+// (the terminal ignored the one that would have put the whole back): a full
+// redraw, as after every resize, starts from the whole screen as the region.
+TEST(TerminalRenderer, StartsAFullRedrawFromTheWholeScreenAsTheScrollRegion) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  for (std::string type : {"xterm-256color", "screen", "vt100"}) {
+    SCOPED_TRACE(type);
+    int status = 0;
+    ASSERT_TRUE(LoadTerminalType(type.c_str(), -1, status));
+    TerminalCapabilities capabilities = CurrentTerminalCapabilities();
+    ColourDepth depth = capabilities.colours >= 8 ? ColourDepth::kEight : ColourDepth::kNone;
+    TerminalRenderer renderer(capabilities, depth, GlyphsForLocale(capabilities));
+    TerminalReplay terminal(kScreenRows, kScreenColumns);
+    terminal.Feed("\x1b[3;10r");
+    renderer.SetSize(kScreenRows, kScreenColumns);
+    ScreenBuffer screen = FullScreen(0);
+    terminal.Feed(renderer.Update(screen, 1, 1, true));
+    ASSERT_EQ(FirstUnlikeCell(screen, terminal.Snapshot(), depth), "");
+    // The whole screen moved up a row, as when text scrolls.
+    ScreenBuffer scrolled = FullScreen(1);
+    for (int y = 0; y + 1 < kScreenRows; ++y)
+      for (int x = 0; x < kScreenColumns; ++x)
+        scrolled[static_cast<std::size_t>(y * kScreenColumns + x)] = screen[static_cast<std::size_t>((y + 1) * kScreenColumns + x)];
+    terminal.Feed(renderer.Update(scrolled, 1, 1, true));
+    EXPECT_EQ(FirstUnlikeCell(scrolled, terminal.Snapshot(), depth), "");
   }
 }
 

@@ -7,83 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "codepage.h"
+#include "made_up_terminals.h"
 
 namespace {
-
-// A terminal like xterm with 16 colours, its strings written out here.
-TerminalCapabilities XtermLike() {
-  TerminalCapabilities c;
-  c.carriage_return = "\r";
-  c.cursor_home = "\x1b[H";
-  c.cursor_up = "\x1b[A";
-  c.cursor_down = "\n";
-  c.cursor_left = "\b";
-  c.cursor_right = "\x1b[C";
-  c.clear_screen = "\x1b[H\x1b[2J";
-  c.clear_to_end_of_line = "\x1b[K";
-  c.scroll_forward = "\n";
-  c.scroll_reverse = "\x1bM";
-  c.reset_pen = "\x1b(B\x1b[m";
-  c.bold = "\x1b[1m";
-  c.reverse = "\x1b[7m";
-  c.blink = "\x1b[5m";
-  c.enter_line_drawing = "\x1b(0";
-  c.exit_line_drawing = "\x1b(B";
-  c.hide_cursor = "\x1b[?25l";
-  c.show_cursor = "\x1b[?25h";
-  c.place_cursor = "\x1b[%i%p1%d;%p2%dH";
-  c.column_address = "\x1b[%i%p1%dG";
-  c.row_address = "\x1b[%i%p1%dd";
-  c.cursor_up_by = "\x1b[%p1%dA";
-  c.cursor_down_by = "\x1b[%p1%dB";
-  c.cursor_left_by = "\x1b[%p1%dD";
-  c.cursor_right_by = "\x1b[%p1%dC";
-  c.erase_characters = "\x1b[%p1%dX";
-  c.scroll_region = "\x1b[%i%p1%d;%p2%dr";
-  c.scroll_forward_by = "\x1b[%p1%dS";
-  c.scroll_reverse_by = "\x1b[%p1%dT";
-  c.foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-  c.background = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  c.line_drawing_letters = "``aaffggjjkkllmmnnooqqssttuuvvwwxx~~";
-  c.colours = 256;
-  c.wraps_at_margin = c.wraps_late = c.erases_in_colour = true;
-  return c;
-}
-
-// xterm with eight colours.
-TerminalCapabilities EightColours() {
-  TerminalCapabilities c = XtermLike();
-  c.foreground = "\x1b[3%p1%dm";
-  c.background = "\x1b[4%p1%dm";
-  c.colours = 8;
-  return c;
-}
-
-// A terminal like the vt100: no colours, no column or row addresses, no
-// erasing of characters, erasing only in its own colours.
-TerminalCapabilities Vt100Like() {
-  TerminalCapabilities c = XtermLike();
-  c.foreground = c.background = {};
-  c.column_address = c.row_address = c.erase_characters = {};
-  c.scroll_forward_by = c.scroll_reverse_by = {};
-  c.reset_pen = "\x1b[m\x0f";
-  c.enter_line_drawing = "\x0e";
-  c.exit_line_drawing = "\x0f";
-  c.clear_screen = "\x1b[H\x1b[J";
-  c.colours = 0;
-  c.erases_in_colour = false;
-  return c;
-}
-
-// The code page's own glyphs, in UTF-8.
-TerminalGlyphs Utf8Glyphs() {
-  TerminalGlyphs glyphs;
-  for (int byte = 0; byte < 256; ++byte) {
-    AppendUtf8(glyphs.text[static_cast<std::size_t>(byte)], GlyphOf(static_cast<std::uint8_t>(byte)));
-    glyphs.plain[static_cast<std::size_t>(byte)] = glyphs.text[static_cast<std::size_t>(byte)];
-  }
-  return glyphs;
-}
 
 // ASCII, with the horizontal line drawn as the terminal's line-drawing q.
 TerminalGlyphs AsciiGlyphs() {
@@ -146,8 +72,8 @@ TEST(TerminalRenderer, SendsTheShortestBytesForEachKindOfUpdate) {
   for (int y = 2; y <= 10; ++y) region[static_cast<std::size_t>(y - 1)].cp852 = "line " + std::to_string(y + 1);
   region[10].cp852 = "x";
   const UpdateCase cases[] = {
-      {"a first screen clears in its commonest blank", XtermLike(), ColourDepth::kSixteen, Utf8Glyphs(),
-       std::nullopt, {blank}, "\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b[?25h"},
+      {"a first screen makes the whole screen the scroll region and clears in its commonest blank", XtermLike(), ColourDepth::kSixteen, Utf8Glyphs(),
+       std::nullopt, {blank}, "\x1b[1;25r\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b[?25h"},
       {"an echo is the letter alone", XtermLike(), ColourDepth::kSixteen, Utf8Glyphs(),
        Shown{ScreenOf(0x07, {{1, 1, "ab"}}), 3, 1}, {ScreenOf(0x07, {{1, 1, "abc"}}), 4, 1}, "c"},
       {"a letter in another colour switches only the colour", XtermLike(), ColourDepth::kSixteen, Utf8Glyphs(),
@@ -162,11 +88,11 @@ TEST(TerminalRenderer, SendsTheShortestBytesForEachKindOfUpdate) {
        Shown{ScreenOf(0x07, lines), 2, 11}, {ScreenOf(0x07, region), 2, 11},
        "\x1b[2;11r\x1b[1S\x1b[1;25r\x1b[11;1Hx"},
       {"eight colours show a bright one as bold", EightColours(), ColourDepth::kEight, Utf8Glyphs(), std::nullopt,
-       {ScreenOf(0x07, {{1, 1, "X", 0x09}}), 2, 1}, "\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b[1;34mX\x1b[?25h"},
+       {ScreenOf(0x07, {{1, 1, "X", 0x09}}), 2, 1}, "\x1b[1;25r\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b[1;34mX\x1b[?25h"},
       {"eight colours show a glyph in its background's colour as a blank", EightColours(), ColourDepth::kEight,
        Utf8Glyphs(), Shown{blank}, {ScreenOf(0x07, {{1, 1, "X", 0x00}}), 1, 1}, ""},
       {"no colours: bold for bright, reverse for a background", Vt100Like(), ColourDepth::kNone, Utf8Glyphs(),
-       std::nullopt, {ScreenOf(0x07, {{1, 1, "X", 0x1F}}), 2, 1}, "\x1b[m\x0f\x1b[H\x1b[J\x1b[1;7mX\x1b[?25h"},
+       std::nullopt, {ScreenOf(0x07, {{1, 1, "X", 0x1F}}), 2, 1}, "\x1b[1;25r\x1b[m\x0f\x1b[H\x1b[J\x1b[1;7mX\x1b[?25h"},
       {"a terminal without column moves places the cursor", Vt100Like(), ColourDepth::kNone, Utf8Glyphs(),
        Shown{blank}, {ScreenOf(0x07, {{41, 10, "Y"}}), 42, 10}, "\x1b[10;41HY"},
       {"nothing changed sends nothing", XtermLike(), ColourDepth::kSixteen, Utf8Glyphs(),
@@ -175,7 +101,7 @@ TEST(TerminalRenderer, SendsTheShortestBytesForEachKindOfUpdate) {
        {ScreenOf(0x07, {{1, 1, "Z"}}), 2, 1, false}, "\x1b[?25lZ"},
       {"line drawings go out in the terminal's line-drawing set", XtermLike(), ColourDepth::kSixteen, AsciiGlyphs(),
        std::nullopt, {ScreenOf(0x07, {{1, 1, "\xC4 \xC4"}}), 4, 1},
-       "\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b(0q q\x1b[?25h"},
+       "\x1b[1;25r\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J\x1b(0q q\x1b[?25h"},
   };
   for (const UpdateCase& update : cases) {
     SCOPED_TRACE(update.name);
@@ -198,7 +124,7 @@ TEST(TerminalRenderer, ErasesNothingBeyondTheScreenOnALargerTerminal) {
   std::string rows = "\x1b[44m\x1b[80X";
   for (int y = 1; y < kScreenRows; ++y) rows += "\n\x1b[80X";
   EXPECT_EQ(renderer.Update(ScreenOf(0x17, {}), 1, 1, true),
-            "\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J" + rows + "\x1b[H\x1b[?25h");
+            "\x1b[1;30r\x1b(B\x1b[0;37;40m\x1b[H\x1b[2J" + rows + "\x1b[H\x1b[?25h");
 }
 
 TEST(TerminalRenderer, ShowsANoticeAloneAndThenTheWholeScreenAgain) {
@@ -209,12 +135,12 @@ TEST(TerminalRenderer, ShowsANoticeAloneAndThenTheWholeScreenAgain) {
   // What the notice left is forgotten: the pen too.
   renderer.SetSize(kScreenRows, kScreenColumns);
   EXPECT_EQ(renderer.Update(ScreenOf(0x07, {{1, 1, "abc"}}), 4, 1, true),
-            "\x1b(B\x1b[0;37;40m\x1b[H\x1b[2Jabc\x1b[?25h");
+            "\x1b[1;25r\x1b(B\x1b[0;37;40m\x1b[H\x1b[2Jabc\x1b[?25h");
 }
 
 TEST(TerminalRenderer, WritesTheFinalScreenWithThePlainAttributeInTheTerminalsOwnColours) {
   TerminalRenderer renderer(XtermLike(), ColourDepth::kSixteen, Utf8Glyphs());
-  EXPECT_EQ(renderer.FinalScreen(ScreenOf(0x07, {{1, 1, "A"}, {2, 1, "B", 0x1E}})),
+  EXPECT_EQ(FinalScreenText(ScreenOf(0x07, {{1, 1, "A"}, {2, 1, "B", 0x1E}}), renderer.FinalScreen()),
             "\x1b(B\x1b[mA\x1b(B\x1b[0;93;44mB\x1b(B\x1b[m\r\n");
 }
 

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "terminal_renderer.h"
 
 namespace {
 
@@ -25,9 +24,7 @@ struct EmergencyExit {
   int fd = -1;
   termios modes{};
   const std::string* leave = nullptr;
-  const std::string* glyphs = nullptr;
-  const std::string* switches = nullptr;
-  const std::string* reset = nullptr;
+  FinalScreenTables tables;
   // What the terminal shows, twice: the handler reads the copy current names
   // while the other one is being written.
   std::array<ScreenBuffer, 2> screens{};
@@ -48,29 +45,12 @@ void OnResize(int) { resize_pending = 1; Wake(); }
 void OnStop(int) { stop_pending = 1; Wake(); }
 void OnResume(int) { resume_pending = 1; Wake(); }
 
-// The final screen goes out in pieces through one static buffer.
-char dump_buffer[16384];
-std::size_t dump_used = 0;
-
-void DumpSink(const char* data, std::size_t size) {
-  if (dump_used + size > sizeof dump_buffer) {
-    WriteAll(emergency.fd, dump_buffer, dump_used);
-    dump_used = 0;
-  }
-  std::memcpy(dump_buffer + dump_used, data, size);
-  dump_used += size;
-}
-
 void OnTerminatingSignal(int signal_number) {
   if (emergency.armed && OwnsTerminal(emergency.fd)) {
     tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
     WriteAll(emergency.fd, emergency.leave->data(), emergency.leave->size());
     int shown = emergency.current;
-    if (shown >= 0) {
-      WriteScreenDump(emergency.screens[static_cast<std::size_t>(shown)], emergency.glyphs, emergency.switches,
-                      *emergency.reset, DumpSink);
-      WriteAll(emergency.fd, dump_buffer, dump_used);
-    }
+    if (shown >= 0) WriteFinalScreen(emergency.fd, emergency.screens[static_cast<std::size_t>(shown)], emergency.tables);
   }
   _exit(128 + signal_number);
 }
@@ -96,22 +76,6 @@ bool Take(volatile sig_atomic_t& flag) {
 
 bool OwnsTerminal(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EAGAIN) {
-      pollfd wait{fd, POLLOUT, 0};
-      poll(&wait, 1, -1);
-      continue;
-    }
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 bool InstallTerminalSignals() {
   if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
@@ -122,7 +86,11 @@ bool InstallTerminalSignals() {
     sigemptyset(&action.sa_mask);
     for (int ending : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&action.sa_mask, ending);
     action.sa_flags = SA_RESTART;
-    sigaction(kHandledSignals[i].number, &action, &previous_actions[i]);
+    // An ending signal the program was started with ignored (nohup, a shell's
+    // background job) stays ignored.
+    sigaction(kHandledSignals[i].number, nullptr, &previous_actions[i]);
+    if (kHandledSignals[i].handler == OnTerminatingSignal && previous_actions[i].sa_handler == SIG_IGN) continue;
+    sigaction(kHandledSignals[i].number, &action, nullptr);
   }
   return true;
 }
@@ -155,15 +123,12 @@ void StopJob() {
   resume_pending = 1;
 }
 
-void ArmEmergencyExit(int fd, const termios& modes, const std::string* leave, const std::string* glyphs,
-                      const std::string* switches, const std::string* reset) {
+void ArmEmergencyExit(int fd, const termios& modes, const std::string* leave, const FinalScreenTables& tables) {
   emergency.armed = 0;
   emergency.fd = fd;
   emergency.modes = modes;
   emergency.leave = leave;
-  emergency.glyphs = glyphs;
-  emergency.switches = switches;
-  emergency.reset = reset;
+  emergency.tables = tables;
   emergency.current = -1;
   emergency.armed = 1;
 }

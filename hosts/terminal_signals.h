@@ -7,20 +7,17 @@
 #include <string>
 
 #include "console_state.h"
+#include "terminal_final_screen.h"
 
 /// Whether this process's group is the one the terminal serves now: only then
 /// may it change the terminal's modes or screen, and a job in the background
 /// that tried would be stopped for it.
 bool OwnsTerminal(int fd);
 
-/// Writes all of data, waiting while the terminal takes no more for now; false
-/// when it takes nothing any more. Safe in a signal handler.
-bool WriteAll(int fd, const char* data, std::size_t size);
-
 /// Catches resizing, stopping and continuing (as flags, waking WakeFd) and the
 /// signals that end the program (restoring the terminal from what
-/// ArmEmergencyExit prepared, then _exit with 128 + the signal). False when no
-/// pipe could be made for waking.
+/// ArmEmergencyExit prepared, then _exit with 128 + the signal), except those
+/// the program was started with ignored. False when no pipe could be made for waking.
 bool InstallTerminalSignals();
 
 /// Puts back the handlers InstallTerminalSignals found.
@@ -40,10 +37,9 @@ bool TakeResumeSignal();
 void StopJob();
 
 /// What a signal that ends the program gives back to the terminal fd: its
-/// modes, then leave, then the final screen as written by the dump tables
-/// (all must outlive the program's use of the terminal).
-void ArmEmergencyExit(int fd, const termios& modes, const std::string* leave, const std::string* glyphs,
-                      const std::string* switches, const std::string* reset);
+/// modes, then leave, then the final screen as written with the tables (all
+/// must outlive the program's use of the terminal).
+void ArmEmergencyExit(int fd, const termios& modes, const std::string* leave, const FinalScreenTables& tables);
 
 /// The screen the terminal shows now, for an emergency exit to leave readable.
 void SetEmergencyScreen(const ScreenBuffer& screen);

@@ -156,6 +156,13 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
     return;
   }
   if (child_ == 0) {
+    // A fresh terminal's program starts with every signal as the system has
+    // it, whatever the test was started with (a background job ignores SIGINT).
+    for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU})
+      signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     dup2(slave_, 0);
@@ -296,6 +303,11 @@ void PtySession::Signal(int signal_number) {
   if (child_ > 0 && !ended_) kill(child_, signal_number);
 }
 
+void PtySession::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 std::string PtySession::Row(int y) const {
   int rows = 0, columns = 0;
   vterm_get_size(vterm_, &rows, &columns);
@@ -353,9 +365,12 @@ TerminalReplay::~TerminalReplay() { vterm_free(vterm_); }
 
 void TerminalReplay::Feed(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
 
+void TerminalReplay::Resize(int rows, int columns) { vterm_set_size(vterm_, rows, columns); }
+
 TerminalSnapshot TerminalReplay::Snapshot() const {
   TerminalSnapshot snapshot;
   vterm_get_size(vterm_, &snapshot.rows, &snapshot.columns);
+  snapshot.cells.reserve(static_cast<std::size_t>(snapshot.rows * snapshot.columns));
   for (int row = 0; row < snapshot.rows; ++row)
     for (int column = 0; column < snapshot.columns; ++column) snapshot.cells.push_back(CellOf(screen_, row, column));
   VTermState* state = vterm_obtain_state(vterm_);

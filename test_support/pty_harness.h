@@ -82,6 +82,9 @@ class TerminalReplay {
   /// Renders bytes as the terminal would.
   void Feed(std::string_view bytes);
 
+  /// Changes the terminal's size, as a user resizing the window would.
+  void Resize(int rows, int columns);
+
   /// What the terminal shows now.
   TerminalSnapshot Snapshot() const;
 
@@ -142,6 +145,9 @@ class PtySession {
 
   /// Sends a signal to the program.
   void Signal(int signal_number);
+
+  /// Closes the terminal's far end, as a window closed under the program.
+  void HangUp();
 
   /// Row y (1-based) as UTF-8 glyphs, trailing blanks removed.
   std::string Row(int y) const;

@@ -128,10 +128,29 @@ constexpr std::string_view kPageScript = R"js(
 // end the element they stand in, or open a comment there. "\/" and "\!" mean
 // "/" and "!" wherever a script or a style sheet may hold them.
 std::string Inlined(const unsigned char* bytes, std::size_t size) {
-  std::string text(reinterpret_cast<const char*>(bytes), size);
-  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
-    if (text.compare(at, 2, "</") == 0 || text.compare(at, 4, "<!--") == 0) text.insert(at + 1, 1, '\\');
-  return text;
+  std::string_view text(reinterpret_cast<const char*>(bytes), size);
+  std::string inlined;
+  inlined.reserve(size + 256);
+  for (std::size_t at = 0;;) {
+    std::size_t next = text.find('<', at);
+    if (next == std::string_view::npos) {
+      inlined.append(text.substr(at));
+      return inlined;
+    }
+    inlined.append(text.substr(at, next + 1 - at));
+    if (text.compare(next, 2, "</") == 0 || text.compare(next, 4, "<!--") == 0) inlined += '\\';
+    at = next + 1;
+  }
+}
+
+// The structure panel's style and script as the page holds them, made once.
+const std::string& InlinedStyle() {
+  static const std::string kInlined = Inlined(kStructureStyle, sizeof kStructureStyle - 1);
+  return kInlined;
+}
+const std::string& InlinedScript() {
+  static const std::string kInlined = Inlined(kStructureScript, sizeof kStructureScript - 1);
+  return kInlined;
 }
 
 std::string FrameNumber(long index, bool final) {
@@ -167,7 +186,7 @@ bool HtmlPageWriter::Begin() {
   page += "<title>" + program + ": transcript</title>\n<style>";
   page += PaletteCss();
   page += kPageCss;
-  page += Inlined(kStructureStyle, sizeof kStructureStyle - 1);
+  page += InlinedStyle();
   page += "</style>\n";
   page += "</head>\n<body data-program=\"" + program + "\">\n<h1 lang=\"en\">" + program + ": transcript</h1>\n";
   page += "<nav class=\"controls\" lang=\"en\">"
@@ -211,7 +230,7 @@ bool HtmlPageWriter::Finish(const ProgramEnd& end) {
   page = "</script>\n</div>\n";
   page += "<p class=\"end\" lang=\"en\">" + EscapedText(EndText(end)) + "</p>\n";
   page += "<script>";
-  page += Inlined(kStructureScript, sizeof kStructureScript - 1);
+  page += InlinedScript();
   page += "</script>\n<script>";
   page += kPageScript;
   page += "</script>\n</body>\n</html>\n";

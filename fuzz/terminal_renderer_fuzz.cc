@@ -1,0 +1,213 @@
+// The terminal renderer over random screens, terminal sizes, resizes and
+// made-up terminals (each a part of xterm's strings and flags): the bytes of
+// every update, replayed through libvterm, leave it showing the console's
+// screen in its colours, blank on black beyond it, and the cursor as asked.
+// The first bytes choose the terminal, the rest are changes, each followed by
+// an update.
+#include <array>
+#include <clocale>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "codepage.h"
+#include "fuzz_support.h"
+#include "made_up_terminals.h"
+#include "perfect_diff.h"
+#include "pty_harness.h"
+#include "terminal_capabilities.h"
+#include "terminal_expected_cell.h"
+#include "terminal_renderer.h"
+
+namespace {
+
+// The input's bytes one by one, zeros once they are used up.
+struct Bytes {
+  const std::uint8_t* data;
+  std::size_t size, at = 0;
+  bool Done() const { return at >= size; }
+  int Next() { return at < size ? data[at++] : 0; }
+  int Below(int limit) { return Next() % limit; }
+};
+
+// xterm with some of its strings and flags taken away, as features' bits say.
+TerminalCapabilities MadeUp(int features, ColourDepth depth) {
+  TerminalCapabilities c = XtermLike();
+  c.insert_characters = "\x1b[%p1%d@";
+  if (features & 1) c.column_address = c.row_address = {};
+  if (features & 2) c.erase_characters = {};
+  if (features & 4) c.clear_to_end_of_line = {};
+  if (features & 8) c.scroll_region = {};
+  if (features & 16) c.scroll_forward_by = c.scroll_reverse_by = {};
+  if (features & 32) c.wraps_late = false;
+  if (features & 64) c.erases_in_colour = false;
+  if (features & 128) c.insert_characters = c.cursor_right_by = c.cursor_left_by = {};
+  if (depth == ColourDepth::kEight) {
+    TerminalCapabilities eight = EightColours();
+    c.foreground = eight.foreground;
+    c.background = eight.background;
+    c.colours = eight.colours;
+  } else if (depth == ColourDepth::kNone) {
+    c.foreground = c.background = {};
+    c.colours = 0;
+  }
+  return c;
+}
+
+// What libvterm shows for a letter of the line-drawing set (DEC special graphics).
+std::string LineDrawingGlyph(char letter) {
+  switch (letter) {
+    case '`': return "◆";
+    case 'a': return "▒";
+    case 'f': return "°";
+    case 'g': return "±";
+    case 'j': return "┘";
+    case 'k': return "┐";
+    case 'l': return "┌";
+    case 'm': return "└";
+    case 'n': return "┼";
+    case 'o': return "⎺";
+    case 'q': return "─";
+    case 's': return "⎽";
+    case 't': return "├";
+    case 'u': return "┤";
+    case 'v': return "┴";
+    case 'w': return "┬";
+    case 'x': return "│";
+    case '~': return "·";
+    default: return std::string(1, letter);
+  }
+}
+
+// What libvterm shows for each byte with a set of glyphs.
+std::array<std::string, 256> ShownGlyphs(const TerminalGlyphs& glyphs) {
+  std::array<std::string, 256> shown;
+  for (std::size_t byte = 0; byte < shown.size(); ++byte)
+    shown[byte] = glyphs.line_drawing[byte] ? LineDrawingGlyph(glyphs.text[byte][0]) : glyphs.text[byte];
+  return shown;
+}
+
+// The glyphs of a UTF-8 locale and of one without it, made once.
+const TerminalGlyphs& Glyphs(bool utf8) {
+  static const TerminalGlyphs kUtf8 = [] {
+    FUZZ_CHECK(std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr);
+    return GlyphsForLocale(XtermLike());
+  }();
+  static const TerminalGlyphs kPlain = [] {
+    FUZZ_CHECK(std::setlocale(LC_CTYPE, "C") != nullptr);
+    return GlyphsForLocale(XtermLike());
+  }();
+  return utf8 ? kUtf8 : kPlain;
+}
+
+const std::array<std::string, 256>& ShownGlyphs(bool utf8) {
+  static const std::array<std::string, 256> kUtf8 = ShownGlyphs(Glyphs(true)), kPlain = ShownGlyphs(Glyphs(false));
+  return utf8 ? kUtf8 : kPlain;
+}
+
+// A change of the screen, as the input's next bytes describe it.
+void Change(ScreenBuffer& screen, Bytes& bytes) {
+  auto at = [&](int x, int y) -> ScreenCell& { return screen[static_cast<std::size_t>(y * kScreenColumns + x)]; };
+  auto cell = [&] {
+    auto character = static_cast<std::uint8_t>(bytes.Next());
+    return ScreenCell{character, static_cast<std::uint8_t>(bytes.Next())};
+  };
+  switch (bytes.Below(4)) {
+    case 0: {
+      int x = bytes.Below(kScreenColumns), y = bytes.Below(kScreenRows);
+      at(x, y) = cell();
+      break;
+    }
+    case 1: {
+      int y = bytes.Below(kScreenRows), x = bytes.Below(kScreenColumns), length = bytes.Next();
+      auto attribute = static_cast<std::uint8_t>(bytes.Next());
+      for (; length > 0 && x < kScreenColumns; --length, ++x)
+        at(x, y) = {static_cast<std::uint8_t>(bytes.Below(2) ? 'a' + length % 26 : bytes.Next()), attribute};
+      break;
+    }
+    case 2: {
+      int top = bytes.Below(kScreenRows), left = bytes.Below(kScreenColumns);
+      int bottom = top + bytes.Below(kScreenRows - top), right = left + bytes.Below(kScreenColumns - left);
+      ScreenCell blank = cell();
+      for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) at(x, y) = blank;
+      break;
+    }
+    default: {
+      int top = bytes.Below(kScreenRows - 1), bottom = top + 1 + bytes.Below(kScreenRows - 1 - top);
+      int by = (1 + bytes.Below(bottom - top)) * (bytes.Below(2) ? 1 : -1);
+      ScreenBuffer before = screen;
+      for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < kScreenColumns; ++x)
+          at(x, y) = y + by >= top && y + by <= bottom ? before[static_cast<std::size_t>((y + by) * kScreenColumns + x)]
+                                                       : ScreenCell{' ', 0x07};
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Bytes bytes{data, size};
+  int features = bytes.Next(), kind = bytes.Next();
+  auto depth = static_cast<ColourDepth>(kind % 3);
+  bool utf8 = (kind & 4) == 0;
+  const TerminalGlyphs& glyphs = Glyphs(utf8);
+  const std::array<std::string, 256>& shown_glyphs = ShownGlyphs(utf8);
+  // One renderer for each terminal, kept from input to input with its caches;
+  // each input starts it on a terminal it knows nothing of.
+  static std::map<int, TerminalRenderer> renderers;
+  int key = features << 8 | static_cast<int>(depth) << 1 | (utf8 ? 1 : 0);
+  auto found = renderers.find(key);
+  if (found == renderers.end()) found = renderers.try_emplace(key, MadeUp(features, depth), depth, glyphs).first;
+  TerminalRenderer& renderer = found->second;
+  renderer.Forget();
+  int rows = kScreenRows + bytes.Below(8), columns = kScreenColumns + bytes.Below(8);
+  TerminalReplay terminal(rows, columns);
+  renderer.SetSize(rows, columns);
+  ScreenBuffer screen;
+  screen.fill({' ', 0x07});
+  for (int update = 0; update < 8 && !bytes.Done(); ++update) {
+    int step = bytes.Below(16);
+    if (step == 14) {
+      // The terminal resized; the update after it may be cut short by it.
+      rows = kScreenRows + bytes.Below(8);
+      columns = kScreenColumns + bytes.Below(8);
+      terminal.Resize(rows, columns);
+      renderer.SetSize(rows, columns);
+    } else if (step == 15) {
+      // Someone else had the terminal: a shell's text, a pen of its own, and a
+      // scroll region where the terminal has them.
+      if ((features & 8) == 0) terminal.Feed("\x1b[3;9r");
+      terminal.Feed("\x1b[1;31m$ ls\r\nfile\r\n\x1b(0lqk");
+      renderer.Forget();
+    } else {
+      Change(screen, bytes);
+    }
+    int cursor_x = 1 + bytes.Below(kScreenColumns), cursor_y = 1 + bytes.Below(kScreenRows);
+    bool visible = bytes.Below(4) != 0;
+    terminal.Feed(renderer.Update(screen, cursor_x, cursor_y, visible));
+    TerminalSnapshot shown = terminal.Snapshot();
+    // The bottom right cell of a terminal that wraps at once is written by
+    // inserting; one that cannot insert keeps what it had there.
+    bool corner_unwritable = (features & 32) && (features & 128);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < columns; ++x) {
+        const PtyCell& here = shown.At(y, x);
+        if (corner_unwritable && y == rows - 1 && x == columns - 1) continue;
+        if (y < kScreenRows && x < kScreenColumns) {
+          ScreenCell cell = screen[static_cast<std::size_t>(y * kScreenColumns + x)];
+          FUZZ_CHECK(LookAlike(ExpectedCell(cell, depth, shown_glyphs[cell.character]), here));
+        } else {
+          // Beyond the screen: blank, on black or, where the terminal erases
+          // only in its own colours, on those.
+          FUZZ_CHECK(here.glyph == " " && !here.reverse && (here.background == -1 || here.background == 0));
+        }
+      }
+    FUZZ_CHECK(shown.cursor_visible == visible);
+    FUZZ_CHECK(!visible || (shown.cursor_row == cursor_y - 1 && shown.cursor_column == cursor_x - 1));
+  }
+  return 0;
+}
