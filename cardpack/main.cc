@@ -3,7 +3,7 @@
 #include "dealing.h"
 #include "runtime.h"
 #include "steps.h"
-#include "structure.h"
+#include "cardpack_steps.h"
 
 int main() {
   SetUpConsole();

@@ -8,7 +8,7 @@
 #include "screen.h"
 #include "simulation.h"
 #include "steps.h"
-#include "structure.h"
+#include "eventsim_steps.h"
 #include "variables.h"
 
 EventQueue QueueK, QueueN;

@@ -2,7 +2,7 @@
 #include "list_file.h"
 #include "runtime.h"
 #include "steps.h"
-#include "structure.h"
+#include "filelist_steps.h"
 #include "screen.h"
 #include "textwin.h"
 

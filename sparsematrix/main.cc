@@ -7,7 +7,7 @@
 #include "runtime.h"
 #include "sparse_matrix.h"
 #include "steps.h"
-#include "structure.h"
+#include "sparsematrix_steps.h"
 #include "variables.h"
 
 SparseMatrix m, m1, m2;

@@ -4,7 +4,7 @@
 #include "runtime.h"
 #include "special_matrix.h"
 #include "steps.h"
-#include "structure.h"
+#include "specmatrix_steps.h"
 #include "variables.h"
 
 SpecialMatrix FirstMatrix, SecondMatrix;

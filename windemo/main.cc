@@ -2,7 +2,7 @@
 #include "demo.h"
 #include "runtime.h"
 #include "steps.h"
-#include "structure.h"
+#include "windemo_steps.h"
 #include "textwin.h"
 
 int main() {

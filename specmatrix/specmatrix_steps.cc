@@ -1,4 +1,4 @@
-#include "structure.h"
+#include "specmatrix_steps.h"
 
 #include <algorithm>
 

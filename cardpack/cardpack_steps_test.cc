@@ -1,7 +1,7 @@
 // The steps of cardpack's recorded deal: every card is on the table or in the
 // hand, never both; a drawn card moves from one to the other; the best and
 // worst card are the hand's highest and lowest; the deal is the generator's.
-#include "structure.h"
+#include "cardpack_steps.h"
 
 #include <gtest/gtest.h>
 

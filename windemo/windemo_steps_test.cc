@@ -1,7 +1,7 @@
 // The steps of windemo's recorded run: the window records go through the
 // states of the window unit (created, shown, covered) as the demonstration
 // drives them, and what the screens show agrees with the records.
-#include "structure.h"
+#include "windemo_steps.h"
 
 #include <gtest/gtest.h>
 

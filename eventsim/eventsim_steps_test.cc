@@ -2,7 +2,7 @@
 // event file, each event enters its lane at the tick of its time and moves one
 // cell a tick, and the clock's quiet stretches are single steps, also across
 // the clock's wrap-around.
-#include "structure.h"
+#include "eventsim_steps.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

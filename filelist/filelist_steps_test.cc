@@ -1,7 +1,7 @@
 // The steps of filelist's recorded run: the list window's record holds the
 // sample's header, every listed line is a step, and each page's pause finds
 // the window's cursor on the interior's last row, left empty.
-#include "structure.h"
+#include "filelist_steps.h"
 
 #include <gtest/gtest.h>
 

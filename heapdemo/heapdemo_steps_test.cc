@@ -1,6 +1,6 @@
 // The steps of heapdemo's recorded run: after each operation the chain from
 // FreeHead and the five variables stand as the demonstration's table says.
-#include "structure.h"
+#include "heapdemo_steps.h"
 
 #include <gtest/gtest.h>
 

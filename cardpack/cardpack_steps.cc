@@ -1,4 +1,4 @@
-#include "structure.h"
+#include "cardpack_steps.h"
 
 #include "card_set.h"
 #include "dealing.h"

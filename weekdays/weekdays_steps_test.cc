@@ -1,6 +1,6 @@
 // The steps of weekdays' recorded runs: the day read is Today, named by its
 // entry of DayNames, and a line that names no day sets ReadFailed instead.
-#include "structure.h"
+#include "weekdays_steps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "structure.h"
+#include "windemo_steps.h"
 
 #include "demo.h"
 #include "window_records.h"

@@ -1,4 +1,4 @@
-#include "structure.h"
+#include "sparsematrix_steps.h"
 
 #include <algorithm>
 #include <string>

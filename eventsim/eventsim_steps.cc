@@ -1,4 +1,4 @@
-#include "structure.h"
+#include "eventsim_steps.h"
 
 #include "variables.h"
 

@@ -2,7 +2,7 @@
 // and column lists, read from the recorded heads and nodes, are the ascending,
 // cross-linked lists of its stored elements, and the elements are those the
 // test sequence builds at that point.
-#include "structure.h"
+#include "sparsematrix_steps.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // grids on the screen show, through the address functions of their kinds;
 // the conversions and the arithmetic fill M as their screens say; a released
 // block leaves the heap. And a real is shown with its exact value and bytes.
-#include "structure.h"
+#include "specmatrix_steps.h"
 
 #include <gtest/gtest.h>
 

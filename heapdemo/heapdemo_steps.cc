@@ -1,4 +1,4 @@
-#include "structure.h"
+#include "heapdemo_steps.h"
 
 #include "free_list.h"
 #include "variables.h"

@@ -1,4 +1,4 @@
-#include "structure.h"
+#include "filelist_steps.h"
 
 #include "list_file.h"
 #include "window_records.h"

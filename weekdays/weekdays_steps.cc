@@ -1,4 +1,4 @@
-#include "structure.h"
+#include "weekdays_steps.h"
 
 #include "variables.h"
 
