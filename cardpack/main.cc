@@ -7,7 +7,7 @@
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeCardpack, "SetUpConsole()");
+  DescribeStepsWith(kCardpackSteps, "SetUpConsole()");
   DealThePack();
   return 0;
 }

@@ -17,7 +17,7 @@ std::int16_t Tick;
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeEventsim, "SetUpConsole()");
+  DescribeStepsWith(kEventsimSteps, "SetUpConsole()");
   ClearWindow();
   STEP(InitQueue(QueueK));
   STEP(InitQueue(QueueN));

@@ -8,7 +8,7 @@
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeFilelist, "SetUpConsole()");
+  DescribeStepsWith(kFilelistSteps, "SetUpConsole()");
   StartWindowUnit(kListerCreditTitle, kListerCreditForeground);
 
   ClearWindow();

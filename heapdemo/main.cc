@@ -21,7 +21,7 @@ void WaitForContinue() {
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeHeapdemo, "InitFreeList()");
+  DescribeStepsWith(kHeapdemoSteps, "InitFreeList()");
 
   ClearWindow();
   SetTextColor(Red);

@@ -12,7 +12,7 @@ SquareMatrix MatrixM;
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeSpecmatrix, "SetUpConsole()");
+  DescribeStepsWith(kSpecmatrixSteps, "SetUpConsole()");
   ShowTitle();
   ReadFirstMatrixScreen(FirstMatrix);
   ReadSecondMatrixScreen(SecondMatrix);

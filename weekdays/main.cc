@@ -13,7 +13,7 @@ Day Today;
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeWeekdays, "SetUpConsole()");
+  DescribeStepsWith(kWeekdaysSteps, "SetUpConsole()");
 
   ClearWindow();
   MoveCursor(25, 1);

@@ -7,7 +7,7 @@
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeWindemo, "SetUpConsole()");
+  DescribeStepsWith(kWindemoSteps, "SetUpConsole()");
   StartWindowUnit(kDemoCreditTitle, kDemoCreditForeground);
   RunWindowDemo();
   return 0;

@@ -3,8 +3,16 @@
 #include "demo.h"
 #include "window_records.h"
 
+namespace {
+
+const WindowName kNames[] = {{"RedWindow", &RedWindow}, {"BlueWindow", &BlueWindow}, {"GreenWindow", &GreenWindow}};
+
+}  // namespace
+
 void DescribeWindemo(ValueWriter& globals, ValueWriter&) {
-  DescribeWindows(globals, {{"RedWindow", &RedWindow}, {"BlueWindow", &BlueWindow}, {"GreenWindow", &GreenWindow}});
+  DescribeWindows(globals, kNames);
   globals.Name("LastKey").Number(LastKey);
   globals.Name("NumberText").Text(NumberText.str());
 }
+
+void TellWindemo(const StepCall& call, StepTelling& telling) { TellWindows(call, telling, kNames); }
