@@ -47,8 +47,8 @@ int Cards(const CardSet& set) {
   return cards;
 }
 
-// The set as the last step showed it, to tell a card that could not be taken.
-CardSet shown_table{}, shown_hand{};
+// The table as the last step showed it, to tell a card that could not be taken.
+CardSet shown_table{};
 
 void Say(const StepCall& call, StepTelling& telling) {
   std::string head = call.Label() + ": ";
@@ -111,5 +111,4 @@ void TellCardpack(const StepCall& call, StepTelling& telling) {
     facts.EndMap();
   }
   shown_table = Table;
-  shown_hand = Hand;
 }

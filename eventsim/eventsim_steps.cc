@@ -22,9 +22,7 @@ void DescribeQueue(ValueWriter& out, const EventQueue& queue) {
 // gone on: its end moves the clock only.
 struct Shown {
   EventQueue queue_k{}, queue_n{};
-  Lanes lanes{};
-  std::int16_t tick = 0;
-  bool queue_error = false;
+  int events = 0;  // on the lanes
 };
 Shown shown;
 // The clock as the last tick's step left it (the steps of a tick's events come
@@ -129,7 +127,7 @@ void SayTick(const StepCall& call, StepTelling& telling, const std::string& head
                     Arrow(from, to) + ".");
     return;
   }
-  int before = EventsOn(shown.lanes), after = EventsOn(TheLanes);
+  int before = shown.events, after = EventsOn(TheLanes);
   // The lanes shown last may already hold this tick's new events (PlaceAtEntry is told first).
   int dropped = before - after;
   std::string moved = std::to_string(after);
@@ -182,7 +180,7 @@ void TellEventsim(const StepCall& call, StepTelling& telling) {
     HeldPlaces(facts.Name("QueueK"), shown.queue_k);
     HeldPlaces(facts.Name("QueueN"), shown.queue_n);
     facts.EndMap();
-    shown.tick = tick_told = static_cast<std::int16_t>(call.clock);
+    tick_told = static_cast<std::int16_t>(call.clock);
     return;
   }
   if (call.Is("RunTick")) {
@@ -207,7 +205,5 @@ void TellEventsim(const StepCall& call, StepTelling& telling) {
   facts.EndMap();
   shown.queue_k = QueueK;
   shown.queue_n = QueueN;
-  shown.lanes = TheLanes;
-  shown.tick = Tick;
-  shown.queue_error = QueueError;
+  shown.events = EventsOn(TheLanes);
 }
