@@ -78,7 +78,9 @@ class ValueWriter {
 };
 
 /// One argument of a step's label, as the course writes the call: a variable's
-/// name, a number or a text; or a fact the step carries beside its label.
+/// name, a number or a text; or a fact the step carries beside its label. It
+/// refers to its texts and records: they must outlive the mark (a temporary
+/// string made in the mark's argument list does not).
 struct StepArgument {
   enum class Kind : std::uint8_t { kName, kNumber, kText, kUtf8Text, kFact, kFacts, kRecord };
   Kind kind = Kind::kName;
@@ -174,7 +176,7 @@ std::string_view HungarianArticle(std::int64_t number);
 /// give about the records (written with Facts(): Name, then value).
 class StepTelling {
  public:
-  /// The sentence; each starts with the operation's name and a colon.
+  /// The sentence; each starts with the label and ": ".
   void Say(std::string hungarian, std::string english) {
     hungarian_ = std::move(hungarian);
     english_ = std::move(english);
