@@ -1,8 +1,8 @@
 #include "steps.h"
 
+#include <array>
 #include <charconv>
 #include <string>
-#include <vector>
 
 #include "codepage.h"
 #include "json_text.h"
@@ -79,12 +79,18 @@ StepRecord Told(long ticks) {
 
 // A call read from its source text: the name before the parenthesis and the
 // arguments between commas outside quotes and parentheses; a quoted literal
-// (with or without _cp) is a text, its escapes read.
+// (with or without _cp) is a text, its escapes read. A mark's source is the
+// program's own and short: arguments past the sixteenth are left out.
 struct ParsedCall {
+  static constexpr std::size_t kMostArguments = 16;
   std::string_view name;
   bool called = true;
-  std::vector<StepArgument> arguments;
-  std::vector<std::string> texts;
+  std::array<StepArgument, kMostArguments> held{};
+  std::size_t count = 0;
+  // The texts' characters, one after the other; never longer than the source.
+  std::string texts;
+
+  std::span<const StepArgument> Arguments() const { return {held.data(), count}; }
 };
 
 std::string_view Trimmed(std::string_view text) {
@@ -93,9 +99,27 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+void AddPiece(std::string_view piece, ParsedCall& call) {
+  if (call.count == ParsedCall::kMostArguments) return;
+  std::string_view literal = piece;
+  if (literal.ends_with("_cp")) literal.remove_suffix(3);
+  if (literal.size() >= 2 && literal.front() == '"' && literal.back() == '"') {
+    std::size_t from = call.texts.size();
+    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+      if (literal[i] == '\\' && i + 2 < literal.size()) ++i;
+      call.texts += literal[i];
+    }
+    // Reserved to the source's length: the views stay where they point.
+    call.held[call.count++] = {StepArgument::Kind::kUtf8Text, {}, std::string_view(call.texts).substr(from)};
+  } else {
+    call.held[call.count++] = {StepArgument::Kind::kName, piece, {}};
+  }
+}
+
 void Parse(std::string_view source, ParsedCall& call) {
-  call.arguments.clear();
+  call.count = 0;
   call.texts.clear();
+  call.texts.reserve(source.size());
   call.called = true;
   std::size_t open = source.find('(');
   if (open == std::string_view::npos || !source.ends_with(')') || open == 0 ||
@@ -106,7 +130,6 @@ void Parse(std::string_view source, ParsedCall& call) {
   }
   call.name = source.substr(0, open);
   std::string_view inside = source.substr(open + 1, source.size() - open - 2);
-  std::vector<std::string_view> pieces;
   int depth = 0;
   bool quoted = false;
   std::size_t from = 0;
@@ -122,27 +145,11 @@ void Parse(std::string_view source, ParsedCall& call) {
     } else if (c == ')') {
       --depth;
     } else if (c == ',' && depth == 0) {
-      pieces.push_back(Trimmed(inside.substr(from, i - from)));
+      AddPiece(Trimmed(inside.substr(from, i - from)), call);
       from = i + 1;
     }
   }
-  if (!Trimmed(inside).empty()) pieces.push_back(Trimmed(inside.substr(from)));
-  call.texts.reserve(pieces.size());
-  for (std::string_view piece : pieces) {
-    std::string_view literal = piece;
-    if (literal.ends_with("_cp")) literal.remove_suffix(3);
-    if (literal.size() >= 2 && literal.front() == '"' && literal.back() == '"') {
-      std::string text;
-      for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
-        if (literal[i] == '\\' && i + 2 < literal.size()) ++i;
-        text += literal[i];
-      }
-      call.texts.push_back(std::move(text));
-      call.arguments.push_back({StepArgument::Kind::kUtf8Text, {}, call.texts.back()});
-    } else {
-      call.arguments.push_back({StepArgument::Kind::kName, piece, {}});
-    }
-  }
+  if (!Trimmed(inside).empty()) AddPiece(Trimmed(inside.substr(from)), call);
 }
 
 ParsedCall parsed;
@@ -379,7 +386,7 @@ void FlushSteps() {
     // Told again as the whole run: the sentence now, the facts of its first tick kept.
     std::string facts(telling.FactsJson());
     Parse(clock_run.source, parsed);
-    StepCall call{parsed.name, parsed.arguments, clock_run.ticks, clock_run.clock, parsed.called};
+    StepCall call{parsed.name, parsed.Arguments(), clock_run.ticks, clock_run.clock, parsed.called};
     telling.Clear();
     if (describer.tell) describer.tell(call, telling);
     std::string_view merged_facts = telling.FactsJson();
@@ -403,14 +410,14 @@ void steps_internal::RecordCall(const StepCall& call) {
 
 void steps_internal::Record(const char* source) {
   Parse(source, parsed);
-  RecordCall(StepCall{parsed.name, parsed.arguments, 0, 0, parsed.called});
+  RecordCall(StepCall{parsed.name, parsed.Arguments(), 0, 0, parsed.called});
 }
 
 void steps_internal::RecordClock(const char* source, std::int64_t clock) {
   if (clock_run.ticks == 0) {
     Describe();
     Parse(source, parsed);
-    StepCall call{parsed.name, parsed.arguments, 1, clock, parsed.called};
+    StepCall call{parsed.name, parsed.Arguments(), 1, clock, parsed.called};
     label = call.Label();
     Tell(call);
     clock_run.source = source;

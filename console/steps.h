@@ -94,6 +94,8 @@ struct StepArgument {
   void (*write)(ValueWriter& facts, const void* subject) = nullptr;
   const void* subject = nullptr;
 
+  /// No argument: an empty name.
+  StepArgument() = default;
   /// A variable's or a constant's name, written as it stands: "m", "RedWindow".
   StepArgument(const char* variable) : name(variable) {}
   /// A number, written in decimal.
