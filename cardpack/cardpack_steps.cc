@@ -55,29 +55,30 @@ void Say(const StepCall& call, StepTelling& telling) {
   std::string card = CardName(Current);
   std::string table = std::to_string(Cards(Table)), hand = std::to_string(Cards(Hand));
   if (call.Is("FillSet")) {
-    telling.Say(head + "mind a 32 lap az asztalon (Table), Valid = igaz.",
-                head + "all 32 cards lie on the table (Table), Valid = true.");
+    telling.Say({head, "mind a 32 lap az asztalon (Table), Valid = igaz."},
+                {head, "all 32 cards lie on the table (Table), Valid = true."});
   } else if (call.Is("ClearSet")) {
-    telling.Say(head + "a kéz (Hand) üres, Valid = igaz.", head + "the hand (Hand) is empty, Valid = true.");
+    telling.Say({head, "a kéz (Hand) üres, Valid = igaz."}, {head, "the hand (Hand) is empty, Valid = true."});
   } else if (call.Is("DrawRandomCard")) {
-    telling.Say(head + "a véletlen húzás lapja: " + card + " (Current); a lap még az asztalon van.",
-                head + "the random draw gives " + card + " (Current); the card is still on the table.");
+    telling.Say({head, "a véletlen húzás lapja: ", card, " (Current); a lap még az asztalon van."},
+                {head, "the random draw gives ", card, " (Current); the card is still on the table."});
   } else if (call.Is("RemoveCard")) {
     if (Table.Valid || !shown_table.Valid)
-      telling.Say(head + "a " + card + " lekerül az asztalról; ott " + table + " lap maradt.",
-                  head + card + " leaves the table; " + table + (table == "1" ? " card is" : " cards are") + " left there.");
+      telling.Say(
+          {head, "a ", card, " lekerül az asztalról; ott ", table, " lap maradt."},
+          {head, card, " leaves the table; ", table, (table == "1" ? " card is" : " cards are"), " left there."});
     else
-      telling.Say(head + "a " + card + " nincs az asztalon: Valid = hamis.",
-                  head + card + " is not on the table: Valid = false.");
+      telling.Say({head, "a ", card, " nincs az asztalon: Valid = hamis."},
+                  {head, card, " is not on the table: Valid = false."});
   } else if (call.Is("AddCard")) {
-    telling.Say(head + "a " + card + " a kézbe kerül; a kézben " + hand + " lap van.",
-                head + card + " goes into the hand; the hand holds " + hand + (hand == "1" ? " card." : " cards."));
+    telling.Say({head, "a ", card, " a kézbe kerül; a kézben ", hand, " lap van."},
+                {head, card, " goes into the hand; the hand holds ", hand, (hand == "1" ? " card." : " cards.")});
   } else if (call.Is("BestCard")) {
-    telling.Say(head + "a kéz legjobb lapja (a 31. helytől lefelé az első meglévő): " + card + " (Current).",
-                head + "the hand's best card (the first held, from place 31 down): " + card + " (Current).");
+    telling.Say({head, "a kéz legjobb lapja (a 31. helytől lefelé az első meglévő): ", card, " (Current)."},
+                {head, "the hand's best card (the first held, from place 31 down): ", card, " (Current)."});
   } else if (call.Is("WorstCard")) {
-    telling.Say(head + "a kéz legrosszabb lapja (a 0. helytől fölfelé az első meglévő): " + card + " (Current).",
-                head + "the hand's worst card (the first held, from place 0 up): " + card + " (Current).");
+    telling.Say({head, "a kéz legrosszabb lapja (a 0. helytől fölfelé az első meglévő): ", card, " (Current)."},
+                {head, "the hand's worst card (the first held, from place 0 up): ", card, " (Current)."});
   }
 }
 

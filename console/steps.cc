@@ -41,16 +41,18 @@ void Describe() {
 // What the console's own waits did, where the program's describer says nothing of them.
 void SayWait(const StepCall& call) {
   if (call.Is("SetUpConsole"))
-    telling.Say("SetUpConsole(): a konzol kész; a program első utasítása következik.",
-                "SetUpConsole(): the console is set up; the program's first statement comes next.");
+    telling.Say({"SetUpConsole(): a konzol kész; a program első utasítása következik."},
+                {"SetUpConsole(): the console is set up; the program's first statement comes next."});
   else if (call.Is("WaitKey"))
-    telling.Say("WaitKey(): a program egy billentyű leütésére vár.", "WaitKey(): the program waits for a key.");
+    telling.Say({"WaitKey(): a program egy billentyű leütésére vár."}, {"WaitKey(): the program waits for a key."});
   else if (call.Is("ReadTypedLine"))
-    telling.Say("ReadTypedLine(): a program egy sort vár, Enterrel lezárva.",
-                "ReadTypedLine(): the program waits for a line, ended by Enter.");
-  else if (call.Is("Pause"))
-    telling.Say("Pause(" + call.ArgumentText(0) + "): a program " + call.ArgumentText(0) + " ms-ig várakozik.",
-                "Pause(" + call.ArgumentText(0) + "): the program waits " + call.ArgumentText(0) + " ms.");
+    telling.Say({"ReadTypedLine(): a program egy sort vár, Enterrel lezárva."},
+                {"ReadTypedLine(): the program waits for a line, ended by Enter."});
+  else if (call.Is("Pause")) {
+    std::string milliseconds = call.ArgumentText(0);
+    telling.Say({"Pause(", milliseconds, "): a program ", milliseconds, " ms-ig várakozik."},
+                {"Pause(", milliseconds, "): the program waits ", milliseconds, " ms."});
+  }
 }
 
 // Tells the call into telling: its facts given at the mark first, then the describer's.
@@ -136,8 +138,10 @@ void Parse(std::string_view source, ParsedCall& call) {
   for (std::size_t i = 0; i < inside.size(); ++i) {
     char c = inside[i];
     if (quoted) {
-      if (c == '\\') ++i;
-      else if (c == '"') quoted = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        quoted = false;
     } else if (c == '"') {
       quoted = true;
     } else if (c == '(') {
@@ -216,7 +220,7 @@ std::string_view HungarianArticle(std::int64_t number) {
   std::size_t places = digits.size();
   // Read in groups of three: a group's first word is the one that counts.
   std::size_t lead = places % 3 == 0 ? 3 : places % 3;
-  if (digits[0] == '5') return "az";                // öt, ötven, ötszáz ...
+  if (digits[0] == '5') return "az";               // öt, ötven, ötszáz ...
   if (digits[0] == '1' && lead == 1) return "az";  // egy, ezer (1000-1999), egymillió
   return "a";
 }
@@ -225,6 +229,27 @@ const StepArgument* StepCall::Fact(std::string_view fact) const {
   for (const StepArgument& argument : arguments)
     if (argument.kind == StepArgument::Kind::kFact && argument.name == fact) return &argument;
   return nullptr;
+}
+
+namespace {
+
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+}  // namespace
+
+// Put together before either is kept: a piece may be the sentence said before.
+void StepTelling::Say(std::initializer_list<std::string_view> hungarian,
+                      std::initializer_list<std::string_view> english) {
+  std::string said = Joined(hungarian);
+  english_ = Joined(english);
+  hungarian_ = std::move(said);
 }
 
 void StepTelling::Clear() {

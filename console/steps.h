@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,8 +101,8 @@ struct StepArgument {
   StepArgument(const char* variable) : name(variable) {}
   /// A number, written in decimal.
   template <class Integer>
-    requires std::is_integral_v<Integer> || std::is_enum_v<Integer>
-  StepArgument(Integer value) : kind(Kind::kNumber), number(static_cast<std::int64_t>(value)) {}
+  requires std::is_integral_v<Integer> || std::is_enum_v<Integer> StepArgument(Integer value)
+      : kind(Kind::kNumber), number(static_cast<std::int64_t>(value)) {}
   StepArgument(Kind form, std::string_view named, std::string_view words) : kind(form), name(named), text(words) {}
 };
 
@@ -178,11 +179,8 @@ std::string_view HungarianArticle(std::int64_t number);
 /// give about the records (written with Facts(): Name, then value).
 class StepTelling {
  public:
-  /// The sentence; each starts with the label and ": ".
-  void Say(std::string hungarian, std::string english) {
-    hungarian_ = std::move(hungarian);
-    english_ = std::move(english);
-  }
+  /// The sentence, each put together from its pieces; each starts with the label and ": ".
+  void Say(std::initializer_list<std::string_view> hungarian, std::initializer_list<std::string_view> english);
   ValueWriter& Facts() { return facts_; }
 
   const std::string& Hungarian() const { return hungarian_; }
@@ -275,13 +273,13 @@ inline void MarkClockStep(const char* source, std::int64_t clock) {
 
 /// Runs the call, then marks a step labelled name(arguments...) with the
 /// arguments' values; they are evaluated only where a host records steps.
-#define STEP_AS(call, name, ...)                                                  \
-  do {                                                                            \
-    call;                                                                         \
-    if (steps_internal::listener) [[unlikely]] {                                  \
-      const StepArgument step_arguments[] = {__VA_ARGS__};                        \
-      steps_internal::RecordCall(StepCall{name, step_arguments});                  \
-    }                                                                             \
+#define STEP_AS(call, name, ...)                                  \
+  do {                                                            \
+    call;                                                         \
+    if (steps_internal::listener) [[unlikely]] {                  \
+      const StepArgument step_arguments[] = {__VA_ARGS__};        \
+      steps_internal::RecordCall(StepCall{name, step_arguments}); \
+    }                                                             \
   } while (false)
 
 /// Makes describer the one that tells what the program's steps show, and marks

@@ -57,7 +57,7 @@ void TellCounter(const StepCall& call, StepTelling& telling) {
                                       : std::to_string(told_counter) + " → " + std::to_string(counter);
   if (call.ticks > 1) telling.Facts().Name("Run").Number(call.ticks);
   if (call.name == "tick" || call.name == "Add" || call.name.ends_with(":="))
-    telling.Say(call.Label() + ": Counter " + change, call.Label() + ": Counter " + change);
+    telling.Say({call.Label(), ": Counter ", change}, {call.Label(), ": Counter ", change});
   if (call.ticks <= 1) told_counter = counter;
 }
 

@@ -66,8 +66,8 @@ void SayQueueCall(const StepCall& call, StepTelling& telling, const std::string&
   const EventQueue& now = Live(name);
   std::string count = "Count " + Arrow(before->Count, now.Count);
   if (call.Is("InitQueue")) {
-    telling.Say(head + "a " + name + " üres: Front = 1, Rear = 1, Count = 0; QueueError = hamis.",
-                head + name + " is empty: Front = 1, Rear = 1, Count = 0; QueueError = false.");
+    telling.Say({head, "a ", name, " üres: Front = 1, Rear = 1, Count = 0; QueueError = hamis."},
+                {head, name, " is empty: Front = 1, Rear = 1, Count = 0; QueueError = false."});
   } else if (call.Is("Enqueue")) {
     std::int64_t time = call.ArgumentNumber(0);
     ValueWriter& facts = telling.Facts().Name("Enqueued");
@@ -76,16 +76,16 @@ void SayQueueCall(const StepCall& call, StepTelling& telling, const std::string&
     facts.Name("time").Number(time);
     if (now.Count > before->Count) {
       facts.Name("slot").Number(before->Rear);
-      telling.Say(head + "a " + std::to_string(time) + " idő a " + name + " " + std::to_string(before->Rear) +
-                      ". helyére kerül; Rear " + Arrow(before->Rear, now.Rear) + ", " + count + ".",
-                  head + "time " + std::to_string(time) + " goes into place " + std::to_string(before->Rear) +
-                      " of " + name + "; Rear " + Arrow(before->Rear, now.Rear) + ", " + count + ".");
+      telling.Say({head, "a ", std::to_string(time), " idő a ", name, " ", std::to_string(before->Rear),
+                   ". helyére kerül; Rear ", Arrow(before->Rear, now.Rear), ", ", count, "."},
+                  {head, "time ", std::to_string(time), " goes into place ", std::to_string(before->Rear), " of ", name,
+                   "; Rear ", Arrow(before->Rear, now.Rear), ", ", count, "."});
     } else {
       facts.Name("slot").Null();
-      telling.Say(head + "a " + name + " tele van (" + std::to_string(before->Count) + " elem), a " +
-                      std::to_string(time) + " idő elvész; QueueError = igaz.",
-                  head + name + " is full (" + std::to_string(before->Count) + " items): time " +
-                      std::to_string(time) + " is lost; QueueError = true.");
+      telling.Say({head, "a ", name, " tele van (", std::to_string(before->Count), " elem), a ", std::to_string(time),
+                   " idő elvész; QueueError = igaz."},
+                  {head, name, " is full (", std::to_string(before->Count), " items): time ", std::to_string(time),
+                   " is lost; QueueError = true."});
     }
     facts.EndMap();
   } else if (call.Is("Dequeue")) {
@@ -96,16 +96,15 @@ void SayQueueCall(const StepCall& call, StepTelling& telling, const std::string&
       std::int16_t time = before->Items[static_cast<std::size_t>(before->Front - 1)];
       facts.Name("time").Number(time);
       facts.Name("slot").Number(before->Front);
-      telling.Say(head + "a " + name + " elejéről (" + std::to_string(before->Front) + ". hely) kikerül a " +
-                      std::to_string(time) + " idő; Front " + Arrow(before->Front, now.Front) + ", " + count + ".",
-                  head + "time " + std::to_string(time) + " leaves the front of " + name + " (place " +
-                      std::to_string(before->Front) + "); Front " + Arrow(before->Front, now.Front) + ", " + count +
-                      ".");
+      telling.Say({head, "a ", name, " elejéről (", std::to_string(before->Front), ". hely) kikerül a ",
+                   std::to_string(time), " idő; Front ", Arrow(before->Front, now.Front), ", ", count, "."},
+                  {head, "time ", std::to_string(time), " leaves the front of ", name, " (place ",
+                   std::to_string(before->Front), "); Front ", Arrow(before->Front, now.Front), ", ", count, "."});
     } else {
       facts.Name("time").Null();
       facts.Name("slot").Null();
-      telling.Say(head + "a " + name + " üres, nincs mit kivenni; QueueError = igaz.",
-                  head + name + " is empty, nothing to take; QueueError = true.");
+      telling.Say({head, "a ", name, " üres, nincs mit kivenni; QueueError = igaz."},
+                  {head, name, " is empty, nothing to take; QueueError = true."});
     }
     facts.EndMap();
   }
@@ -121,10 +120,10 @@ void SayTick(const StepCall& call, StepTelling& telling, const std::string& head
   facts.EndMap();
   if (call.ticks > 1) {
     std::string ticks = std::to_string(call.ticks);
-    telling.Say(head + ticks + " ütem, amelyben a sávok üresek és egy esemény sem indul: csak az óra jár, Tick " +
-                    Arrow(from, to) + ".",
-                head + ticks + " ticks with both lanes empty and no event let in: only the clock moves, Tick " +
-                    Arrow(from, to) + ".");
+    telling.Say({head, ticks, " ütem, amelyben a sávok üresek és egy esemény sem indul: csak az óra jár, Tick ",
+                 Arrow(from, to), "."},
+                {head, ticks, " ticks with both lanes empty and no event let in: only the clock moves, Tick ",
+                 Arrow(from, to), "."});
     return;
   }
   int before = shown.events, after = EventsOn(TheLanes);
@@ -146,7 +145,7 @@ void SayTick(const StepCall& call, StepTelling& telling, const std::string& head
     hu += ".";
     en += ".";
   }
-  telling.Say(hu, en);
+  telling.Say({hu}, {en});
 }
 
 }  // namespace
@@ -188,13 +187,13 @@ void TellEventsim(const StepCall& call, StepTelling& telling) {
     SayTick(call, telling, head);
     tick_told = Tick;
   } else if (call.Is("ClearLanes")) {
-    telling.Say(head + "mindkét sáv mind a 80 cellája üres.", head + "all 80 cells of both lanes are empty.");
+    telling.Say({head, "mindkét sáv mind a 80 cellája üres."}, {head, "all 80 cells of both lanes are empty."});
   } else if (call.Is("PlaceAtEntry")) {
     std::int64_t lane = call.ArgumentNumber(1), time = call.ArgumentNumber(2);
-    telling.Say(head + "a " + std::to_string(time) + " idő belép " + Place(lane) + " sáv (" +
-                    (lane == 0 ? "K" : "N") + ") első cellájába.",
-                head + "time " + std::to_string(time) + " enters the first cell of lane " + std::to_string(lane) +
-                    " (" + (lane == 0 ? "K" : "N") + ").");
+    telling.Say({head, "a ", std::to_string(time), " idő belép ", Place(lane), " sáv (", (lane == 0 ? "K" : "N"),
+                 ") első cellájába."},
+                {head, "time ", std::to_string(time), " enters the first cell of lane ", std::to_string(lane), " (",
+                 (lane == 0 ? "K" : "N"), ")."});
   } else {
     SayQueueCall(call, telling, head);
   }

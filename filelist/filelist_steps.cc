@@ -23,8 +23,8 @@ void TellFilelist(const StepCall& call, StepTelling& telling) {
   if (count == nullptr || length == nullptr) return;
   std::string line = std::to_string(count->number), page = std::to_string(length->number);
   bool full = length->number != 0 && count->number % length->number == 0;
-  telling.Say(telling.Hungarian() + " LineCount = " + line + ", a lap hossza (PageLength) " + page +
-                  (full ? ": a lap megtelt, szünet jön." : "."),
-              telling.English() + " LineCount = " + line + ", the page length (PageLength) " + page +
-                  (full ? ": the page is full, a pause comes." : "."));
+  telling.Say({telling.Hungarian(), " LineCount = ", line, ", a lap hossza (PageLength) ", page,
+               (full ? ": a lap megtelt, szünet jön." : ".")},
+              {telling.English(), " LineCount = ", line, ", the page length (PageLength) ", page,
+               (full ? ": the page is full, a pause comes." : ".")});
 }

@@ -25,8 +25,7 @@ CellNumber NextOf(const std::array<Cell, kCellCount>& cells, CellNumber cell) { 
 std::string ChainText(CellNumber head, const std::array<Cell, kCellCount>& cells, ValueWriter* numbers) {
   std::string text;
   int guard = 0;
-  for (CellNumber cell = head; cell != 0 && cell <= kCellCount && ++guard <= kCellCount;
-       cell = NextOf(cells, cell)) {
+  for (CellNumber cell = head; cell != 0 && cell <= kCellCount && ++guard <= kCellCount; cell = NextOf(cells, cell)) {
     text += std::to_string(cell) + ":";
     if (numbers) numbers->Number(cell);
   }
@@ -47,8 +46,8 @@ std::string Arrow(int from, int to) { return std::to_string(from) + " → " + st
 void Say(const StepCall& call, StepTelling& telling) {
   std::string head = call.Label() + ": ";
   if (call.Is("InitFreeList")) {
-    telling.Say(head + "a tíz cella egy láncba fűzve, 1-től 10-ig; FreeHead = 1.",
-                head + "the ten cells chained, 1 to 10; FreeHead = 1.");
+    telling.Say({head, "a tíz cella egy láncba fűzve, 1-től 10-ig; FreeHead = 1."},
+                {head, "the ten cells chained, 1 to 10; FreeHead = 1."});
     return;
   }
   std::size_t index = 0;
@@ -58,37 +57,38 @@ void Say(const StepCall& call, StepTelling& telling) {
   CellNumber before = shown.variables[index];
   if (call.Is("AllocateCell")) {
     if (*variable == 0) {
-      telling.Say(head + "nincs szabad cella, " + name + " értéke 0, a lánc üres marad.",
-                  head + "no cell is free: " + name + " becomes 0 and the chain stays empty.");
+      telling.Say({head, "nincs szabad cella, ", name, " értéke 0, a lánc üres marad."},
+                  {head, "no cell is free: ", name, " becomes 0 and the chain stays empty."});
       return;
     }
     std::string cell = std::to_string(*variable);
-    telling.Say(head + name + " megkapja a lánc első celláját (" + cell + "); FreeHead " +
-                    Arrow(shown.free_head, FreeHead) + ".",
-                head + name + " takes the chain's first cell, cell " + cell + "; FreeHead " +
-                    Arrow(shown.free_head, FreeHead) + ".");
+    telling.Say(
+        {head, name, " megkapja a lánc első celláját (", cell, "); FreeHead ", Arrow(shown.free_head, FreeHead), "."},
+        {head, name, " takes the chain's first cell, cell ", cell, "; FreeHead ", Arrow(shown.free_head, FreeHead),
+         "."});
   } else if (call.Is("FreeCell")) {
     if (before == 0) {
-      telling.Say(head + name + " nem tart cellát (0), a lánc nem változik.",
-                  head + name + " holds no cell (0): the chain stays as it was.");
+      telling.Say({head, name, " nem tart cellát (0), a lánc nem változik."},
+                  {head, name, " holds no cell (0): the chain stays as it was."});
       return;
     }
     std::string cell = std::to_string(before);
     if (shown.free_head == 0) {
-      telling.Say(head + "a lánc üres volt: " + std::string(HungarianArticle(before)) + " " + cell + ". cella lesz az egyetlen szabad cella, FreeHead " +
-                      Arrow(0, FreeHead) + "; " + name + " " + Arrow(before, 0) + ".",
-                  head + "the chain was empty: cell " + cell + " becomes its only cell, FreeHead " +
-                      Arrow(0, FreeHead) + "; " + name + " " + Arrow(before, 0) + ".");
+      telling.Say({head, "a lánc üres volt: ", HungarianArticle(before), " ", cell,
+                   ". cella lesz az egyetlen szabad cella, FreeHead ", Arrow(0, FreeHead), "; ", name, " ",
+                   Arrow(before, 0), "."},
+                  {head, "the chain was empty: cell ", cell, " becomes its only cell, FreeHead ", Arrow(0, FreeHead),
+                   "; ", name, " ", Arrow(before, 0), "."});
       return;
     }
     CellNumber last = shown.free_head;
     for (int guard = 0; NextOf(shown.cells, last) != 0 && ++guard <= kCellCount;) last = NextOf(shown.cells, last);
     std::string link = std::to_string(last);
-    telling.Say(head + std::string(HungarianArticle(before)) + " " + cell + ". cella a szabad lánc végére kerül (" +
-                    std::string(HungarianArticle(last)) + " " + link + ". cella Next-je " +
-                    Arrow(0, before) + "), " + name + " " + Arrow(before, 0) + ".",
-                head + "cell " + cell + " goes to the end of the free chain (cell " + link + "'s Next " +
-                    Arrow(0, before) + "), " + name + " " + Arrow(before, 0) + ".");
+    telling.Say(
+        {head, HungarianArticle(before), " ", cell, ". cella a szabad lánc végére kerül (", HungarianArticle(last), " ",
+         link, ". cella Next-je ", Arrow(0, before), "), ", name, " ", Arrow(before, 0), "."},
+        {head, "cell ", cell, " goes to the end of the free chain (cell ", link, "'s Next ", Arrow(0, before), "), ",
+         name, " ", Arrow(before, 0), "."});
   }
 }
 

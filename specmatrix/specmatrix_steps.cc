@@ -12,9 +12,8 @@ namespace {
 
 const char* AddressName(AddressFunction address) {
   const std::pair<AddressFunction, const char*> names[] = {
-      {DiagonalAddress, "DiagonalAddress"},   {UpperAddress, "UpperAddress"},
-      {LowerAddress, "LowerAddress"},         {SymmetricAddress, "SymmetricAddress"},
-      {ToeplitzAddress, "ToeplitzAddress"},   {HankelAddress, "HankelAddress"},
+      {DiagonalAddress, "DiagonalAddress"},   {UpperAddress, "UpperAddress"},       {LowerAddress, "LowerAddress"},
+      {SymmetricAddress, "SymmetricAddress"}, {ToeplitzAddress, "ToeplitzAddress"}, {HankelAddress, "HankelAddress"},
   };
   for (auto [function, name] : names)
     if (function == address) return name;
@@ -142,14 +141,14 @@ void TellReadElement(const StepCall& call, StepTelling& telling, const std::stri
     facts.EndMap();
     std::string where = calculation + ", hely = " + std::to_string(index) + " - " + Number(base) + " = " + slot;
     std::string where_en = calculation + ", slot = " + std::to_string(index) + " - " + Number(base) + " = " + slot;
-    telling.Say(head + "a beírt " + value + " a " + name + " " + position + " elemeként a blokkba kerül: " + where + ".",
-                head + "the " + value + " typed, the element of " + name + " at " + position_en +
-                    ", goes into its block: " + where_en + ".");
+    telling.Say({head, "a beírt ", value, " a ", name, " ", position, " elemeként a blokkba kerül: ", where, "."},
+                {head, "the ", value, " typed, the element of ", name, " at ", position_en,
+                 ", goes into its block: ", where_en, "."});
     return;
   }
   std::string value = ExactDecimal(MatrixM.At(row, column));
-  telling.Say(head + "a beírt " + value + " a " + name + " " + position + " eleme.",
-              head + "the " + value + " typed is the element of " + name + " at " + position_en + ".");
+  telling.Say({head, "a beírt ", value, " a ", name, " ", position, " eleme."},
+              {head, "the ", value, " typed is the element of ", name, " at ", position_en, "."});
 }
 
 void Say(const StepCall& call, StepTelling& telling) {
@@ -160,59 +159,57 @@ void Say(const StepCall& call, StepTelling& telling) {
     TellReadElement(call, telling, head);
   } else if (call.Is("ReadKindName") && matrix) {
     if (matrix->error)
-      telling.Say(head + "a beírt név egyik fajtáé sem: error = igaz, a kérdés ismétlődik.",
-                  head + "the name typed is no kind's: error = true, the question comes again.");
+      telling.Say({head, "a beírt név egyik fajtáé sem: error = igaz, a kérdés ismétlődik."},
+                  {head, "the name typed is no kind's: error = true, the question comes again."});
     else
-      telling.Say(head + "a beírt név a(z) „" + KindName(matrix->kind) + "” fajta (" + KindConstant(matrix->kind) +
-                      " = " + std::to_string(matrix->kind) + "); kind = " + std::to_string(matrix->kind) + ".",
-                  head + "the name typed is the kind \"" + KindName(matrix->kind) + "\" (" +
-                      KindConstant(matrix->kind) + " = " + std::to_string(matrix->kind) + "); kind = " +
-                      std::to_string(matrix->kind) + ".");
+      telling.Say({head, "a beírt név a(z) „", KindName(matrix->kind), "” fajta (", KindConstant(matrix->kind), " = ",
+                   std::to_string(matrix->kind), "); kind = ", std::to_string(matrix->kind), "."},
+                  {head, "the name typed is the kind \"", KindName(matrix->kind), "\" (", KindConstant(matrix->kind),
+                   " = ", std::to_string(matrix->kind), "); kind = ", std::to_string(matrix->kind), "."});
   } else if (call.Is("AllocateSpecial") && matrix) {
     std::size_t slots = StorageSize(matrix->kind) / sizeof(Real6);
     std::int16_t base = IndexBase(matrix->kind);
     std::string range = std::to_string(base) + "…" + std::to_string(base + static_cast<int>(slots) - 1);
     std::string zero = HasZeroElement(matrix->kind) ? "; a 0. indexű elem a közös nulla" : "";
     std::string zero_en = HasZeroElement(matrix->kind) ? "; index 0 holds the shared zero" : "";
-    telling.Say(head + "új blokk a heapen " + std::to_string(slots) + " elemnek (" + std::to_string(slots * 6) +
-                    " bájt), indexei " + range + "; address = " + AddressName(matrix->address) + zero + ".",
-                head + "a new block on the heap for " + std::to_string(slots) + " elements (" +
-                    std::to_string(slots * 6) + " bytes), indices " + range + "; address = " +
-                    AddressName(matrix->address) + zero_en + ".");
+    telling.Say({head, "új blokk a heapen ", std::to_string(slots), " elemnek (", std::to_string(slots * 6),
+                 " bájt), indexei ", range, "; address = ", AddressName(matrix->address), zero, "."},
+                {head, "a new block on the heap for ", std::to_string(slots), " elements (", std::to_string(slots * 6),
+                 " bytes), indices ", range, "; address = ", AddressName(matrix->address), zero_en, "."});
   } else if (call.Is("SpecialToSquare")) {
     std::string square = call.ArgumentText(1);
     if (MatrixM.error)
-      telling.Say(head + "a " + name + " nem olvasható: " + square + ".error = igaz.",
-                  head + name + " cannot be read: " + square + ".error = true.");
+      telling.Say({head, "a ", name, " nem olvasható: ", square, ".error = igaz."},
+                  {head, name, " cannot be read: ", square, ".error = true."});
     else
-      telling.Say(head + "a " + square + " mind a 9 eleme a " + name + " címfüggvényén át a blokkjából jön.",
-                  head + "all 9 elements of " + square + " come from the block of " + name +
-                      " through its address function.");
+      telling.Say(
+          {head, "a ", square, " mind a 9 eleme a ", name, " címfüggvényén át a blokkjából jön."},
+          {head, "all 9 elements of ", square, " come from the block of ", name, " through its address function."});
   } else if (call.Is("SquareToSpecial")) {
     std::string target = call.ArgumentText(1);
     SpecialMatrix* into = Special(target);
     if (into && into->error)
-      telling.Say(head + "a " + name + " egyik fajta sem: " + target + ".error = igaz, blokkja felszabadul.",
-                  head + name + " is of no kind: " + target + ".error = true, its block is released.");
+      telling.Say({head, "a ", name, " egyik fajta sem: ", target, ".error = igaz, blokkja felszabadul."},
+                  {head, name, " is of no kind: ", target, ".error = true, its block is released."});
     else if (into)
-      telling.Say(head + "a " + name + " fajtája „" + KindName(into->kind) + "” (" + KindConstant(into->kind) +
-                      "); elemei új blokkba csomagolva a " + target + "-ba kerülnek.",
-                  head + name + " is of the kind \"" + KindName(into->kind) + "\" (" + KindConstant(into->kind) +
-                      "); its elements are packed into a new block of " + target + ".");
+      telling.Say({head, "a ", name, " fajtája „", KindName(into->kind), "” (", KindConstant(into->kind),
+                   "); elemei új blokkba csomagolva a ", target, "-ba kerülnek."},
+                  {head, name, " is of the kind \"", KindName(into->kind), "\" (", KindConstant(into->kind),
+                   "); its elements are packed into a new block of ", target, "."});
   } else if (call.Is("AddSpecial") || call.Is("SubtractSpecial") || call.Is("MultiplySpecial")) {
     std::string first = call.ArgumentText(0), second = call.ArgumentText(1), result = call.ArgumentText(2);
     if (call.Is("AddSpecial"))
-      telling.Say(head + result + " = " + first + " + " + second + ", elemenként összeadva.",
-                  head + result + " = " + first + " + " + second + ", added element by element.");
+      telling.Say({head, result, " = ", first, " + ", second, ", elemenként összeadva."},
+                  {head, result, " = ", first, " + ", second, ", added element by element."});
     else if (call.Is("SubtractSpecial"))
-      telling.Say(head + result + " = " + first + " - " + second + ", elemenként kivonva.",
-                  head + result + " = " + first + " - " + second + ", subtracted element by element.");
+      telling.Say({head, result, " = ", first, " - ", second, ", elemenként kivonva."},
+                  {head, result, " = ", first, " - ", second, ", subtracted element by element."});
     else
-      telling.Say(head + result + " = " + first + " × " + second + ": minden elem egy sor és egy oszlop szorzatösszege.",
-                  head + result + " = " + first + " × " + second + ": each element the sum of a row times a column.");
+      telling.Say({head, result, " = ", first, " × ", second, ": minden elem egy sor és egy oszlop szorzatösszege."},
+                  {head, result, " = ", first, " × ", second, ": each element the sum of a row times a column."});
   } else if (call.Is("FreeSpecial") && matrix) {
-    telling.Say(head + "a " + name + " blokkja felszabadul: storage = nil, error = igaz; kind és address marad.",
-                head + "the block of " + name + " is released: storage = nil, error = true; kind and address stay.");
+    telling.Say({head, "a ", name, " blokkja felszabadul: storage = nil, error = igaz; kind és address marad."},
+                {head, "the block of ", name, " is released: storage = nil, error = true; kind and address stay."});
   }
 }
 
@@ -230,7 +227,8 @@ const char* NameMatrix(const void* matrix) {
 }
 
 std::string AddressCalculation(AddressFunction address, std::int16_t column, std::int16_t row) {
-  std::string call = std::string(AddressName(address)) + "(" + std::to_string(column) + ", " + std::to_string(row) + ")";
+  std::string call =
+      std::string(AddressName(address)) + "(" + std::to_string(column) + ", " + std::to_string(row) + ")";
   std::string c = std::to_string(column), r = std::to_string(row), n = std::to_string(MatrixOrder);
   std::string steps;
   if (address == DiagonalAddress) {

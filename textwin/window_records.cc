@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr const char* kColorNames[] = {"Black",     "Blue",      "Green",      "Cyan",      "Red",      "Magenta",
-                                       "Brown",     "LightGray", "DarkGray",   "LightBlue", "LightGreen",
-                                       "LightCyan", "LightRed",  "LightMagenta", "Yellow",  "White"};
+constexpr const char* kColorNames[] = {"Black",    "Blue",         "Green",    "Cyan",      "Red",        "Magenta",
+                                       "Brown",    "LightGray",    "DarkGray", "LightBlue", "LightGreen", "LightCyan",
+                                       "LightRed", "LightMagenta", "Yellow",   "White"};
 
 void DescribeWindow(ValueWriter& out, const TextWindow& window) {
   out.BeginRecord("TextWindow");
@@ -79,38 +79,37 @@ void Say(const StepCall& call, StepTelling& telling, WindowNames names) {
   const TextWindow* window = Named(name, names);
   if (window == nullptr) return;
   const ShownWindow& before = shown[Entry(*window)];
-  std::string cursor = "kurzor " + Cursor(before.cursor_x, before.cursor_y) + " → " +
-                       Cursor(window->CursorX, window->CursorY);
-  std::string cursor_en = "cursor " + Cursor(before.cursor_x, before.cursor_y) + " → " +
-                          Cursor(window->CursorX, window->CursorY);
+  std::string cursor =
+      "kurzor " + Cursor(before.cursor_x, before.cursor_y) + " → " + Cursor(window->CursorX, window->CursorY);
+  std::string cursor_en =
+      "cursor " + Cursor(before.cursor_x, before.cursor_y) + " → " + Cursor(window->CursorX, window->CursorY);
   if (call.Is("Letrehoz")) {
     std::string title = GlyphsUtf8(window->Title.str());
-    telling.Say(head + "a " + name + " rekordja (a táblázat " + std::to_string(Entry(*window)) + ". eleme) a " +
-                    Rectangle(*window) + " téglalapot kapja, háttere " + ColorName(window->Background) +
-                    ", betűi " + ColorName(window->Foreground) + ", címe „" + title +
-                    "”; kerete a saját Image-ébe rajzolódik, a képernyő nem változik.",
-                head + "the record of " + name + " (entry " + std::to_string(Entry(*window)) + " of the table) gets the rectangle " +
-                    Rectangle(*window) + ", background " + ColorName(window->Background) + ", text " +
-                    ColorName(window->Foreground) + ", title \"" + title +
-                    "\"; its frame is drawn into its own Image, the screen stays as it was.");
+    telling.Say(
+        {head, "a ", name, " rekordja (a táblázat ", std::to_string(Entry(*window)), ". eleme) a ", Rectangle(*window),
+         " téglalapot kapja, háttere ", ColorName(window->Background), ", betűi ", ColorName(window->Foreground),
+         ", címe „", title, "”; kerete a saját Image-ébe rajzolódik, a képernyő nem változik."},
+        {head, "the record of ", name, " (entry ", std::to_string(Entry(*window)), " of the table) gets the rectangle ",
+         Rectangle(*window), ", background ", ColorName(window->Background), ", text ", ColorName(window->Foreground),
+         ", title \"", title, "\"; its frame is drawn into its own Image, the screen stays as it was."});
   } else if (call.Is("Kirajzol")) {
     std::string save = call.ArgumentText(1);
-    telling.Say(head + "a képernyő a " + save + " Image-ébe mentődik, a " + name + " a " + Rectangle(*window) +
-                    " helyen a képernyőre kerül, és a belseje lesz a konzol ablaka; Active = igaz.",
-                head + "the screen is saved into the Image of " + save + ", " + name + " is put on the screen at " +
-                    Rectangle(*window) + " and its interior becomes the console's window; Active = true.");
+    telling.Say({head, "a képernyő a ", save, " Image-ébe mentődik, a ", name, " a ", Rectangle(*window),
+                 " helyen a képernyőre kerül, és a belseje lesz a konzol ablaka; Active = igaz."},
+                {head, "the screen is saved into the Image of ", save, ", ", name, " is put on the screen at ",
+                 Rectangle(*window), " and its interior becomes the console's window; Active = true."});
   } else if (call.Is("BeleIr")) {
-    telling.Say(head + "a szöveg és egy sorvége a " + name + " belsejébe íródik; " + cursor + ".",
-                head + "the text and a line end are written inside " + name + "; " + cursor_en + ".");
+    telling.Say({head, "a szöveg és egy sorvége a ", name, " belsejébe íródik; ", cursor, "."},
+                {head, "the text and a line end are written inside ", name, "; ", cursor_en, "."});
   } else if (call.Is("Torol")) {
-    telling.Say(head + "a " + name + " belseje üres lesz a háttere színével; " + cursor + ".",
-                head + "the interior of " + name + " is cleared in its background colour; " + cursor_en + ".");
+    telling.Say({head, "a ", name, " belseje üres lesz a háttere színével; ", cursor, "."},
+                {head, "the interior of ", name, " is cleared in its background colour; ", cursor_en, "."});
   } else if (call.Is("Levesz")) {
     std::string under = call.ArgumentText(1);
-    telling.Say(head + "a képernyő a " + name + " Image-ébe mentődik, a helye feketére törlődik, és a " + under +
-                    " kerül elő; Active = hamis.",
-                head + "the screen is saved into the Image of " + name + ", its place is blanked in black and " +
-                    under + " is shown; Active = false.");
+    telling.Say({head, "a képernyő a ", name, " Image-ébe mentődik, a helye feketére törlődik, és a ", under,
+                 " kerül elő; Active = hamis."},
+                {head, "the screen is saved into the Image of ", name, ", its place is blanked in black and ", under,
+                 " is shown; Active = false."});
   }
 }
 

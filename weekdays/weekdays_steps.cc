@@ -50,18 +50,22 @@ void TellReadDay(const StepCall& call, StepTelling& telling) {
   Day found = Search(facts, compared);
   if (found == 0) {
     facts.Name("Found").Null();
-    telling.Say(head + "a beírt „" + line + "” egyik napnévvel sem egyezik (" + compared + "); ReadFailed = igaz, Today marad " + std::to_string(Today) + ".",
-                head + "the line typed, \"" + line + "\", matches no day's name (" + compared + "); ReadFailed = true, Today stays " + std::to_string(Today) + ".");
+    telling.Say({head, "a beírt „", line, "” egyik napnévvel sem egyezik (", compared,
+                 "); ReadFailed = igaz, Today marad ", std::to_string(Today), "."},
+                {head, "the line typed, \"", line, "\", matches no day's name (", compared,
+                 "); ReadFailed = true, Today stays ", std::to_string(Today), "."});
     return;
   }
   facts.Name("Found").Number(found);
   WriteDay(facts.Name("Before"), PreviousDay(found));
   WriteDay(facts.Name("After"), NextDay(found));
   std::string number = std::to_string(found);
-  telling.Say(head + "a beírt „" + line + "” a DayNames " + number + ". neve (" + compared + "); Today " + std::to_string(shown_today) + " → " + number + ". Előtte " +
-                  Name(PreviousDay(found)) + ", utána " + Name(NextDay(found)) + ".",
-              head + "the line typed, \"" + line + "\", is DayNames' name " + number + " (" + compared + "); Today " + std::to_string(shown_today) + " → " + number + ". The day before is " +
-                  Name(PreviousDay(found)) + ", the day after " + Name(NextDay(found)) + ".");
+  telling.Say(
+      {head, "a beírt „", line, "” a DayNames ", number, ". neve (", compared, "); Today ", std::to_string(shown_today),
+       " → ", number, ". Előtte ", Name(PreviousDay(found)), ", utána ", Name(NextDay(found)), "."},
+      {head, "the line typed, \"", line, "\", is DayNames' name ", number, " (", compared, "); Today ",
+       std::to_string(shown_today), " → ", number, ". The day before is ", Name(PreviousDay(found)), ", the day after ",
+       Name(NextDay(found)), "."});
 }
 
 }  // namespace
