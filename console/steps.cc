@@ -252,6 +252,14 @@ void StepTelling::Say(std::initializer_list<std::string_view> hungarian,
   hungarian_ = std::move(said);
 }
 
+std::string_view HungarianArticleOf(std::string_view word) {
+  constexpr std::string_view kVowels[] = {"a", "e", "i", "o", "u", "A", "E", "I", "O", "U", "á", "é", "í", "ó",
+                                          "ö", "ő", "ú", "ü", "ű", "Á", "É", "Í", "Ó", "Ö", "Ő", "Ú", "Ü", "Ű"};
+  for (std::string_view vowel : kVowels)
+    if (word.starts_with(vowel)) return "az";
+  return "a";
+}
+
 void StepTelling::Clear() {
   hungarian_.clear();
   english_.clear();

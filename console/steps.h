@@ -174,6 +174,9 @@ struct StepCall {
 /// 50, 1000 ... (egy, öt, ötven, ezer), "a" before the rest.
 std::string_view HungarianArticle(std::int64_t number);
 
+/// The Hungarian definite article before a word (UTF-8): "az" before a vowel, "a" before the rest.
+std::string_view HungarianArticleOf(std::string_view word);
+
 /// What a step's operation did, as the program's describer tells it: one
 /// sentence in Hungarian and in English, and the facts the program's own rules
 /// give about the records (written with Facts(): Name, then value).

@@ -196,7 +196,8 @@ TEST_F(StepsTest, ALabelIsTheCallAsTheCourseWritesItWithItsValues) {
       {[] { MarkStep("FreeCell(c)"); }, "FreeCell(c)"},
       {[] { MarkStep("WaitKey()"); }, "WaitKey()"},
       {[] { MarkStep("BeleIr(RedWindow, \"Kék, zöld\"_cp)"); }, "BeleIr(RedWindow, \"Kék, zöld\")"},
-      {[] { MarkStep(R"x(BeleIr(GreenWindow, "\"idézet\" (Vd. K.)"_cp))x"); }, R"x(BeleIr(GreenWindow, ""idézet" (Vd. K.)"))x"},
+      {[] { MarkStep(R"x(BeleIr(GreenWindow, "\"idézet\" (Vd. K.)"_cp))x"); },
+       R"x(BeleIr(GreenWindow, ""idézet" (Vd. K.)"))x"},
       {[] { MarkStep("Letrehoz(W, f(1, 2), 3)"); }, "Letrehoz(W, f(1, 2), 3)"},
       {[] { STEP_AS(counter = 1, "SetElement", "m", 3, std::int16_t{-33}, StepFact("Hidden", 1)); },
        "SetElement(m, 3, -33)"},
@@ -228,8 +229,7 @@ void WritePair(ValueWriter& facts, const Pair& pair) {
 TEST_F(StepsTest, FactsGivenAtTheMarkComeFirstAndAStepWithoutFactsHasNone) {
   Pair pair{4, -5};
   std::string name = "Kéz"_cp;
-  STEP_AS(counter = 2, "Set", "Counter", StepFact("Count", 7), StepTextFact("Name", name),
-          StepFacts<WritePair>(pair));
+  STEP_AS(counter = 2, "Set", "Counter", StepFact("Count", 7), StepTextFact("Name", name), StepFacts<WritePair>(pair));
   STEP(counter = 3);
   ASSERT_EQ(listener.heard.size(), 3u);
   EXPECT_EQ(listener.heard[1].label, "Set(Counter)");
@@ -240,9 +240,16 @@ TEST_F(StepsTest, FactsGivenAtTheMarkComeFirstAndAStepWithoutFactsHasNone) {
 
 TEST(Steps, TheHungarianArticleFollowsTheNumberAsItIsRead) {
   const std::pair<std::int64_t, std::string_view> cases[] = {
-      {0, "a"}, {1, "az"}, {2, "a"}, {5, "az"}, {10, "a"}, {15, "a"}, {50, "az"}, {100, "a"},
+      {0, "a"},    {1, "az"},    {2, "a"},     {5, "az"},   {10, "a"},    {15, "a"},       {50, "az"}, {100, "a"},
       {500, "az"}, {1000, "az"}, {1999, "az"}, {2000, "a"}, {10000, "a"}, {1000000, "az"}, {-1, "a"}};
   for (auto [number, article] : cases) EXPECT_EQ(HungarianArticle(number), article) << number;
+  for (auto [word, article] : {std::pair<std::string_view, std::string_view>{"ALSó", "az"},
+                               {"DIAG", "a"},
+                               {"ötös", "az"},
+                               {"Éva", "az"},
+                               {"kék", "a"},
+                               {"", "a"}})
+    EXPECT_EQ(HungarianArticleOf(word), article) << word;
 }
 
 TEST_F(StepsTest, ClockStepsInARowBecomeOneShowingTheLastClock) {

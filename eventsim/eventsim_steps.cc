@@ -57,7 +57,9 @@ int EventsOn(const Lanes& lanes) {
 
 std::string Arrow(std::int64_t from, std::int64_t to) { return std::to_string(from) + " → " + std::to_string(to); }
 
-std::string Place(std::int64_t place) { return std::string(HungarianArticle(place)) + " " + std::to_string(place) + "."; }
+std::string Place(std::int64_t place) {
+  return std::string(HungarianArticle(place)) + " " + std::to_string(place) + ".";
+}
 
 void SayQueueCall(const StepCall& call, StepTelling& telling, const std::string& head) {
   std::string name = call.ArgumentText(call.Is("Enqueue") ? 1 : call.Is("Dequeue") ? 1 : 0);
@@ -76,14 +78,15 @@ void SayQueueCall(const StepCall& call, StepTelling& telling, const std::string&
     facts.Name("time").Number(time);
     if (now.Count > before->Count) {
       facts.Name("slot").Number(before->Rear);
-      telling.Say({head, "a ", std::to_string(time), " idő a ", name, " ", std::to_string(before->Rear),
-                   ". helyére kerül; Rear ", Arrow(before->Rear, now.Rear), ", ", count, "."},
-                  {head, "time ", std::to_string(time), " goes into place ", std::to_string(before->Rear), " of ", name,
-                   "; Rear ", Arrow(before->Rear, now.Rear), ", ", count, "."});
+      telling.Say(
+          {head, HungarianArticle(time), " ", std::to_string(time), " idő a ", name, " ", std::to_string(before->Rear),
+           ". helyére kerül; Rear ", Arrow(before->Rear, now.Rear), ", ", count, "."},
+          {head, "time ", std::to_string(time), " goes into place ", std::to_string(before->Rear), " of ", name,
+           "; Rear ", Arrow(before->Rear, now.Rear), ", ", count, "."});
     } else {
       facts.Name("slot").Null();
-      telling.Say({head, "a ", name, " tele van (", std::to_string(before->Count), " elem), a ", std::to_string(time),
-                   " idő elvész; QueueError = igaz."},
+      telling.Say({head, "a ", name, " tele van (", std::to_string(before->Count), " elem), ", HungarianArticle(time),
+                   " ", std::to_string(time), " idő elvész; QueueError = igaz."},
                   {head, name, " is full (", std::to_string(before->Count), " items): time ", std::to_string(time),
                    " is lost; QueueError = true."});
     }
@@ -96,10 +99,11 @@ void SayQueueCall(const StepCall& call, StepTelling& telling, const std::string&
       std::int16_t time = before->Items[static_cast<std::size_t>(before->Front - 1)];
       facts.Name("time").Number(time);
       facts.Name("slot").Number(before->Front);
-      telling.Say({head, "a ", name, " elejéről (", std::to_string(before->Front), ". hely) kikerül a ",
-                   std::to_string(time), " idő; Front ", Arrow(before->Front, now.Front), ", ", count, "."},
-                  {head, "time ", std::to_string(time), " leaves the front of ", name, " (place ",
-                   std::to_string(before->Front), "); Front ", Arrow(before->Front, now.Front), ", ", count, "."});
+      telling.Say(
+          {head, "a ", name, " elejéről (", std::to_string(before->Front), ". hely) kikerül ", HungarianArticle(time),
+           " ", std::to_string(time), " idő; Front ", Arrow(before->Front, now.Front), ", ", count, "."},
+          {head, "time ", std::to_string(time), " leaves the front of ", name, " (place ",
+           std::to_string(before->Front), "); Front ", Arrow(before->Front, now.Front), ", ", count, "."});
     } else {
       facts.Name("time").Null();
       facts.Name("slot").Null();
@@ -190,8 +194,8 @@ void TellEventsim(const StepCall& call, StepTelling& telling) {
     telling.Say({head, "mindkét sáv mind a 80 cellája üres."}, {head, "all 80 cells of both lanes are empty."});
   } else if (call.Is("PlaceAtEntry")) {
     std::int64_t lane = call.ArgumentNumber(1), time = call.ArgumentNumber(2);
-    telling.Say({head, "a ", std::to_string(time), " idő belép ", Place(lane), " sáv (", (lane == 0 ? "K" : "N"),
-                 ") első cellájába."},
+    telling.Say({head, HungarianArticle(time), " ", std::to_string(time), " idő belép ", Place(lane), " sáv (",
+                 (lane == 0 ? "K" : "N"), ") első cellájába."},
                 {head, "time ", std::to_string(time), " enters the first cell of lane ", std::to_string(lane), " (",
                  (lane == 0 ? "K" : "N"), ")."});
   } else {

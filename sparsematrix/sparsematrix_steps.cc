@@ -64,7 +64,9 @@ const MatrixNode* NodeAt(const SparseMatrix& matrix, std::int64_t row, std::int6
 }
 
 // "a 3.", "az 1.": a row's or column's number with its article.
-std::string Ordinal(std::int64_t number) { return std::string(HungarianArticle(number)) + " " + std::to_string(number) + "."; }
+std::string Ordinal(std::int64_t number) {
+  return std::string(HungarianArticle(number)) + " " + std::to_string(number) + ".";
+}
 
 std::string Arrow(std::int64_t from, std::int64_t to) { return std::to_string(from) + " → " + std::to_string(to); }
 
@@ -129,8 +131,8 @@ void SayMatrixCall(const StepCall& call, StepTelling& telling, const std::string
                 {head, "every place without a node gets one holding ", value,
                  " (DefaultValue): ", std::to_string(nodes - before), " new, ", count, " nodes now."});
   } else if (call.Is("DropDefaultNodes")) {
-    telling.Say({head, "a ", value, " (DefaultValue) értékű ", std::to_string(before - nodes),
-                 " csomópont kikerül és felszabadul; ", count, " marad."},
+    telling.Say({head, HungarianArticle(matrix.DefaultValue), " ", value, " (DefaultValue) értékű ",
+                 std::to_string(before - nodes), " csomópont kikerül és felszabadul; ", count, " marad."},
                 {head, "the ", std::to_string(before - nodes), " nodes holding ", value,
                  " (DefaultValue) are unlinked and released; ", count, " are left."});
   }

@@ -162,8 +162,9 @@ void Say(const StepCall& call, StepTelling& telling) {
       telling.Say({head, "a beírt név egyik fajtáé sem: error = igaz, a kérdés ismétlődik."},
                   {head, "the name typed is no kind's: error = true, the question comes again."});
     else
-      telling.Say({head, "a beírt név a(z) „", KindName(matrix->kind), "” fajta (", KindConstant(matrix->kind), " = ",
-                   std::to_string(matrix->kind), "); kind = ", std::to_string(matrix->kind), "."},
+      telling.Say({head, "a beírt név ", HungarianArticleOf(KindName(matrix->kind)), " „", KindName(matrix->kind),
+                   "” fajta (", KindConstant(matrix->kind), " = ", std::to_string(matrix->kind),
+                   "); kind = ", std::to_string(matrix->kind), "."},
                   {head, "the name typed is the kind \"", KindName(matrix->kind), "\" (", KindConstant(matrix->kind),
                    " = ", std::to_string(matrix->kind), "); kind = ", std::to_string(matrix->kind), "."});
   } else if (call.Is("AllocateSpecial") && matrix) {
