@@ -1,6 +1,9 @@
 #include "eventsim_steps.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "variables.h"
 
@@ -15,6 +18,20 @@ void DescribeQueue(ValueWriter& out, const EventQueue& queue) {
   out.Name("Rear").Number(queue.Rear);
   out.Name("Count").Number(queue.Count);
   out.EndRecord();
+}
+
+// A lane cell's record, {"type":"LaneCell","fields":{"Value":V,"Empty":B}},
+// written whole: a step holds 160 of them, and eventsim marks one at almost
+// every tick.
+void DescribeCell(ValueWriter& out, const LaneCell& cell) {
+  static constexpr std::string_view kHead = R"({"type":"LaneCell","fields":{"Value":)";
+  static constexpr std::string_view kEmpty = R"(,"Empty":true}})", kHeld = R"(,"Empty":false}})";
+  char text[kHead.size() + 8 + kHeld.size()];
+  char* end = std::copy(kHead.begin(), kHead.end(), text);
+  end = std::to_chars(end, end + 8, cell.Value).ptr;
+  std::string_view tail = cell.Empty ? kEmpty : kHeld;
+  end = std::copy(tail.begin(), tail.end(), end);
+  out.Json(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 // What the last step showed, to say what the next one changed. A run of quiet
@@ -160,12 +177,7 @@ void DescribeEventsim(ValueWriter& globals, ValueWriter&) {
   globals.Name("TheLanes").BeginArray(0);
   for (const Lane& lane : TheLanes) {
     globals.BeginArray(1);
-    for (const LaneCell& cell : lane) {
-      globals.BeginRecord("LaneCell");
-      globals.Name("Value").Number(cell.Value);
-      globals.Name("Empty").Boolean(cell.Empty);
-      globals.EndRecord();
-    }
+    for (const LaneCell& cell : lane) DescribeCell(globals, cell);
     globals.EndArray();
   }
   globals.EndArray();
