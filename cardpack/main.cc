@@ -3,11 +3,11 @@
 #include "dealing.h"
 #include "runtime.h"
 #include "steps.h"
-#include "structure.h"
+#include "cardpack_steps.h"
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeCardpack, "SetUpConsole()");
+  DescribeStepsWith(kCardpackSteps, "SetUpConsole()");
   DealThePack();
   return 0;
 }

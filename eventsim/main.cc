@@ -8,7 +8,7 @@
 #include "screen.h"
 #include "simulation.h"
 #include "steps.h"
-#include "structure.h"
+#include "eventsim_steps.h"
 #include "variables.h"
 
 EventQueue QueueK, QueueN;
@@ -17,7 +17,7 @@ std::int16_t Tick;
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeEventsim, "SetUpConsole()");
+  DescribeStepsWith(kEventsimSteps, "SetUpConsole()");
   ClearWindow();
   STEP(InitQueue(QueueK));
   STEP(InitQueue(QueueN));

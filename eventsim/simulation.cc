@@ -11,12 +11,15 @@ namespace {
 // The rest of a line: the character that ended the time, then the kind.
 constexpr std::size_t kRestLength = 255;
 
+// The queues as the steps name them, by the lane each feeds.
+const char* const kQueueNames[] = {"QueueK", "QueueN"};
+
 // Lets the queue's front event into its lane when its time has come.
 void AdmitFront(EventQueue& queue, Lanes& lanes, int lane, std::int16_t tick) {
   if (QueueEmpty(queue) || QueueFront(queue) != tick || !EntryFree(lanes, lane)) return;
   std::int16_t time = 0;
-  STEP(Dequeue(time, queue));
-  STEP(PlaceAtEntry(lanes, lane, time));
+  STEP_AS(Dequeue(time, queue), "Dequeue", "time", kQueueNames[lane]);
+  STEP_AS(PlaceAtEntry(lanes, lane, time), "PlaceAtEntry", "TheLanes", lane, time);
 }
 
 }  // namespace
@@ -32,10 +35,10 @@ void ReadEvents(EventQueue& queueK, EventQueue& queueN) {
     if (rest.size() < 2) continue;
     switch (UpCase(static_cast<std::uint8_t>(rest[1]))) {
       case 'K':
-        STEP(Enqueue(time, queueK));
+        STEP_AS(Enqueue(time, queueK), "Enqueue", time, "QueueK");
         break;
       case 'N':
-        STEP(Enqueue(time, queueN));
+        STEP_AS(Enqueue(time, queueN), "Enqueue", time, "QueueN");
         break;
       default:
         break;
@@ -66,9 +69,9 @@ void RunTickAsStep(EventQueue& queueK, EventQueue& queueN, Lanes& lanes, std::in
   int held = queueK.Count + queueN.Count;
   RunTick(queueK, queueN, lanes, tick);
   if (quiet && held == queueK.Count + queueN.Count)
-    MarkClockStep("RunTick(queueK, queueN, lanes, tick)", tick);
+    MarkClockStep("RunTick(QueueK, QueueN, TheLanes, Tick)", tick);
   else
-    MarkStep("RunTick(queueK, queueN, lanes, tick)");
+    MarkStep("RunTick(QueueK, QueueN, TheLanes, Tick)");
 }
 
 }  // namespace

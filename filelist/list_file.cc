@@ -4,6 +4,7 @@
 #include "runtime.h"
 #include "screen.h"
 #include "steps.h"
+#include "window_records.h"
 
 const std::string kListerCreditTitle = "Készítette: Miront Vidra"_cp;
 
@@ -64,7 +65,8 @@ void ListFile() {
   ReadHeaderNumbers(file, {&Background, &Foreground});
   BoundedString<kMaxLine> title = ReadWholeLine(file);
 
-  STEP(Letrehoz(ListWindow, Left, Top, Right, Bottom, Background, Foreground, title));
+  STEP_AS(Letrehoz(ListWindow, Left, Top, Right, Bottom, Background, Foreground, title), "Letrehoz", "ListWindow",
+          Left, Top, Right, Bottom, ColorName(Background), ColorName(Foreground), StepText(title.str()));
   STEP(Kirajzol(ListWindow, CreditWindow));
 
   std::int32_t page_length = PageLength(Top, Bottom);
@@ -72,7 +74,8 @@ void ListFile() {
   while (!EndOfFile(file)) {
     ++LineCount;
     BoundedString<kMaxLine> line = ReadWholeLine(file);
-    STEP(BeleIr(ListWindow, line));
+    STEP_AS(BeleIr(ListWindow, line), "BeleIr", "ListWindow", StepText(line.str()), StepFact("LineCount", LineCount),
+            StepFact("PageLength", page_length));
     // A header with Bottom three rows below Top leaves no page at all.
     if (page_length == 0) RunError(200);
     if (LineCount % page_length == 0) {

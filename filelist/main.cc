@@ -2,13 +2,13 @@
 #include "list_file.h"
 #include "runtime.h"
 #include "steps.h"
-#include "structure.h"
+#include "filelist_steps.h"
 #include "screen.h"
 #include "textwin.h"
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeFilelist, "SetUpConsole()");
+  DescribeStepsWith(kFilelistSteps, "SetUpConsole()");
   StartWindowUnit(kListerCreditTitle, kListerCreditForeground);
 
   ClearWindow();

@@ -5,7 +5,7 @@
 #include "runtime.h"
 #include "screen.h"
 #include "steps.h"
-#include "structure.h"
+#include "heapdemo_steps.h"
 #include "text_io.h"
 #include "variables.h"
 
@@ -21,7 +21,7 @@ void WaitForContinue() {
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeHeapdemo, "InitFreeList()");
+  DescribeStepsWith(kHeapdemoSteps, "InitFreeList()");
 
   ClearWindow();
   SetTextColor(Red);

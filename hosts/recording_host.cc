@@ -145,8 +145,6 @@ void RecordingHost::Sleep(const Console&, int) {}
 
 void RecordingHost::Finish(const Console& console) { Record(console, true); }
 
-void RecordingHost::Step(std::string_view label, long ticks, std::string_view globals_json,
-                         std::string_view heap_json) {
-  WriteOrStop(output_, EncodeStepRecord(StepJson(label, frames_written_, ticks, globals_json, heap_json)),
-              output_failed_);
+void RecordingHost::Step(const StepRecord& step) {
+  WriteOrStop(output_, EncodeStepRecord(StepJson(step, frames_written_)), output_failed_);
 }

@@ -88,8 +88,7 @@ class RecordingHost : public ConsoleHost, public StepListener {
   /// Pauses take no time: a recording shows the screens, not their timing.
   void Sleep(const Console& console, int milliseconds) override;
   void Finish(const Console& console) override;
-  void Step(std::string_view label, long ticks, std::string_view globals_json,
-            std::string_view heap_json) override;
+  void Step(const StepRecord& step) override;
 
  private:
   void Record(const Console& console, bool final);

@@ -127,8 +127,8 @@ TEST(RecordingHost, WritesEachStepAtOnceBetweenTheFramesItStandsAmong) {
   DecodedRecording decoded = DecodeRecording(recording);
   EXPECT_EQ(decoded.frames.size(), 3u);
   EXPECT_EQ(decoded.steps, (std::vector<std::string>{
-                               R"j({"label":"ReadTypedLine()","frame":0,"globals":{},"heap":{}})j",
-                               R"j({"label":"WaitKey()","frame":1,"globals":{},"heap":{}})j"}));
+                               R"j({"label":"ReadTypedLine()","say":{"hu":"ReadTypedLine(): a program egy sort vár, Enterrel lezárva.","en":"ReadTypedLine(): the program waits for a line, ended by Enter."},"frame":0,"globals":{},"heap":{}})j",
+                               R"j({"label":"WaitKey()","say":{"hu":"WaitKey(): a program egy billentyű leütésére vár.","en":"WaitKey(): the program waits for a key."},"frame":1,"globals":{},"heap":{}})j"}));
   // In the stream each step stands before the frame of its wait.
   EXPECT_TRUE(recording.starts_with(EncodeStepRecord(decoded.steps[0]) + "frame wait "));
   EXPECT_EQ(DecodeFrameRecords(recording).size(), 3u);

@@ -2,29 +2,56 @@
 
 #include <string>
 
+std::string AttributesJson(const ScreenBuffer& screen) {
+  std::string json = "[";
+  for (int y = 1; y <= kScreenRows; ++y) {
+    json += y > 1 ? ",[" : "[";
+    int x = 1;
+    while (x <= kScreenColumns) {
+      std::uint8_t attribute = CellAt(screen, x, y).attribute;
+      int run = 1;
+      while (x + run <= kScreenColumns && CellAt(screen, x + run, y).attribute == attribute) ++run;
+      if (x > 1) json += ',';
+      json += std::to_string(attribute) + ',' + std::to_string(run);
+      x += run;
+    }
+    json += ']';
+  }
+  json += ']';
+  return json;
+}
+
 std::string FrameJson(const ScreenBuffer& screen, int cursor_x, int cursor_y, bool cursor_shown, bool end) {
-  std::string json = "{\"rows\":" + RowsJson(screen) + ",\"cursor\":";
+  std::string json = "{\"rows\":" + RowsJson(screen) + ",\"attrs\":" + AttributesJson(screen) + ",\"cursor\":";
   json += cursor_shown ? "[" + std::to_string(cursor_x) + "," + std::to_string(cursor_y) + "]" : "null";
   json += end ? ",\"end\":true}" : ",\"end\":false}";
   return json;
 }
 
-std::string StepJson(std::string_view label, long frame, long ticks, std::string_view globals_json,
-                     std::string_view heap_json) {
+std::string StepJson(const StepRecord& step, long frame) {
   std::string json;
-  json.reserve(label.size() + globals_json.size() + heap_json.size() + 64);
+  json.reserve(step.label.size() + step.hungarian.size() + step.english.size() + step.globals.size() +
+               step.heap.size() + step.facts.size() + 96);
   json += "{\"label\":";
-  AppendJsonString(json, label);
-  json += ",\"frame\":";
+  AppendJsonString(json, step.label);
+  json += ",\"say\":{\"hu\":";
+  AppendJsonString(json, step.hungarian);
+  json += ",\"en\":";
+  AppendJsonString(json, step.english);
+  json += "},\"frame\":";
   json += std::to_string(frame);
-  if (ticks != 0) {
+  if (step.ticks != 0) {
     json += ",\"ticks\":";
-    json += std::to_string(ticks);
+    json += std::to_string(step.ticks);
   }
   json += ",\"globals\":";
-  json += globals_json;
+  json += step.globals;
   json += ",\"heap\":";
-  json += heap_json;
+  json += step.heap;
+  if (!step.facts.empty()) {
+    json += ",\"facts\":";
+    json += step.facts;
+  }
   json += '}';
   return json;
 }

@@ -8,10 +8,16 @@
 
 #include "console_state.h"
 #include "json_text.h"
+#include "steps.h"
 
-/// One frame of the run document; the cursor is null unless shown.
+/// One frame of the run document: its rows, their attributes as runs
+/// [attribute, count, ...] (80 cells a row), the cursor (null unless shown)
+/// and whether it is the final screen.
 std::string FrameJson(const ScreenBuffer& screen, int cursor_x, int cursor_y, bool cursor_shown, bool end);
 
-/// One step of the run document; ticks 0 leaves the field out.
-std::string StepJson(std::string_view label, long frame, long ticks, std::string_view globals_json,
-                     std::string_view heap_json);
+/// The rows' attributes as the run document holds them: 25 arrays of runs.
+std::string AttributesJson(const ScreenBuffer& screen);
+
+/// One step of the run document, frame the number of frames written before it;
+/// ticks 0 leaves that field out, no facts the facts.
+std::string StepJson(const StepRecord& step, long frame);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "codepage.h"
 #include "json_value.h"
@@ -30,8 +31,33 @@ TEST(RunJson, AFramesRowsAreThePipedFramesLines) {
   EXPECT_EQ(end.find(' ', end.find("]")), std::string::npos);  // compact: no blank outside the rows
 }
 
-TEST(RunJson, AStepNamesItsFrameAndMergedTicksOnlyWhenThereAreAny) {
-  EXPECT_EQ(StepJson("FreeCell(c)", 3, 0, R"({"a":0})", "{}"),
-            R"j({"label":"FreeCell(c)","frame":3,"globals":{"a":0},"heap":{}})j");
-  EXPECT_EQ(StepJson("Tick", 0, 12, "{}", "{}"), R"({"label":"Tick","frame":0,"ticks":12,"globals":{},"heap":{}})");
+TEST(RunJson, AFramesAttributesAreRunsOfEightyCellsARow) {
+  ScreenBuffer screen;
+  screen.fill({' ', 0x07});
+  for (int x = 3; x <= 78; ++x) screen[80 * 2 + static_cast<std::size_t>(x - 1)] = {'#', 0x4F};
+  screen[80 * 24 + 79] = {'x', 0x8E};
+  std::optional<JsonValue> frame = ParseJson(FrameJson(screen, 1, 1, true, false));
+  ASSERT_TRUE(frame);
+  const JsonValue& attrs = (*frame)["attrs"];
+  ASSERT_EQ(attrs.items.size(), 25u);
+  auto runs = [&](std::size_t row) {
+    std::vector<std::int64_t> numbers;
+    for (const JsonValue& n : attrs.items[row].items) numbers.push_back(n.number);
+    return numbers;
+  };
+  EXPECT_EQ(runs(0), (std::vector<std::int64_t>{7, 80}));
+  EXPECT_EQ(runs(2), (std::vector<std::int64_t>{7, 2, 0x4F, 76, 7, 2}));
+  EXPECT_EQ(runs(24), (std::vector<std::int64_t>{7, 79, 0x8E, 1}));
+  // Right after the rows, as both hosts write it.
+  std::string json = FrameJson(screen, 1, 1, true, false);
+  EXPECT_NE(json.find("],\"attrs\":[[7,80],"), std::string::npos);
+}
+
+TEST(RunJson, AStepNamesItsFrameSaysWhatItDidAndHasMergedTicksAndFactsOnlyWhenThereAreAny) {
+  StepRecord step{"FreeCell(c)", "FreeCell(c): „3”", "FreeCell(c): \"3\"", 0, R"({"a":0})", "{}", ""};
+  EXPECT_EQ(StepJson(step, 3),
+            R"j({"label":"FreeCell(c)","say":{"hu":"FreeCell(c): „3”","en":"FreeCell(c): \"3\""},"frame":3,"globals":{"a":0},"heap":{}})j");
+  StepRecord tick{"Tick", "h", "e", 12, "{}", "{}", R"({"Tick":{"from":1,"to":2}})"};
+  EXPECT_EQ(StepJson(tick, 0),
+            R"({"label":"Tick","say":{"hu":"h","en":"e"},"frame":0,"ticks":12,"globals":{},"heap":{},"facts":{"Tick":{"from":1,"to":2}}})");
 }

@@ -75,8 +75,8 @@ void WebHost::TellFrame(const Console& console, bool end) {
   }
 }
 
-void WebHost::Step(std::string_view label, long ticks, std::string_view globals_json, std::string_view heap_json) {
-  std::string json = StepJson(label, frames_told_, ticks, globals_json, heap_json);
+void WebHost::Step(const StepRecord& step) {
+  std::string json = StepJson(step, frames_told_);
   web_step(json.data(), json.size());
 }
 

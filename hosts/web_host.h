@@ -21,8 +21,7 @@ class WebHost : public ConsoleHost, public StepListener {
   void Beep() override;
   void Sleep(const Console& console, int milliseconds) override;
   void Finish(const Console& console) override;
-  void Step(std::string_view label, long ticks, std::string_view globals_json,
-            std::string_view heap_json) override;
+  void Step(const StepRecord& step) override;
 
  private:
   void Show(const Console& console, bool cursor_visible);

@@ -7,7 +7,7 @@
 #include "runtime.h"
 #include "sparse_matrix.h"
 #include "steps.h"
-#include "structure.h"
+#include "sparsematrix_steps.h"
 #include "variables.h"
 
 SparseMatrix m, m1, m2;
@@ -16,22 +16,23 @@ std::int16_t s;
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeSparsematrix, "SetUpConsole()");
+  DescribeStepsWith(kSparsematrixSteps, "SetUpConsole()");
 
   ShowTitle("Hiányos mátrix -- Próba"_cp, 0);
-  STEP(n = 5);
-  STEP(InitMatrix(m1, n, 1));
+  STEP_AS(n = 5, "n :=", n);
+  STEP_AS(InitMatrix(m1, n, 1), "InitMatrix", "m1", n, 1);
   PrintMatrix("csupa 1: m1", m1);
-  STEP(InitMatrix(m2, n, 2));
+  STEP_AS(InitMatrix(m2, n, 2), "InitMatrix", "m2", n, 2);
   PrintMatrix("csupa 2: m2", m2);
 
-  for (i = 1; i <= n; ++i) STEP(SetElement(m1, i, i, i));
+  for (i = 1; i <= n; ++i) STEP_AS(SetElement(m1, i, i, i), "SetElement", "m1", i, i, i);
   PrintMatrix("szimmetrikus m1", m1);
 
-  STEP(InitMatrix(m, n, 0));
+  STEP_AS(InitMatrix(m, n, 0), "InitMatrix", "m", n, 0);
   for (i = 1; i <= n; ++i) {
     for (j = 1; j <= i; ++j) {
-      STEP(SetElement(m, i, j, std::int16_t(10 * i + j)));
+      std::int16_t value = static_cast<std::int16_t>(10 * i + j);
+      STEP_AS(SetElement(m, i, j, value), "SetElement", "m", i, j, value);
       PrintMatrix("nyomkövetés m"_cp, m);
     }
   }
@@ -42,7 +43,7 @@ int main() {
   for (i = 1; i <= n; ++i) {
     for (j = 1; j <= n; ++j) {
       if (GetElement(m, i, j) == 0) {
-        STEP(SetElement(m, i, j, 1));
+        STEP_AS(SetElement(m, i, j, 1), "SetElement", "m", i, j, 1);
         PrintMatrix("nyomkövetés m"_cp, m);
       }
     }
@@ -58,7 +59,7 @@ int main() {
   PrintMatrix("m1-m2", m);
   MultiplyMatrices(m1, m2, m);
   PrintMatrix("m1*m2", m);
-  STEP(s = 2);
+  STEP_AS(s = 2, "s :=", s);
   ScaleMatrix(m1, s, m);
   PrintMatrix("m1*s", m);
   return 0;

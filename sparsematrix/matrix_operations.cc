@@ -75,6 +75,25 @@ void ChooseBestValue(ValueTally& tally) {
   }
 }
 
+// The tally as the steps tell it: its entries in order and the value chosen.
+void WriteTally(ValueWriter& facts, const ValueTally& tally) {
+  facts.Name("Tally").BeginMap();
+  facts.Name("entries").BeginList();
+  for (int k = 1; k <= tally.EntriesInUse; ++k) {
+    const TallyEntry& entry = tally.Entries[static_cast<std::size_t>(k - 1)];
+    facts.BeginMap();
+    facts.Name("value").Number(entry.Value);
+    facts.Name("count").Number(entry.Count);
+    facts.EndMap();
+  }
+  facts.EndList();
+  facts.Name("best").BeginMap();
+  facts.Name("value").Number(tally.BestValue);
+  facts.Name("count").Number(tally.BestCount);
+  facts.EndMap();
+  facts.EndMap();
+}
+
 void DropDefaultNodes(SparseMatrix& m) {
   for (int i = 1; i <= m.Order; ++i)
     for (int j = 1; j <= m.Order; ++j)
@@ -85,7 +104,7 @@ void DropDefaultNodes(SparseMatrix& m) {
 }  // namespace
 
 void CompressMatrix(SparseMatrix& m) {
-  STEP(FillEveryCell(m));
+  STEP_AS(FillEveryCell(m), "FillEveryCell", "m");
   PrintMatrix("ellenörzés -- teljes"_cp, m);
   ValueTally tally;
   TallyValues(m, tally);
@@ -93,9 +112,9 @@ void CompressMatrix(SparseMatrix& m) {
   // taking whatever an unfilled entry holds.
   if (tally.EntriesInUse > 0) {
     ChooseBestValue(tally);
-    STEP(m.DefaultValue = tally.BestValue);
+    STEP_AS(m.DefaultValue = tally.BestValue, "m.DefaultValue :=", tally.BestValue, StepFacts<WriteTally>(tally));
   }
-  STEP(DropDefaultNodes(m));
+  STEP_AS(DropDefaultNodes(m), "DropDefaultNodes", "m");
   PrintMatrix("ellenörzés -- tömörített"_cp, m);
 }
 

@@ -24,15 +24,16 @@ void WriteConversionFailure() { WriteLine("Hiba történt a konverzió során, n
 
 struct Operation {
   void (*apply)(SpecialMatrix, SpecialMatrix, SquareMatrix&);
+  const char* name;
   std::string heading;
   std::string underline;
   std::string result_caption;
 };
 
 const Operation kOperations[] = {
-    {AddSpecial, "Összeadás"_cp, "---------", "első + második = M mátrix: "_cp},
-    {SubtractSpecial, "Kivonás"_cp, "-------", "első - második = M mátrix: "_cp},
-    {MultiplySpecial, "Szorzás"_cp, "-------", "első x második = M mátrix: "_cp},
+    {AddSpecial, "AddSpecial", "Összeadás"_cp, "---------", "első + második = M mátrix: "_cp},
+    {SubtractSpecial, "SubtractSpecial", "Kivonás"_cp, "-------", "első - második = M mátrix: "_cp},
+    {MultiplySpecial, "MultiplySpecial", "Szorzás"_cp, "-------", "első x második = M mátrix: "_cp},
 };
 
 struct Question {
@@ -85,7 +86,7 @@ void ReadSecondMatrixScreen(SpecialMatrix& second) {
 void ShowConversionScreens(SpecialMatrix& second, SquareMatrix& square) {
   SetTextColor(kTextColour);
   WriteLine("A második speciális mátrix konvertálása M négyzetes mátrix-á:"_cp);
-  STEP(SpecialToSquare(second, square));
+  STEP_AS(SpecialToSquare(second, square), "SpecialToSquare", StepRecordArgument(second), StepRecordArgument(square));
   SetTextColor(kHighlightColour);
   if (SquareHasError(square)) {
     WriteConversionFailure();
@@ -96,7 +97,7 @@ void ShowConversionScreens(SpecialMatrix& second, SquareMatrix& square) {
   PressEnterPause();
 
   WriteLine("Konverzió visszafelé:"_cp);
-  STEP(SquareToSpecial(square, second));
+  STEP_AS(SquareToSpecial(square, second), "SquareToSpecial", StepRecordArgument(square), StepRecordArgument(second));
   if (SpecialHasError(second)) {
     WriteConversionFailure();
   } else {
@@ -119,7 +120,8 @@ void ShowArithmeticScreens(SpecialMatrix first, SpecialMatrix second, SquareMatr
     WriteLine();
     PrintSpecialMatrix("Az első mátrix: "_cp, first);
     PrintSpecialMatrix("A második mátrix: "_cp, second);
-    STEP(operation.apply(first, second, result));
+    STEP_AS(operation.apply(first, second, result), operation.name, StepRecordArgument(first), StepRecordArgument(second),
+            StepRecordArgument(result));
     PrintSquareMatrix(operation.result_caption, result);
     PressEnterPause();
   }
@@ -139,8 +141,8 @@ void ShowRecognitionScreen(SquareMatrix& square) {
 void ShowClosing(SpecialMatrix& first, SpecialMatrix& second) {
   // Only blocks still held are released: a failed back conversion already gave
   // the second one back.
-  if (HoldsBlock(first)) STEP(FreeSpecial(first));
-  if (HoldsBlock(second)) STEP(FreeSpecial(second));
+  if (HoldsBlock(first)) STEP_AS(FreeSpecial(first), "FreeSpecial", StepRecordArgument(first));
+  if (HoldsBlock(second)) STEP_AS(FreeSpecial(second), "FreeSpecial", StepRecordArgument(second));
   WriteLine("A memória felszabadult. Vége a programnak!"_cp);
   PressEnterPause();
 }

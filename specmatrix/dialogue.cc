@@ -94,14 +94,14 @@ void ReadSpecialMatrix(BoundedString<255> prompt, SpecialMatrix& matrix) {
     for (const BoundedString<255>& name : KindNames) WriteLine(name);
     Write(prompt);
     matrix.error = false;
-    STEP(ReadKindName(matrix));
+    STEP_AS(ReadKindName(matrix), "ReadKindName", StepRecordArgument(matrix));
   } while (matrix.error);
 
-  STEP(AllocateSpecial(matrix, matrix.kind));
+  STEP_AS(AllocateSpecial(matrix, matrix.kind), "AllocateSpecial", StepRecordArgument(matrix), KindConstants[matrix.kind]);
   for (Position position : AskedPositions(matrix.kind)) {
     Real6 value = ReadElement(position.row, position.column);
-    StorageSlot(matrix, matrix.address(Coordinate(position.column), Coordinate(position.row))) = value;
-    MarkStep("ReadElement(position.row, position.column)");
+    STEP_AS(StorageSlot(matrix, matrix.address(Coordinate(position.column), Coordinate(position.row))) = value,
+            "ReadElement", position.row, position.column, StepRecordFact("Matrix", matrix));
   }
   matrix.error = false;
 }
@@ -109,7 +109,9 @@ void ReadSpecialMatrix(BoundedString<255> prompt, SpecialMatrix& matrix) {
 void ReadSquareMatrix(BoundedString<255> caption, SquareMatrix& matrix) {
   WriteLine(caption);
   for (int row = 1; row <= MatrixOrder; ++row) {
-    for (int column = 1; column <= MatrixOrder; ++column) STEP(matrix.At(row, column) = ReadElement(row, column));
+    for (int column = 1; column <= MatrixOrder; ++column)
+      STEP_AS(matrix.At(row, column) = ReadElement(row, column), "ReadElement", row, column,
+              StepRecordFact("Matrix", matrix));
   }
   matrix.error = false;
 }

@@ -4,7 +4,7 @@
 #include "runtime.h"
 #include "special_matrix.h"
 #include "steps.h"
-#include "structure.h"
+#include "specmatrix_steps.h"
 #include "variables.h"
 
 SpecialMatrix FirstMatrix, SecondMatrix;
@@ -12,7 +12,7 @@ SquareMatrix MatrixM;
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeSpecmatrix, "SetUpConsole()");
+  DescribeStepsWith(kSpecmatrixSteps, "SetUpConsole()");
   ShowTitle();
   ReadFirstMatrixScreen(FirstMatrix);
   ReadSecondMatrixScreen(SecondMatrix);

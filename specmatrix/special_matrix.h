@@ -25,6 +25,10 @@ enum MatrixKind : std::uint8_t {
 /// How many kinds there are.
 constexpr int KindCount = 6;
 
+/// The enumeration's own names of the kinds, indexed by their code: "Diagonal" ...
+inline constexpr const char* KindConstants[KindCount] = {"Diagonal",  "UpperTriangular", "LowerTriangular",
+                                                         "Symmetric", "Toeplitz",        "Hankel"};
+
 /// The name of each kind as the user types and sees it, indexed by its code.
 extern const std::array<BoundedString<255>, KindCount> KindNames;
 

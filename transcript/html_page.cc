@@ -53,7 +53,7 @@ constexpr std::string_view kPageScript = R"js(
   // \u003c; put back, they are the run document's exact texts.
   const exact = text => text.replace(/\\(?:u003c|[^])/g, escape => escape === '\\u003c' ? '<' : escape);
   const stepTexts = document.getElementById('steps').textContent.split('\n').filter(line => line !== '');
-  const stepFrames = stepTexts.map(text => Number(/^\{"label":"(?:[^"\\]|\\.)*","frame":(\d+)/.exec(text)?.[1] ?? 0));
+  const stepFrames = stepTexts.map(text => Number(/^\{"label":"(?:[^"\\]|\\.)*","say":\{"hu":"(?:[^"\\]|\\.)*","en":"(?:[^"\\]|\\.)*"\},"frame":(\d+)/.exec(text)?.[1] ?? 0));
   // The panel and the frames follow each other, but neither moves the other
   // back: a frame shown from the panel moves no step, a step shown from a frame
   // no frame.

@@ -627,6 +627,45 @@ TEST(TranscriptPage, CarriesTheExactFramesAndStepsOfTheRunDocument) {
 
 // ---- The run as data ----
 
+// What the source's C++ would leave in a label, were it taken for the course's words.
+constexpr std::string_view kCppInLabels[] = {"std::", "::", "_cp", ".str()", "static_cast", "operation", "apply",
+                                             "int16_t", "uint8_t", "->", "&", "\\\"", "position.", "tally.",
+                                             "queueK", "queueN", "lanes,", "tick)"};
+
+TEST(TranscriptRunDocument, EveryStepIsTheCallAsTheCourseWritesItAndSaysWhatItDidInBothLanguages) {
+  for (const RecordedRun& run : kRuns) {
+    SCOPED_TRACE(RunLabel(run));
+    ToolResult result =
+        RunTool(SourceRoot() / run.workdir, SourceRoot() / run.keys, std::string(run.program) + " --json", Scratch("words"));
+    std::optional<JsonValue> document = ParseJson(result.output);
+    ASSERT_TRUE(document);
+    const std::vector<JsonValue>& steps = (*document)["steps"].items;
+    ASSERT_FALSE(steps.empty());
+    for (const JsonValue& step : steps) {
+      const std::string& label = step["label"].text;
+      SCOPED_TRACE(label);
+      // A text argument is the program's own text; the rest is code.
+      std::string code = label;
+      if (std::size_t open = code.find('"'); open != std::string::npos)
+        code.erase(open, code.rfind('"') - open + 1);
+      for (std::string_view cpp : kCppInLabels) EXPECT_EQ(code.find(cpp), std::string::npos) << cpp;
+      const std::string& hungarian = step["say"]["hu"].text;
+      const std::string& english = step["say"]["en"].text;
+      // One sentence each, starting with the label (a merged run adds how many ticks it stands for).
+      for (const std::string& said : {hungarian, english}) {
+        EXPECT_TRUE(said.starts_with(label + ": ") || said.starts_with(label + " ×")) << said;
+        EXPECT_GT(said.size(), label.size() + 8) << said;
+        EXPECT_TRUE(said.ends_with(".") || said.ends_with("!")) << said;
+      }
+      EXPECT_NE(hungarian, english);
+    }
+    // The program's enumeration names come once, with the first step.
+    if (run.program != "heapdemo" && run.program != "eventsim" && run.program != "sparsematrix") {
+      EXPECT_TRUE(steps[0].Has("facts") && steps[0]["facts"].Has("Names")) << run.program;
+    }
+  }
+}
+
 // A frame of the run document as piped mode writes it.
 std::string FrameText(const JsonValue& frame) {
   std::string text;
@@ -655,8 +694,24 @@ TEST(TranscriptRunDocument, HoldsThePipedFramesAndStepsInOrderForEveryRecordedRu
     for (std::size_t index = 0; index < frames.size(); ++index) {
       const JsonValue& frame = frames[index];
       SCOPED_TRACE("frame " + std::to_string(index));
-      EXPECT_EQ(frame.Names(), (std::vector<std::string>{"rows", "cursor", "end"}));
+      EXPECT_EQ(frame.Names(), (std::vector<std::string>{"rows", "attrs", "cursor", "end"}));
       EXPECT_EQ(frame["rows"].items.size(), 25u);
+      // Each row's colours: runs of attribute bytes over its 80 cells.
+      ASSERT_EQ(frame["attrs"].items.size(), 25u);
+      for (const JsonValue& runs : frame["attrs"].items) {
+        ASSERT_EQ(runs.items.size() % 2, 0u);
+        std::int64_t cells = 0;
+        for (std::size_t k = 0; k < runs.items.size(); k += 2) {
+          EXPECT_GE(runs.items[k].number, 0);
+          EXPECT_LE(runs.items[k].number, 255);
+          EXPECT_GT(runs.items[k + 1].number, 0);
+          if (k > 0) {
+            EXPECT_NE(runs.items[k].number, runs.items[k - 2].number);
+          }
+          cells += runs.items[k + 1].number;
+        }
+        EXPECT_EQ(cells, 80);
+      }
       bool last = index + 1 == frames.size();
       // Every recorded run ends with the program's own end: a final screen.
       EXPECT_EQ(frame["end"].kind, JsonValue::Kind::kBoolean);
@@ -681,14 +736,20 @@ TEST(TranscriptRunDocument, HoldsThePipedFramesAndStepsInOrderForEveryRecordedRu
       const JsonValue& step = steps.items[index];
       SCOPED_TRACE("step " + std::to_string(index) + " " + step["label"].text);
       std::vector<std::string> names = step.Names();
+      std::vector<std::string> expected = {"label", "say", "frame", "globals", "heap"};
       if (step.Has("ticks")) {
-        EXPECT_EQ(names, (std::vector<std::string>{"label", "frame", "ticks", "globals", "heap"}));
+        expected.insert(expected.begin() + 3, "ticks");
         EXPECT_GT(step["ticks"].number, 0);
-      } else {
-        EXPECT_EQ(names, (std::vector<std::string>{"label", "frame", "globals", "heap"}));
       }
+      if (step.Has("facts")) {
+        expected.push_back("facts");
+        EXPECT_EQ(step["facts"].kind, JsonValue::Kind::kObject);
+        EXPECT_FALSE(step["facts"].members.empty());
+      }
+      EXPECT_EQ(names, expected);
       EXPECT_EQ(step["label"].kind, JsonValue::Kind::kString);
       EXPECT_FALSE(step["label"].text.empty());
+      EXPECT_EQ(step["say"].Names(), (std::vector<std::string>{"hu", "en"}));
       EXPECT_EQ(step["globals"].kind, JsonValue::Kind::kObject);
       EXPECT_EQ(step["heap"].kind, JsonValue::Kind::kObject);
       std::int64_t frame = step["frame"].number;

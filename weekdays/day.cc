@@ -7,6 +7,7 @@ const std::array<BoundedString<10>, 8> DayNames = {
     "HIBA", "HETFO", "KEDD", "SZERDA", "CSUTORTOK", "PENTEK", "SZOMBAT", "VASARNAP"};
 
 bool ReadFailed = false;
+BoundedString<255> LastDayLine;
 
 std::string UpperString(std::string_view text) { return UpCaseAscii(text); }
 
@@ -15,6 +16,7 @@ void ReadDay(Day& day) {
   BoundedString<255> line = ReadString(keyboard, 255);
   SkipLine(keyboard);
   line = UpperString(line);
+  LastDayLine = line;
   Day d = FirstDay;
   while (d < LastDay && !(line == DayNames[d])) ++d;
   ReadFailed = !(line == DayNames[d]);

@@ -22,6 +22,9 @@ extern const std::array<BoundedString<10>, 8> DayNames;
 /// True when the last ReadDay read a line that named no day.
 extern bool ReadFailed;
 
+/// The line the last ReadDay compared with the names, upper-cased.
+extern BoundedString<255> LastDayLine;
+
 /// The text with a to z upper-cased; accented letters and everything else stay.
 std::string UpperString(std::string_view text);
 

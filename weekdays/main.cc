@@ -5,7 +5,7 @@
 #include "runtime.h"
 #include "screen.h"
 #include "steps.h"
-#include "structure.h"
+#include "weekdays_steps.h"
 #include "text_io.h"
 #include "variables.h"
 
@@ -13,7 +13,7 @@ Day Today;
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeWeekdays, "SetUpConsole()");
+  DescribeStepsWith(kWeekdaysSteps, "SetUpConsole()");
 
   ClearWindow();
   MoveCursor(25, 1);

@@ -1,5 +1,7 @@
 #include "demo.h"
 
+#include <string>
+
 #include "codepage.h"
 #include "screen.h"
 #include "steps.h"
@@ -69,9 +71,11 @@ void RunWindowDemo() {
   STEP(BeleIr(RedWindow, "koordináták (KurzorX és KurzorY függvényekkel):"_cp));
 
   NumberText = IntegerText(KurzorX(GreenWindow), 4);
-  STEP(BeleIr(RedWindow, "X: " + NumberText.str()));
+  std::string line = "X: " + NumberText.str();
+  STEP_AS(BeleIr(RedWindow, line), "BeleIr", "RedWindow", StepText(line));
   NumberText = IntegerText(KurzorY(GreenWindow), 4);
-  STEP(BeleIr(RedWindow, "Y: " + NumberText.str() + " Nyomj egy gombot a kilépéshez!"_cp));
+  line = "Y: " + NumberText.str() + " Nyomj egy gombot a kilépéshez!"_cp;
+  STEP_AS(BeleIr(RedWindow, line), "BeleIr", "RedWindow", StepText(line));
   LastKey = ReadFullKey();
 
   SetWindow(1, 1, 80, 25);

@@ -2,12 +2,12 @@
 #include "demo.h"
 #include "runtime.h"
 #include "steps.h"
-#include "structure.h"
+#include "windemo_steps.h"
 #include "textwin.h"
 
 int main() {
   SetUpConsole();
-  DescribeStepsWith(DescribeWindemo, "SetUpConsole()");
+  DescribeStepsWith(kWindemoSteps, "SetUpConsole()");
   StartWindowUnit(kDemoCreditTitle, kDemoCreditForeground);
   RunWindowDemo();
   return 0;

@@ -5,6 +5,7 @@
 #include "runtime.h"
 #include "steps.h"
 #include "text_io.h"
+#include "window_records.h"
 
 std::array<TextWindow, kWindowCount> WindowTable;
 TextWindow& StartScreen = WindowTable[0];
@@ -121,6 +122,7 @@ std::uint8_t KurzorX(const TextWindow& window) { return window.CursorX; }
 std::uint8_t KurzorY(const TextWindow& window) { return window.CursorY; }
 
 void StartWindowUnit(BoundedString<kMaxText> credit_title, std::uint8_t credit_foreground) {
-  STEP(Letrehoz(CreditWindow, 1, 1, 80, 25, Black, credit_foreground, credit_title));
+  STEP_AS(Letrehoz(CreditWindow, 1, 1, 80, 25, Black, credit_foreground, credit_title), "Letrehoz", "CreditWindow", 1,
+          1, 80, 25, "Black", ColorName(credit_foreground), StepText(credit_title.str()));
   STEP(Kirajzol(CreditWindow, StartScreen));
 }

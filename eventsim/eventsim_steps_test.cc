@@ -2,7 +2,7 @@
 // event file, each event enters its lane at the tick of its time and moves one
 // cell a tick, and the clock's quiet stretches are single steps, also across
 // the clock's wrap-around.
-#include "structure.h"
+#include "eventsim_steps.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kTick = "RunTick(queueK, queueN, lanes, tick)";
+const std::string kTick = "RunTick(QueueK, QueueN, TheLanes, Tick)";
 
 std::string DataRoot() { return std::getenv("TEST_DATA_ROOT"); }
 
@@ -92,12 +92,20 @@ TEST(EventsimSteps, EachEventEntersAtItsTimeAndMovesOneCellATick) {
   for (std::size_t i = 0; i < run.steps.size(); ++i) {
     const JsonValue& globals = run.steps[i]["globals"];
     std::int64_t tick = globals["Tick"].number;
-    if (run.labels[i] == "PlaceAtEntry(lanes, lane, time)") {
+    if (run.labels[i].starts_with("PlaceAtEntry(TheLanes, ")) {
       ++entries;
       last_entry = tick;
-      // The queue that gave the event up is one shorter than in the step before.
+      // The queue that gave the event up is one shorter than in the step before;
+      // the Dequeue says which one, from which slot and what time it took.
       const JsonValue& before = run.steps[i - 2]["globals"];
-      EXPECT_EQ(run.labels[i - 1], "Dequeue(time, queue)");
+      const JsonValue& dequeued = run.steps[i - 1]["facts"]["Dequeued"];
+      const std::string& queue = dequeued["queue"].text;
+      std::int64_t entry_lane = queue == "QueueK" ? 0 : 1;
+      EXPECT_EQ(run.labels[i - 1], "Dequeue(time, " + queue + ")");
+      EXPECT_EQ(dequeued["time"].number, tick);
+      EXPECT_EQ(dequeued["slot"].number, before[queue].Field("Front").number);
+      EXPECT_EQ(before[queue].Field("Items").At(dequeued["slot"].number).number, tick);
+      EXPECT_EQ(run.labels[i], "PlaceAtEntry(TheLanes, " + std::to_string(entry_lane) + ", " + std::to_string(tick) + ")");
       EXPECT_EQ(before["QueueK"].Field("Count").number + before["QueueN"].Field("Count").number,
                 globals["QueueK"].Field("Count").number + globals["QueueN"].Field("Count").number + 1);
       bool entered = false;
@@ -143,19 +151,53 @@ TEST(EventsimSteps, TheWrapAroundKeepsFewStepsAndAFullQueueSetsTheErrorFlag) {
   ASSERT_EQ(run.status, 0);
 
   const JsonValue& full = run.steps[4 + 2 * 20];  // the 21st event of kind K
-  EXPECT_EQ(run.labels[4 + 2 * 20], "Enqueue(time, queueK)");
+  EXPECT_EQ(run.labels[4 + 2 * 20], "Enqueue(-21, QueueK)");
+  EXPECT_EQ(full["facts"]["Enqueued"]["slot"].kind, JsonValue::Kind::kNull);
   EXPECT_TRUE(full["globals"]["QueueError"].boolean);
   EXPECT_EQ(full["globals"]["QueueK"].Field("Count").number, 20);
 
-  std::int64_t ticks = 0, steps_of_ticks = 0;
+  std::int64_t ticks = 0, steps_of_ticks = 0, merged = 0;
+  bool wrapped = false;
   for (std::size_t i = 0; i < run.steps.size(); ++i) {
     if (run.labels[i] != kTick) continue;
     ++steps_of_ticks;
-    ticks += run.steps[i].Has("ticks") ? run.steps[i]["ticks"].number : 1;
+    std::int64_t covered = run.steps[i].Has("ticks") ? run.steps[i]["ticks"].number : 1;
+    ticks += covered;
     EXPECT_EQ(static_cast<std::int16_t>(ticks), run.steps[i]["globals"]["Tick"].number);
+    // Each tick step tells its own change of the clock, a merged one over all its ticks.
+    const JsonValue& clock = run.steps[i]["facts"]["Tick"];
+    EXPECT_EQ(clock["from"].number, static_cast<std::int16_t>(ticks - covered));
+    EXPECT_EQ(clock["to"].number, static_cast<std::int16_t>(ticks));
+    std::string change = "Tick " + std::to_string(clock["from"].number) + " → " + std::to_string(clock["to"].number);
+    EXPECT_NE(run.steps[i]["say"]["en"].text.find(change), std::string::npos) << run.steps[i]["say"]["en"].text;
+    if (covered > 1) {
+      EXPECT_TRUE(run.steps[i]["say"]["hu"].text.starts_with(kTick + " ×" + std::to_string(covered) + ": "));
+      EXPECT_EQ(run.steps[i]["say"]["en"].text.find("TheLanes["), std::string::npos);
+      ++merged;
+      wrapped = wrapped || clock["to"].number < clock["from"].number;
+    }
   }
+  EXPECT_GE(merged, 20);
+  EXPECT_TRUE(wrapped);
   // Twenty rounds of the clock at least, yet a step for each tick only while an
   // event travels (80 ticks for each of 40) and one for each quiet stretch.
   EXPECT_GT(ticks, 20 * 65535);
   EXPECT_LE(steps_of_ticks, 40 * 80 + 41);
+}
+
+TEST(EventsimSteps, EveryStepHoldsEachQueuesSlotsFromFrontToRear) {
+  RecordedRun run = RunIn(DataRoot() + "/eventsim");
+  ASSERT_FALSE(run.steps.empty());
+  for (std::size_t i = 0; i < run.steps.size(); ++i) {
+    for (const char* name : {"QueueK", "QueueN"}) {
+      const JsonValue& queue = run.steps[i]["globals"][name];
+      std::vector<std::int64_t> expected;
+      std::int64_t place = queue.Field("Front").number;
+      for (std::int64_t n = 0; n < queue.Field("Count").number; ++n, place = place >= 20 ? 1 : place + 1)
+        expected.push_back(place);
+      std::vector<std::int64_t> held;
+      for (const JsonValue& slot : run.steps[i]["facts"]["Held"][name].items) held.push_back(slot.number);
+      EXPECT_EQ(held, expected) << run.labels[i] << " " << name;
+    }
+  }
 }

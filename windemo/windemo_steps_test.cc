@@ -1,7 +1,7 @@
 // The steps of windemo's recorded run: the window records go through the
 // states of the window unit (created, shown, covered) as the demonstration
 // drives them, and what the screens show agrees with the records.
-#include "structure.h"
+#include "windemo_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +147,34 @@ TEST(WindemoSteps, TheLastScreenShowsTheGreenWindowsRecordedCursor) {
   EXPECT_TRUE(shown("Y: " + IntegerText(green.Field("CursorY").number, 4) + " Nyomj"));
   EXPECT_EQ(last["globals"]["NumberText"].text, IntegerText(green.Field("CursorY").number, 4));
   EXPECT_TRUE(Window(last, "RedWindow").Field("Active").boolean);
+}
+
+TEST(WindemoSteps, EveryWindowStepNamesItsWindowsAsTheProgramDoesWithTheValuesOfTheCall) {
+  RecordedRun run = FiveKeys();
+  ASSERT_FALSE(run.steps.empty());
+  const JsonValue& names = run.steps[0]["facts"]["Names"];
+  ASSERT_EQ(names["Colors"].items.size(), 16u);
+  EXPECT_EQ(names["Colors"].items[4].text, "Red");
+  EXPECT_EQ(names["Colors"].items[15].text, "White");
+  const std::vector<JsonValue>& windows = names["Windows"].items;
+  ASSERT_EQ(windows.size(), 12u);
+  for (const char* name : {"StartScreen", "CreditWindow", "RedWindow", "BlueWindow", "GreenWindow"})
+    EXPECT_EQ(windows[static_cast<std::size_t>(run.steps[0]["globals"][name].number)].text, name);
+  EXPECT_EQ(windows[11].kind, JsonValue::Kind::kNull);
+  for (std::size_t k = 0; k < run.steps.size(); ++k) {
+    const std::string& label = run.labels[k];
+    if (label == "WaitKey()" || label == "SetUpConsole()") continue;
+    SCOPED_TRACE(label);
+    // The sentence names the window by the program's name for it.
+    std::string window = FirstArgument(label);
+    EXPECT_NE(run.steps[k]["say"]["hu"].text.find(window, label.size()), std::string::npos);
+    EXPECT_NE(run.steps[k]["say"]["en"].text.find(window, label.size()), std::string::npos);
+    if (label.starts_with("Letrehoz(")) {
+      const JsonValue& made = Window(run.steps[k], window);
+      std::string colours = names["Colors"].items[static_cast<std::size_t>(made.Field("Background").number)].text + ", " +
+                            names["Colors"].items[static_cast<std::size_t>(made.Field("Foreground").number)].text;
+      EXPECT_NE(label.find(colours), std::string::npos);
+    }
+  }
+  EXPECT_EQ(run.labels[run.labels.size() - 3], "BeleIr(RedWindow, \"X:    1\")");
 }

@@ -2,7 +2,7 @@
 // and column lists, read from the recorded heads and nodes, are the ascending,
 // cross-linked lists of its stored elements, and the elements are those the
 // test sequence builds at that point.
-#include "structure.h"
+#include "sparsematrix_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -107,10 +107,18 @@ TEST(SparsematrixSteps, TheMatricesAreThoseOfTheTestSequenceAtEachStage) {
   auto one = [](std::int64_t, std::int64_t) { return 1; };
 
   std::vector<std::size_t> diagonal, triangle, ones, fills, drops;
+  auto call = [](const char* matrix, std::int64_t r, std::int64_t c, std::int64_t v) {
+    return "SetElement(" + std::string(matrix) + ", " + std::to_string(r) + ", " + std::to_string(c) + ", " +
+           std::to_string(v) + ")";
+  };
   for (std::size_t k = 0; k < run.labels.size(); ++k) {
-    if (run.labels[k] == "SetElement(m1, i, i, i)") diagonal.push_back(k);
-    if (run.labels[k] == "SetElement(m, i, j, std::int16_t(10 * i + j))") triangle.push_back(k);
-    if (run.labels[k] == "SetElement(m, i, j, 1)") ones.push_back(k);
+    for (std::int64_t r = 1; r <= 5; ++r) {
+      if (run.labels[k] == call("m1", r, r, r)) diagonal.push_back(k);
+      for (std::int64_t c = 1; c <= 5; ++c) {
+        if (run.labels[k] == call("m", r, c, 10 * r + c)) triangle.push_back(k);
+        if (run.labels[k] == call("m", r, c, 1)) ones.push_back(k);
+      }
+    }
     if (run.labels[k] == "FillEveryCell(m)") fills.push_back(k);
     if (run.labels[k] == "DropDefaultNodes(m)") drops.push_back(k);
   }
@@ -137,4 +145,32 @@ TEST(SparsematrixSteps, TheMatricesAreThoseOfTheTestSequenceAtEachStage) {
   EXPECT_EQ(stored(drops[1], "m"), Pattern(lower, tens));
   EXPECT_EQ(run.steps[drops[1]]["globals"]["m"].Field("DefaultValue").number, 1);
   EXPECT_EQ(run.steps.back()["globals"]["s"].number, 2);
+}
+
+TEST(SparsematrixSteps, TheNewDefaultIsTheTallysMostFrequentValueTheFirstMetOnATie) {
+  RecordedRun run = WholeSequence();
+  std::vector<std::int64_t> chosen;
+  for (std::size_t k = 0; k < run.steps.size(); ++k) {
+    if (!run.labels[k].starts_with("m.DefaultValue := ")) continue;
+    const JsonValue& tally = run.steps[k]["facts"]["Tally"];
+    ASSERT_EQ(tally.kind, JsonValue::Kind::kObject) << run.labels[k];
+    std::int64_t cells = 0, best_value = 0, best_count = 0;
+    std::set<std::int64_t> values;
+    for (const JsonValue& entry : tally["entries"].items) {
+      cells += entry["count"].number;
+      EXPECT_TRUE(values.insert(entry["value"].number).second) << "a value tallied twice";
+      if (entry["count"].number > best_count) {
+        best_count = entry["count"].number;
+        best_value = entry["value"].number;
+      }
+    }
+    // The whole 5 x 5 matrix, every place filled before the tally.
+    EXPECT_EQ(cells, 25);
+    EXPECT_EQ(tally["best"]["value"].number, best_value);
+    EXPECT_EQ(tally["best"]["count"].number, best_count);
+    EXPECT_EQ(run.labels[k], "m.DefaultValue := " + std::to_string(best_value));
+    EXPECT_EQ(run.steps[k]["globals"]["m"].Field("DefaultValue").number, best_value);
+    chosen.push_back(best_value);
+  }
+  EXPECT_EQ(chosen, (std::vector<std::int64_t>{0, 1}));
 }

@@ -1,12 +1,13 @@
 // The steps of heapdemo's recorded run: after each operation the chain from
 // FreeHead and the five variables stand as the demonstration's table says.
-#include "structure.h"
+#include "heapdemo_steps.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "piped_host.h"
 #include "recorded_run.h"
 
 namespace {
@@ -89,4 +90,36 @@ TEST(HeapdemoSteps, CellsKeepTheirNumbersAndFieldsInTheRecordsOrder) {
   EXPECT_EQ(cell.Field("Next").number, 0);
   EXPECT_EQ(run.steps[0]["heap"].kind, JsonValue::Kind::kObject);
   EXPECT_TRUE(run.steps[0]["heap"].members.empty());
+}
+
+TEST(HeapdemoSteps, EachStepCarriesTheChainFromFreeHeadAndTheCellsHeldAsTheProgramHasThem) {
+  RecordedRun run = FourKeys();
+  ASSERT_EQ(run.steps.size(), 15u);
+  for (const JsonValue& step : run.steps) {
+    SCOPED_TRACE(step["label"].text);
+    const JsonValue& facts = step["facts"];
+    std::string chain;
+    for (const JsonValue& cell : facts["FreeChain"].items) chain += std::to_string(cell.number) + ":";
+    EXPECT_EQ(chain + "SEHOVA", Chain(step));
+    EXPECT_EQ(facts["FreeChainText"].text, Chain(step));
+    std::string held;
+    for (const auto& [name, cell] : facts["Held"].members)
+      held += std::string(held.empty() ? "" : ", ") + name + " = " + std::to_string(cell.number);
+    EXPECT_EQ(held.empty() ? "none" : held, Held(step));
+  }
+  // The chain the screen prints at the end is the last step's.
+  std::string screen = FrameText(run.recording.frames.back().screen);
+  EXPECT_NE(screen.find(run.steps.back()["facts"]["FreeChainText"].text), std::string::npos);
+}
+
+TEST(HeapdemoSteps, AFreedCellIsSaidToGoToTheEndOfTheChainAfterTheCellThatWasLast) {
+  RecordedRun run = FourKeys();
+  const std::pair<std::string, std::string> cases[] = {
+      {"FreeCell(c)", "FreeCell(c): cell 3 goes to the end of the free chain (cell 10's Next 0 → 3), c 3 → 0."},
+      {"FreeCell(e)", "FreeCell(e): cell 5 goes to the end of the free chain (cell 1's Next 0 → 5), e 5 → 0."},
+      {"AllocateCell(d)", "AllocateCell(d): d takes the chain's first cell, cell 4; FreeHead 4 → 5."},
+  };
+  for (const auto& [label, english] : cases) EXPECT_EQ(run.StepLabelled(label)["say"]["en"].text, english);
+  EXPECT_EQ(run.StepLabelled("FreeCell(a)")["say"]["hu"].text,
+            "FreeCell(a): az 1. cella a szabad lánc végére kerül (a 2. cella Next-je 0 → 1), a 1 → 0.");
 }

@@ -1,7 +1,7 @@
 // The steps of filelist's recorded run: the list window's record holds the
 // sample's header, every listed line is a step, and each page's pause finds
 // the window's cursor on the interior's last row, left empty.
-#include "structure.h"
+#include "filelist_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,16 @@ TEST(FilelistSteps, TheListWindowHoldsTheHeaderAndEveryLineIsAStep) {
   std::size_t listed = 0, pauses = 0;
   std::int64_t interior_rows = header[3] - header[1] - 1;
   for (std::size_t s = k; s < run.steps.size(); ++s) {
-    if (run.labels[s] == "BeleIr(ListWindow, line)") ++listed;
+    const JsonValue& step = run.steps[s];
+    if (step.Has("facts") && step["facts"].Has("LineCount")) {
+      // The line as the course's call writes it, the count within its page and the page length.
+      ASSERT_LT(3 + listed, lines.size());
+      EXPECT_EQ(run.labels[s], "BeleIr(ListWindow, \"" + GlyphsUtf8(lines[3 + listed]) + "\")");
+      std::int64_t page = header[3] - header[1] - 3;
+      EXPECT_EQ(step["facts"]["PageLength"].number, page);
+      EXPECT_EQ(step["facts"]["LineCount"].number, static_cast<std::int64_t>(listed) % page + 1);
+      ++listed;
+    }
     if (run.labels[s] == "WaitKey()" && s + 1 < run.steps.size()) {
       ++pauses;
       EXPECT_EQ(ListRecord(run.steps[s]).Field("CursorY").number, interior_rows) << "pause " << pauses;

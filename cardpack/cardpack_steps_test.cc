@@ -1,7 +1,7 @@
 // The steps of cardpack's recorded deal: every card is on the table or in the
 // hand, never both; a drawn card moves from one to the other; the best and
 // worst card are the hand's highest and lowest; the deal is the generator's.
-#include "structure.h"
+#include "cardpack_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -91,4 +91,30 @@ TEST(CardpackSteps, TheSetsStartFullAndEmptyAndTheNamesLayThemOut) {
   EXPECT_EQ(globals["SuitNames"].At(3).text, "Zold");
   EXPECT_EQ(globals["RankNames"].At(7).text, "asz");
   EXPECT_EQ(globals["RankNames"]["items"].items.size(), 8u);
+}
+
+TEST(CardpackSteps, TheCurrentCardIsToldByItsNamesFromTheFirstStepsLists) {
+  RecordedRun run = WholeDeal();
+  ASSERT_FALSE(run.steps.empty());
+  const JsonValue& names = run.steps[0]["facts"]["Names"];
+  ASSERT_EQ(names["Suits"].items.size(), 4u);
+  ASSERT_EQ(names["Ranks"].items.size(), 8u);
+  for (std::int64_t k = 0; k < 8; ++k)
+    EXPECT_EQ(names["Ranks"].items[static_cast<std::size_t>(k)].text, run.steps[0]["globals"]["RankNames"].At(k).text);
+  std::size_t told = 0;
+  for (const JsonValue& step : run.steps) {
+    if (!step.Has("facts") || !step["facts"].Has("Current")) continue;
+    const JsonValue& current = step["facts"]["Current"];
+    const JsonValue& card = step["globals"]["Current"];
+    EXPECT_EQ(current["suit"].number, card.Field("Suit").number);
+    EXPECT_EQ(current["rank"].number, card.Field("Rank").number);
+    EXPECT_EQ(current["place"].number, 8 * current["suit"].number + current["rank"].number);
+    std::string name = names["Suits"].items[static_cast<std::size_t>(current["suit"].number)].text + " " +
+                       names["Ranks"].items[static_cast<std::size_t>(current["rank"].number)].text;
+    EXPECT_EQ(current["name"].text, name);
+    EXPECT_NE(step["say"]["hu"].text.find(name), std::string::npos) << step["say"]["hu"].text;
+    ++told;
+  }
+  // Five steps of each of the 32 turns name the card.
+  EXPECT_EQ(told, 32u * 5u);
 }

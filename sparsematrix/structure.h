@@ -1,9 +1,0 @@
-// What a step of sparsematrix shows: the three matrices with their head
-// arrays, the program's counters, and every node on the heap with its links.
-#pragma once
-
-#include "steps.h"
-
-/// Writes m, m1, m2, n, i, j and s, and every MatrixNode of the three
-/// matrices as a heap entry named by its place in the heap, in heap order.
-void DescribeSparsematrix(ValueWriter& globals, ValueWriter& heap);
