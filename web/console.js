@@ -3,7 +3,7 @@
 // tells how the program ended. The module decides everything the terminal host
 // decides.
 
-import { language, onLanguageChange, t } from './texts.js';
+import { descriptions, language, onLanguageChange, t } from './texts.js';
 
 const page = document.body;
 const program = page.dataset.program;
@@ -432,30 +432,30 @@ copyButton.addEventListener('click', async event => {
 document.addEventListener('dragover', event => event.preventDefault());
 document.addEventListener('drop', event => event.preventDefault());
 
-// The structure beside the screen (structure.js, loaded after the first
+// The structure beside the screen (panel/panel.js and the layout, loaded after the first
 // screen): the steps the module marks, a step control that shows a past step's
 // screen in #screen, the run and the keys to save, and #keys= links.
 
-const structure = { panel: null, pending: [], replaying: false, loading: null, asked: false, live: null };
+const structure = { panel: null, pending: [], replaying: false, loading: null, asked: false, live: null, link: null };
 const jsonDecoder = new TextDecoder();
 const structureBox = document.getElementById('structure');
 let linkKeys = null;
 let onSettled = null;
 
 function loadStructure() {
-  structure.loading ??= new Promise((resolve, reject) => {
+  structure.loading ??= (async () => {
     const style = document.createElement('link');
     style.rel = 'stylesheet';
     style.href = 'structure.css';
     document.head.append(style);
-    const script = document.createElement('script');
-    script.src = 'structure.js';
-    script.onload = resolve;
-    script.onerror = () => reject(new Error('structure.js could not be loaded'));
-    document.head.append(script);
-  }).then(async () => {
-    structure.panel = StructurePanel.create(structureBox, {
-      program, screen: display, onView: showStep, language,
+    // The panel's modules and this program's layout only (NAME/layout.js,
+    // which each of the programs has); anything else (the terminal tests'
+    // probe) has every value drawn the generic way.
+    const [{ create }, layout, link] = await Promise.all([
+      import('./panel/panel.js'), program in descriptions ? import(`./${program}/layout.js`) : null, import('./panel/link.js')]);
+    structure.link = link;
+    structure.panel = create(structureBox, {
+      program, layout: layout?.default, screen: display, onView: showStep, language,
       tools: { saveRun, saveKeys, copyLink },
     });
     // The steps marked before the panel came (eventsim's whole simulation)
@@ -476,7 +476,7 @@ function loadStructure() {
     }
     structure.pending = [];
     structure.replaying = false;
-  });
+  })();
   return structure.loading;
 }
 
@@ -529,10 +529,26 @@ function download(name, bytes, type) {
 }
 
 function saveRun() { download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json'); }
-function saveKeys() { download(`${program}.keys`, StructurePanel.keysToBytes(run.typed), 'application/octet-stream'); }
+// The keys as piped mode reads them, and back, by the module's own codec
+// (console/host/web_keys.h); null for bytes some of which make no key.
+function pipedBytes(module, values) {
+  const bytes = [];
+  for (const value of values) for (let i = 0, n = module._web_piped_length(value); i < n; ++i) bytes.push(module._web_piped_byte(value, i));
+  return new Uint8Array(bytes);
+}
+function pipedKeys(module, bytes) {
+  module._web_unpiped_clear();
+  for (const byte of bytes) module._web_unpiped_add(byte);
+  const count = module._web_unpiped_decode();
+  return count < 0 ? null : Array.from({ length: count }, (_, i) => module._web_unpiped_key(i));
+}
+// For scripts and tests: the codec of the module running.
+keyboard.keyCodec = { bytes: values => pipedBytes(keyModule, values), keys: bytes => pipedKeys(keyModule, bytes) };
+
+function saveKeys() { download(`${program}.keys`, pipedBytes(keyModule, run.typed), 'application/octet-stream'); }
 function copyLink() {
   const step = structure.panel.shown;
-  const link = location.href.replace(/#.*$/, '') + '#keys=' + StructurePanel.encodeKeys(StructurePanel.keysToBytes(run.typed)) +
+  const link = location.href.replace(/#.*$/, '') + '#keys=' + structure.link.encodeKeys(pipedBytes(keyModule, run.typed)) +
                (step === null ? '' : '&step=' + step);
   navigator.clipboard?.writeText(link).catch(() => {});
   return link;
@@ -556,11 +572,11 @@ async function followLink() {
     console.warn(`${program}: the structure panel did not load, so the link's keys were not typed:`, error);
     return;
   }
-  const bytes = StructurePanel.decodeKeys(match[1]);
-  const values = bytes && StructurePanel.bytesToKeys(bytes);
+  const bytes = structure.link.decodeKeys(match[1]);
   linkKeys = module => {
     linkKeys = null;
-    const refused = !values ? 'encoding' : values.some(value => value === null || !module._web_takes(value)) ? 'cannotTake' : null;
+    const values = bytes && pipedKeys(module, bytes);
+    const refused = !bytes ? 'encoding' : !values || values.some(value => !module._web_takes(value)) ? 'cannotTake' : null;
     if (refused) {
       structure.panel.refuseLink(refused);
       return;

@@ -6,10 +6,11 @@
 // forward and back; and the gzipped size of the panel's files.
 //
 // node structure-benchmark.mjs SITE [SHOWS]
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launchChromium } from './browser.mjs';
+import { launchChromium, serveFolder } from './browser.mjs';
+import { PROGRAMS_WITH_LAYOUTS, panelPage } from './panel-page.mjs';
 
 const [site, shows = '60'] = process.argv.slice(2);
 if (!site) {
@@ -99,15 +100,15 @@ const RUNS = {
 const COUNTS = { heapdemo: 1000, eventsim: 20000, sparsematrix: 2000, windemo: 1000 };
 
 const browser = await launchChromium();
+const server = await serveFolder(site);
 const results = [];
 try {
   for (const [program, make] of Object.entries(RUNS)) {
     const page = await browser.newPage();
     await page.setViewport({ width: 1400, height: 1000 });
-    await page.setContent(`<!doctype html><html lang="hu"><head><style>${readFileSync(join(site, 'console.css'), 'utf8')}` +
-                          `${readFileSync(join(site, 'structure.css'), 'utf8')}</style></head><body class="program"><main>` +
-                          '<aside id="structure"></aside></main></body></html>');
-    await page.addScriptTag({ content: readFileSync(join(site, 'structure.js'), 'utf8') });
+    await panelPage(page, server, { style: readFileSync(join(site, 'console.css'), 'utf8') + readFileSync(join(site, 'structure.css'), 'utf8'),
+                                    body: '<main><aside id="structure"></aside></main>' });
+    await page.evaluate(() => document.body.classList.add('program'));
     const session = await page.createCDPSession();
     const heap = async () => {
       await session.send('HeapProfiler.collectGarbage');
@@ -167,12 +168,19 @@ try {
   }
 } finally {
   await browser.close();
+  server.close();
 }
 
 const kb = bytes => (bytes / 1024).toFixed(1);
 const mb = bytes => (bytes / 1048576).toFixed(1);
-for (const name of ['structure.js', 'structure.css']) {
-  console.log(`${name}: ${kb(gzipSync(readFileSync(join(site, name))).length)} KiB gzipped`);
+// What a page fetches for the panel: its modules, its stylesheet and its own
+// program's layout (windemo's and filelist's with textwin's), each file gzipped.
+const panelFiles = readdirSync(join(site, 'panel')).map(name => join('panel', name));
+const gzipped = files => files.reduce((sum, name) => sum + gzipSync(readFileSync(join(site, name))).length, 0);
+console.log(`panel modules and structure.css: ${kb(gzipped([...panelFiles, 'structure.css']))} KiB gzipped`);
+for (const program of PROGRAMS_WITH_LAYOUTS) {
+  const own = [`${program}/layout.js`, ...(['windemo', 'filelist'].includes(program) ? ['textwin/layout.js'] : [])];
+  console.log(`  with ${program}'s layout: ${kb(gzipped([...panelFiles, 'structure.css', ...own]))} KiB gzipped`);
 }
 console.log('run            steps  text of the steps  kept (whole steps)   JS heap  per step taken');
 for (const r of results) {

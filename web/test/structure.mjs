@@ -11,6 +11,7 @@ import { spawnSync } from 'node:child_process';
 import { join, relative, resolve } from 'node:path';
 import { answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
+import { panelPage } from './panel-page.mjs';
 
 const [site, root, runsFile, ...rest] = process.argv.slice(2);
 // A program an option names, from the folder the test started in.
@@ -22,7 +23,7 @@ if (!site || !root || !runsFile) {
   console.error('usage: node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]');
   process.exit(2);
 }
-exitUnlessSetUp(site, 'structure.js');
+exitUnlessSetUp(site, 'panel/panel.js');
 const { launchChromium, probeResponse, serveFolder } = await import('./browser.mjs');
 
 const TIMEOUT = 20000;
@@ -90,9 +91,7 @@ async function blankPanel(browser, program, lang = 'en') {
   const page = await browser.newPage();
   page.on('pageerror', error => failures.push(`${program} panel: ${error.message}`));
   await page.setViewport({ width: 1000, height: 900 });
-  await page.setContent(`<!doctype html><html lang="${lang}"><head><style>${readFileSync(join(site, 'structure.css'), 'utf8')}</style></head>` +
-                        '<body><div id="structure"></div></body></html>');
-  await page.addScriptTag({ content: readFileSync(join(site, 'structure.js'), 'utf8') });
+  await panelPage(page, server, { lang, style: readFileSync(join(site, 'structure.css'), 'utf8'), body: '<div id="structure"></div>' });
   await page.evaluate(program => {
     window.views = [];
     StructurePanel.create(document.getElementById('structure'), { program, onView: (step, frame) => views.push([step, frame]) });
@@ -416,8 +415,10 @@ async function recordedRun(browser, server, run) {
 
   // The keys saved are the keys typed, as piped mode reads them.
   const keys = await downloaded(page, '#save-keys', `${run.program}.keys`);
-  const typedKeys = await page.evaluate((saved, file, count) => [StructurePanel.bytesToKeys(new Uint8Array(saved)),
-                                                                 StructurePanel.bytesToKeys(new Uint8Array(file)).slice(0, count)],
+  const typedKeys = await page.evaluate((saved, file, count) => {
+    const codec = document.getElementById('keyboard').keyCodec;
+    return [codec.keys(new Uint8Array(saved)), codec.keys(new Uint8Array(file))?.slice(0, count)];
+  },
                                         [...(keys ?? [])], [...readFileSync(run.keys)], typed);
   check(`${label}: #save-keys gives the keys typed`, keys !== null && JSON.stringify(typedKeys[0]) === JSON.stringify(typedKeys[1]),
         `  saved ${JSON.stringify(typedKeys[0])}\n  typed ${JSON.stringify(typedKeys[1])}`);
@@ -476,13 +477,19 @@ async function keysLinks(browser, server) {
   // The page speaks Hungarian unless asked otherwise.
   const encoding = 'nem százalékos kódolású', cannotTake = 'a program nem fogad el';
   for (const [hash, says] of [['#keys=%0A%G0', encoding], ['#keys=%0A%00', cannotTake], ['#keys=%E2%82%AC', cannotTake],
-                              ['#keys=%C3', cannotTake], ['#keys=%0', encoding]]) {
+                              ['#keys=%0A%C3%B1', cannotTake], ['#keys=%0', encoding]]) {
     const bad = await openPage(browser, server, 'heapdemo', null, hash);
     const state = await settled(bad, 0);
     check(`keys link ${hash}: says why and types nothing`, state.message.includes(says) && state.keys === 0 &&
           state.state === 'waiting' && state.frames === 1, `  "${state.message}", ${state.keys} keys, ${state.state}, ${state.frames} frames`);
     await bad.close();
   }
+  // A byte that is no UTF-8 is the code page's byte, as piped mode reads it.
+  const odd = await openPage(browser, server, 'heapdemo', null, '#keys=%C3');
+  const oddState = await settled(odd, 1);
+  check('keys link #keys=%C3: the code page byte typed, as piped mode reads it', oddState.keys === 1 && oddState.message === '',
+        `  "${oddState.message}", ${oddState.keys} keys`);
+  await odd.close();
 }
 
 // Every special key typed into the probe, saved, and read by the native probe

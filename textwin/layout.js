@@ -1,0 +1,34 @@
+// The window records of windemo and filelist in the structure panel: the
+// twelve records, each with a small picture of its Image and its rectangle
+// marked on it.
+// The panel hands each draw its views and words as kit (web/panel/values.js):
+// a layout imports nothing, so that it is the same file in the site and in a
+// transcript page.
+
+const WINDOW_NAMES = ['StartScreen', 'CreditWindow'];
+function draw(ctx, kit) {
+  const g = ctx.state.globals ?? {};
+  const table = g.WindowTable;
+  if (!kit.isArray(table)) return null;
+  const names = {};
+  for (const [name, v] of Object.entries(g)) if (typeof v === 'number' && /Window$/.test(name)) names[v] = name;
+  let html = `<label class="sp-option"><input type="checkbox" data-option="outline"${ctx.outline ? ' checked' : ''}> ${kit.esc(kit.say('outline'))}</label><div class="sp-windows">`;
+  table.items.forEach((w, i) => {
+    const entry = table.base + i, f = kit.fields(w), path = ['globals', 'WindowTable', 'items', i];
+    const rows = kit.fields(f.Image).rows ?? [];
+    const changed = kit.touched(ctx.changed, path);
+    ctx.live[`picture ${i}`] = rows.join('\n');
+    const rect = `left:${(f.Left - 1) / 0.8}%;top:${(f.Top - 1) * 4}%;width:${(f.Right - f.Left + 1) / 0.8}%;height:${(f.Bottom - f.Top + 1) * 4}%`;
+    html += `<div class="sp-window${changed ? ' sp-touched' : ''}${f.Active ? ' sp-active' : ''}">` +
+            `<div class="sp-type">${entry} ${kit.esc(names[entry] ?? WINDOW_NAMES[entry] ?? '')}</div>` +
+            `<div class="sp-picture"><pre data-live="picture ${i}"></pre>` +
+            (f.Right >= f.Left ? `<div class="sp-rect" style="${rect}"></div>` : '') + '</div>';
+    for (const field of ['Left', 'Top', 'Right', 'Bottom', 'Title', 'Background', 'Foreground', 'Active', 'CursorX', 'CursorY'])
+      if (field in f) html += `<div class="sp-field${field === 'Title' ? ' sp-wide' : ''}"><span class="sp-name">${field}</span>${kit.valueHtml(f[field], ctx, [...path, 'fields', field])}</div>`;
+    html += '</div>';
+  });
+  html += '</div>';
+  return { html, globals: new Set(['WindowTable']) };
+}
+
+export default { draw };
