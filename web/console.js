@@ -512,11 +512,9 @@ function showStep(step, frame) {
     return;
   }
   structure.live ??= rows.map(row => row.innerHTML);
-  const shown = structure.panel.frame(frame);
-  rows.forEach((row, i) => {
-    if (shown) row.textContent = shown.rows[i];
-    else row.innerHTML = structure.live[i];
-  });
+  // The frame cell for cell, at the screen's size, in its own colours.
+  const shown = structure.panel.frameMarkup(frame);
+  rows.forEach((row, i) => { row.innerHTML = shown ? shown[i] : structure.live[i]; });
   screen.dataset.view = 'past';
 }
 

@@ -25,6 +25,7 @@
 //   panel.reset()           forgets the run (a new run starts)
 //   panel.steps, panel.frames   how many have come
 //   panel.frame(index)      the parsed FRAME
+//   panel.frameMarkup(index)  its rows as the screen's markup (run-document.js)
 //   panel.stepText(index)   the exact STEP text
 //   panel.runJson(status)   the run document, byte for byte as the transcript
 //                           tool writes it; status null while the program runs
@@ -35,7 +36,7 @@
 //   panel.stats()           how the steps are kept (tests, benchmark)
 //   container.structurePanel   the panel, for scripts and tests
 import { StepStore, isValuePath, weight } from './store.js';
-import { runDocument } from './run-document.js';
+import { frameMarkup, runDocument } from './run-document.js';
 import * as kit from './values.js';
 import { addRecordWords, changedSet, changeWords, fields, grouped, isArray, restHtml, say, speak } from './values.js';
 import { fill, update } from './dom.js';
@@ -337,6 +338,9 @@ export function create(container, options = {}) {
     get frames() { return store.frames.length; },
     get shown() { return shown; },
     frame(index) { return index < store.frames.length ? JSON.parse(store.frames[index]) : null; },
+    // The markup of frame index's 25 rows, as the screen's own, in its colours
+    // where the frame has them; null for a frame not come yet.
+    frameMarkup(index) { return index < store.frames.length ? frameMarkup(JSON.parse(store.frames[index])) : null; },
     stepText(index) { return store.text(index); },
     runJson(status) { return runDocument(program, store.frames, store.texts(), status); },
     // For the tests and the benchmark: how the steps are kept, and a step drawn now.

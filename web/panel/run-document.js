@@ -26,3 +26,25 @@ export function frameAttributes(frame) {
     return row.slice(0, 80);
   });
 }
+
+const escapeCell = c => (c === '&' ? '&amp;' : c === '<' ? '&lt;' : c === '>' ? '&gt;' : c);
+
+// A FRAME's 25 rows as the screen's markup, cell for cell: every row 80 cells
+// (the blanks piped mode trims put back), each run of one attribute a span of
+// the classes the screen's own rows have (fN, bN, blink); without the frame's
+// colours, in the console's plain ones.
+export function frameMarkup(frame) {
+  const attributes = frameAttributes(frame);
+  return Array.from({ length: 25 }, (_, y) => {
+    const cells = [...(frame.rows?.[y] ?? '')].slice(0, 80);
+    while (cells.length < 80) cells.push(' ');
+    let html = '';
+    for (let x = 0; x < 80;) {
+      const attribute = attributes?.[y][x] ?? 0x07;
+      html += `<span class="f${attribute & 0x0F} b${(attribute >> 4) & 0x07}${attribute & 0x80 ? ' blink' : ''}">`;
+      for (; x < 80 && (attributes?.[y][x] ?? 0x07) === attribute; ++x) html += escapeCell(cells[x]);
+      html += '</span>';
+    }
+    return html;
+  });
+}

@@ -426,6 +426,9 @@ async function recordedRun(browser, server, run) {
   // A past step shows its frame; a key typed returns to the present.
   const past = document.steps.findIndex(s => s.frame < document.frames.length - 1);
   if (past >= 0) {
+    const boxes = () => page.evaluate(() => [document.getElementById('screen'), document.getElementById('structure')]
+      .map((element, i) => { const box = element.getBoundingClientRect(); return [box.left, box.top, box.width, ...(i ? [] : [box.height])].map(Math.round); }));
+    const presentBoxes = await boxes();
     await page.$eval('#step', (slider, value) => {
       slider.value = String(value);
       slider.dispatchEvent(new Event('input', { bubbles: true }));
@@ -434,6 +437,17 @@ async function recordedRun(browser, server, run) {
     const frame = document.frames[document.steps[past].frame].rows;
     check(`${label}: a past step shows its frame`, then.view === 'past' && then.step === String(past) && JSON.stringify(then.rows) === JSON.stringify(frame),
           `  data-view ${then.view}, data-step ${then.step}\n  rows ${JSON.stringify(then.rows.slice(0, 4))}\n  frame ${JSON.stringify(frame.slice(0, 4))}`);
+    // The past at the present's size, nothing beside it moved, cell for cell in the frame's colours.
+    const pastBoxes = await boxes();
+    check(`${label}: a past step's frame keeps the screen's size and the panel's place`, JSON.stringify(pastBoxes) === JSON.stringify(presentBoxes),
+          `  present ${JSON.stringify(presentBoxes)}, past ${JSON.stringify(pastBoxes)}`);
+    const cells = await page.evaluate(() => [...document.getElementById('screen').children].map(row =>
+      [...row.querySelectorAll('span')].flatMap(span => [...span.textContent].map(() => span.className))));
+    const attrs = document.frames[document.steps[past].frame].attrs;
+    const wanted = attrs ? attrs.map(runs => runs.flatMap((a, i) => (i % 2 ? [] : Array(runs[i + 1]).fill(`f${a & 15} b${(a >> 4) & 7}${a & 128 ? ' blink' : ''}`))))
+                         : Array.from({ length: 25 }, () => Array(80).fill('f7 b0'));
+    check(`${label}: a past step's frame is 80 × 25 cells in its own colours`, JSON.stringify(cells) === JSON.stringify(wanted),
+          `  row 1: ${JSON.stringify(cells[0]?.slice(0, 6))} (${cells[0]?.length} cells), wanted ${JSON.stringify(wanted[0].slice(0, 6))}`);
     if (shown.state === 'ended') {
       await page.keyboard.type('x');
       const back = await screenState(page);
