@@ -6,7 +6,12 @@
 
 const SUITS = ['Makk', 'Piros', 'Tok', 'Zold'];
 const RANKS = ['VII', 'VIII', 'IX', 'X', 'also', 'felso', 'kiraly', 'asz'];
+// The names the program gave (its first step's facts), else these.
+let suits = SUITS, ranks = RANKS;
+
 function draw(ctx, kit) {
+  suits = ctx.names?.Suits ?? SUITS;
+  ranks = ctx.names?.Ranks ?? RANKS;
   const g = ctx.state.globals ?? {};
   const sets = ['Table', 'Hand'].filter(name => kit.isRecord(g[name]));
   if (!sets.length) return null;
@@ -24,10 +29,10 @@ function draw(ctx, kit) {
       : ['globals', name, 'fields', 'Present', 'items', s * 8 + r]);
     html += `<table class="sp-cards"><caption>${kit.esc(name)} <span class="sp-name">Valid</span> ` +
             kit.valueHtml(kit.fields(g[name]).Valid, ctx, ['globals', name, 'fields', 'Valid']) + '</caption><tr><td></td>' +
-            RANKS.map(r => `<th>${r}</th>`).join('') + '</tr>';
-    SUITS.forEach((suit, s) => {
+            ranks.map(r => `<th>${r}</th>`).join('') + '</tr>';
+    suits.forEach((suit, s) => {
       html += `<tr><th>${suit}</th>`;
-      RANKS.forEach((rank, r) => {
+      ranks.forEach((rank, r) => {
         const on = flag(s, r) === true, here = current.Suit === s && current.Rank === r;
         html += `<td class="${on ? 'sp-held' : ''}${kit.isChanged(ctx.changed, flagPath(s, r)) ? ' sp-changed' : ''}${here ? ' sp-current' : ''}"` +
                 ` title="${suit} ${rank}">${on ? '■' : ''}</td>`;
@@ -40,12 +45,12 @@ function draw(ctx, kit) {
   if (kit.isRecord(g.Current)) {
     const changed = kit.touched(ctx.changed, ['globals', 'Current']);
     html += `<div class="sp-global${changed ? ' sp-changed' : ''}"><span class="sp-name">Current</span>` +
-            `<span class="sp-v">${SUITS[current.Suit] ?? current.Suit} ${RANKS[current.Rank] ?? current.Rank}</span></div>`;
+            `<span class="sp-v">${suits[current.Suit] ?? current.Suit} ${ranks[current.Rank] ?? current.Rank}</span></div>`;
   }
   return { html, globals: new Set([...sets, 'Current']) };
 }
 
 // A card said as one value: "Makk VII".
-const words = { Card: v => `${SUITS[v.fields.Suit] ?? v.fields.Suit} ${RANKS[v.fields.Rank] ?? v.fields.Rank}` };
+const words = { Card: v => `${suits[v.fields.Suit] ?? v.fields.Suit} ${ranks[v.fields.Rank] ?? v.fields.Rank}` };
 
 export default { draw, words };

@@ -40,7 +40,7 @@ function draw(ctx, kit) {
   const lanes = kit.isArray(g.TheLanes) ? g.TheLanes : null;
   if (!queues.length && !lanes) return null;
   let html = '<div class="sp-row">';
-  html += `<div class="sp-global"><span class="sp-name">Tick</span>${kit.valueHtml(g.Tick, ctx, ['globals', 'Tick'])}</div>`;
+  html += kit.namedHtml('Tick', g.Tick, ctx, ['globals', 'Tick']);
   if ('QueueError' in g) html += kit.namedHtml('QueueError', g.QueueError, ctx, ['globals', 'QueueError']);
   html += '</div>';
   // Each drawing a piece of its own (see update()): the lanes' drawing, but

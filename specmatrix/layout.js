@@ -23,7 +23,7 @@ function draw(ctx, kit) {
     const chosenIndex = chosen ? indices[chosen[0]]?.[chosen[1]] : undefined;
     html += `<div class="sp-matrix${kit.touched(ctx.changed, ['globals', name]) ? ' sp-touched' : ''}"><h3>${kit.esc(name)}</h3>` +
             `<div class="sp-field"><span class="sp-name">kind</span>${kit.valueHtml(f.kind, ctx, [...path, 'kind'])}` +
-            ` <span class="sp-v">${kit.esc(KIND_NAMES[f.kind] ?? '')}</span></div>` +
+            ` <span class="sp-v">${kit.esc((ctx.names?.Kinds ?? KIND_NAMES)[f.kind] ?? '')}</span></div>` +
             `<div class="sp-field"><span class="sp-name">address</span><span class="sp-v">${kit.esc(kit.fields(f.address).name ?? '')}</span></div>` +
             `<div class="sp-field"><span class="sp-name">error</span>${kit.valueHtml(f.error, ctx, [...path, 'error'])}</div>`;
     html += '<div class="sp-row">';

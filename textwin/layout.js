@@ -20,7 +20,7 @@ function draw(ctx, kit) {
     ctx.live[`picture ${i}`] = rows.join('\n');
     const rect = `left:${(f.Left - 1) / 0.8}%;top:${(f.Top - 1) * 4}%;width:${(f.Right - f.Left + 1) / 0.8}%;height:${(f.Bottom - f.Top + 1) * 4}%`;
     html += `<div class="sp-window${changed ? ' sp-touched' : ''}${f.Active ? ' sp-active' : ''}">` +
-            `<div class="sp-type">${entry} ${kit.esc(names[entry] ?? WINDOW_NAMES[entry] ?? '')}</div>` +
+            `<div class="sp-type">${entry} ${kit.esc(names[entry] ?? ctx.names?.Windows?.[entry] ?? WINDOW_NAMES[entry] ?? '')}</div>` +
             `<div class="sp-picture"><pre data-live="picture ${i}"></pre>` +
             (f.Right >= f.Left ? `<div class="sp-rect" style="${rect}"></div>` : '') + '</div>';
     for (const field of ['Left', 'Top', 'Right', 'Bottom', 'Title', 'Background', 'Foreground', 'Active', 'CursorX', 'CursorY'])
@@ -31,4 +31,15 @@ function draw(ctx, kit) {
   return { html, globals: new Set(['WindowTable']) };
 }
 
-export default { draw };
+// A window table entry named as the program names it: the global holding its
+// number (RedWindow), else the program's list of names.
+function names(key, state, given) {
+  const match = /^globals\.WindowTable\.items\.(\d+)$/.exec(key);
+  if (!match) return undefined;
+  const table = state.globals?.WindowTable;
+  const entry = (table?.base ?? 0) + Number(match[1]);
+  for (const [name, v] of Object.entries(state.globals ?? {})) if (v === entry && /Window$/.test(name)) return name;
+  return given.Windows?.[entry] ?? WINDOW_NAMES[entry];
+}
+
+export default { draw, names };

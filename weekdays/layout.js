@@ -8,7 +8,7 @@ const DAY_NAMES = ['HIBA', 'HETFO', 'KEDD', 'SZERDA', 'CSUTORTOK', 'PENTEK', 'SZ
 function draw(ctx, kit) {
   const g = ctx.state.globals ?? {};
   if (!('Today' in g)) return null;
-  const names = kit.isArray(g.DayNames) ? g.DayNames : { base: 0, items: DAY_NAMES };
+  const names = kit.isArray(g.DayNames) ? g.DayNames : { base: 0, items: ctx.names?.Days ?? DAY_NAMES };
   const today = g.Today;
   const valid = today >= 1 && today <= 7;
   const previous = valid ? (today === 1 ? 7 : today - 1) : null, next = valid ? (today === 7 ? 1 : today + 1) : null;

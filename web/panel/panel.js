@@ -38,7 +38,7 @@
 import { StepStore, isValuePath, weight } from './store.js';
 import { frameMarkup, runDocument } from './run-document.js';
 import * as kit from './values.js';
-import { addRecordWords, changedSet, changeWords, fields, grouped, isArray, restHtml, say, speak } from './values.js';
+import { addRecordWords, changedSet, changeWords, fields, grouped, isArray, restHtml, say, speak, speaking } from './values.js';
 import { fill, update } from './dom.js';
 import { predict } from './predict.js';
 
@@ -67,6 +67,7 @@ export function create(container, options = {}) {
     '<button type="button" id="step-present" data-text="panel.present"></button>' +
     switches + '</div>' +
     '<p class="sp-label" id="step-label"></p>' +
+    '<p class="sp-say" id="step-say"></p>' +
     '<p class="sp-changes" id="step-changes" aria-live="polite"></p>' +
     boxes +
     // It scrolls, so it takes the focus, for the keyboard to scroll it.
@@ -84,7 +85,7 @@ export function create(container, options = {}) {
   };
   applyTexts();
   const $ = id => container.querySelector('#' + id);
-  const slider = $('step'), label = $('step-label'), words = $('step-changes'), view = $('structure-view');
+  const slider = $('step'), label = $('step-label'), sentence = $('step-say'), words = $('step-changes'), view = $('structure-view');
 
   let shown = null;        // the step shown, null at the present
   let readouts = {};       // where the sparse matrices' cells are, to read values off
@@ -106,30 +107,41 @@ export function create(container, options = {}) {
     slider.value = String(index);
     if (index < 0) {
       label.textContent = say('none');
+      sentence.textContent = '';
       update(view, []);
       words.textContent = '';
       return;
     }
     // A quiet step (a wait) shows what the last step that changed a value
-    // changed, and says which step that was.
+    // changed, and says which step that was; a step of many ticks is never
+    // quiet: it says its own change, if only of the clock.
+    const step = stepHead(index);
     let changer = index;
-    while (changer > 0 && store.entries[changer].quiet) --changer;
+    if (!step.ticks) while (changer > 0 && store.entries[changer].quiet) --changer;
     // The label, frame and ticks are the step's own, no value of the program.
     const changes = changer > 0 ? store.changesOf(changer).filter(([path]) => isValuePath(path))
                   : index > 0 ? [] : null;
+    // The clock a merged step moved, as the program counted it, where its
+    // values do not show it.
+    const clock = step.facts?.Tick;
+    if (changes && step.ticks && clock && 'from' in clock && !changes.some(([path]) => path[0] === 'globals' && path[1] === 'Tick'))
+      changes.push([['globals', 'Tick'], clock.from, clock.to]);
     const state = store.tree(index);
     // Freed entries keep their labels for the words about them; the rest of
     // the heap is the step's own (a copy of a big heap would cost a step).
     const before = { globals: state.globals, heap: Object.create(state.heap ?? null) };
     for (const [path, old, now] of changes ?? []) if (path.length === 2 && path[0] === 'heap' && now === undefined) before.heap[path[1]] = old;
-    const step = stepHead(index);
-    label.textContent = `${say('step')} ${index} / ${store.entries.length - 1}: ${step.label}` +
+    label.textContent = `${say('stepOf', { index: index + 1, count: store.entries.length })}: ${step.label}` +
                         (step.ticks ? ` (${say('ticks', { n: step.ticks })})` : '');
+    sentence.textContent = step.say?.[speaking()] ?? step.say?.hu ?? '';
+    // The enumerations' names the program gave with its first step.
+    const names = store.entries[0].head.facts?.Names ?? {};
+    const namer = layout?.names ? (key, tree) => layout.names(key, tree, names) : null;
     const told = changes && grouped(changes, state);
-    const said = told === null ? [say('first')] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state)) : [say('nothing')];
+    const said = told === null ? [say('first')] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state, namer)) : [say('nothing')];
     if (told && told.length > 8) said.push(say('more', { n: told.length - 8 }));
     words.textContent = (changer !== index && told?.length ? stepHead(changer).label + ': ' : '') + said.join('; ');
-    const ctx = { state, head: step, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen,
+    const ctx = { state, head: step, names, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen,
                   readouts: {}, memo, live: {} };
     readouts = ctx.readouts;
     const drawing = layout?.draw(ctx, kit);

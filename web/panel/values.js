@@ -45,18 +45,22 @@ export function short(v, state) {
   return JSON.stringify(v).slice(0, 24);
 }
 
-// "Cells[3].Next", "QueueK.Count", "(2,3).NextInRow".
-export function pathName(path, state) {
+// "Cells[3].Next", "QueueK.Count", "(2,3).NextInRow"; namer(key, state), a
+// layout's, names what the drawing names otherwise ("BlueWindow" for the
+// entry "globals.WindowTable.items.2"), or gives undefined.
+export function pathName(path, state, namer) {
   let name, v;
   if (path[0] === 'globals') { name = path[1]; v = state.globals?.[path[1]]; }
   else if (path[0] === 'heap') { name = heapLabel(state, path[1]); v = state.heap?.[path[1]]; }
   else return path.join('.');
+  let key = path[0] + '.' + path[1];
   for (let i = 2; i < path.length; ++i) {
     const k = path[i];
-    if (k === 'items' && isArray(v) && i + 1 < path.length) { name += `[${v.base + path[i + 1]}]`; v = v.items[path[++i]]; }
-    else if (k === 'fields' && isRecord(v) && i + 1 < path.length) { name += '.' + path[i + 1]; v = v.fields[path[++i]]; }
-    else if (Array.isArray(v)) { name += `[${k + 1}]`; v = v[k]; }
-    else { name += '.' + k; v = v?.[k]; }
+    if (k === 'items' && isArray(v) && i + 1 < path.length) { name += `[${v.base + path[i + 1]}]`; v = v.items[path[++i]]; key += `.items.${path[i]}`; }
+    else if (k === 'fields' && isRecord(v) && i + 1 < path.length) { name += '.' + path[i + 1]; v = v.fields[path[++i]]; key += `.fields.${path[i]}`; }
+    else if (Array.isArray(v)) { name += `[${k + 1}]`; v = v[k]; key += '.' + k; }
+    else { name += '.' + k; v = v?.[k]; key += '.' + k; }
+    name = namer?.(key, state) ?? name;
   }
   return name;
 }
@@ -88,13 +92,13 @@ export function grouped(changes, state) {
   return out;
 }
 
-export function changeWords(change, before, after) {
+export function changeWords(change, before, after, namer) {
   const [path, old, now] = change;
   if (path.length === 2 && path[0] === 'heap') {
-    if (now === undefined) return `${pathName(path, before)} ${say('freed')}`;
-    if (old === undefined) return `${say('created')} ${short(now, after)} ${pathName(path, after)}`;
+    if (now === undefined) return `${pathName(path, before, namer)} ${say('freed')}`;
+    if (old === undefined) return `${say('created')} ${short(now, after)} ${pathName(path, after, namer)}`;
   }
-  return `${pathName(path, after)} ${short(old, before)} → ${short(now, after)}`;
+  return `${pathName(path, after, namer)} ${short(old, before)} → ${short(now, after)}`;
 }
 
 // Marks for what changed: a piece is changed when its path or one around it

@@ -166,6 +166,74 @@ async function drawings(browser) {
   await page.close();
 }
 
+// What the panel must not get wrong: a merged step's own change, heapdemo's
+// free chain apart from what held cells kept, the step heading counted from 1,
+// the blanks inside a text.
+async function faults(browser) {
+  // eventsim: 65,413 idle ticks in one step, the clock wrapping; its values as
+  // the step before left them, the clock's move in the step's facts.
+  const lanes = at => arr(0, [0, 1].map(l => arr(1, Array.from({ length: 80 }, (_, i) =>
+    rec('LaneCell', l === 1 && i + 1 === at ? { Value: 40, Empty: false } : { Value: 0, Empty: true })))));
+  const q = rec('EventQueue', { Items: arr(1, Array(20).fill(0)), Front: 1, Rear: 20, Count: 0 });
+  const g = (tick, at) => ({ QueueK: q, QueueN: q, TheLanes: lanes(at), Tick: tick, QueueError: false });
+  let page = await blankPanel(browser, 'eventsim');
+  await addSteps(page, [step('RunTick(QueueK, QueueN, TheLanes, Tick)', 0, g(118, 80)),
+                        step('RunTick(QueueK, QueueN, TheLanes, Tick)', 0, g(119, 0)),
+                        { ...step('RunTick(QueueK, QueueN, TheLanes, Tick)', 0, g(119, 0)), ticks: 65413,
+                          facts: { Tick: { from: 119, to: -4 } } }]);
+  await drawn(page);
+  let state = await panelState(page);
+  check('eventsim panel: a merged step says its own change and its ticks', state.words.includes('Tick 119 → -4') &&
+        !state.words.includes('TheLanes') && state.label.includes('65413'), `  "${state.label}" / "${state.words}"`);
+  const marks = await page.evaluate(() => [...document.querySelectorAll('#structure-view .sp-changed')].map(e => e.closest('[data-path]')?.dataset.path ?? e.tagName));
+  check('eventsim panel: a merged step marks only the clock', marks.length >= 1 && marks.every(m => m === 'globals.Tick'), `  ${JSON.stringify(marks)}`);
+  check('eventsim panel: the step heading counts from 1', state.label.startsWith('Step 3 of 3: '), `  "${state.label}"`);
+  await page.close();
+
+  // heapdemo: a held cell keeps its Next; only the chain from FreeHead is drawn
+  // as links, and written out in order.
+  const cells = next => arr(1, next.map(Next => rec('Cell', { Next })));
+  const hg = (next, FreeHead, a = 0, b = 0) => ({ Cells: cells(next), FreeHead, a, b, c: 0, d: 0, e: 0 });
+  const next = [2, 3, 4, 5, 6, 7, 8, 9, 10, 0];
+  page = await blankPanel(browser, 'heapdemo');
+  await addSteps(page, [step('InitFreeList()', 0, hg(next, 1)), step('AllocateCell(a)', 0, hg(next, 2, 1)),
+                        step('AllocateCell(b)', 0, hg(next, 3, 1, 2))]);
+  await drawn(page);
+  const heap = () => page.evaluate(() => ({
+    links: document.querySelectorAll('#structure-view .sp-svg .sp-arrow.sp-chain').length,
+    leftover: [...document.querySelectorAll('#structure-view .sp-svg .sp-leftover')].map(e => e.textContent),
+    chain: document.querySelector('#structure-view .sp-chaintext')?.textContent ?? '',
+    legend: document.querySelectorAll('#structure-view .sp-legend li').length,
+    kinds: new Set([...document.querySelectorAll('#structure-view .sp-svg rect.sp-cell')].map(r => r.getAttribute('class').replace(' sp-changed', ''))).size }));
+  let drawing = await heap();
+  check('heapdemo panel: only the free chain is drawn as links', drawing.links === 7 && JSON.stringify(drawing.leftover) === '["2","3"]',
+        `  ${drawing.links} links, leftover ${JSON.stringify(drawing.leftover)}`);
+  check('heapdemo panel: the chain written out in order', drawing.chain.endsWith('FreeHead → 3 → 4 → 5 → 6 → 7 → 8 → 9 → 10 → 0'), `  "${drawing.chain}"`);
+  check('heapdemo panel: every colour has a legend', drawing.legend >= drawing.kinds + 2, `  ${drawing.legend} entries, ${drawing.kinds} kinds of cell`);
+  // The program's own chain and words where the step gives them.
+  await addSteps(page, [{ ...step('FreeCell(a)', 0, hg([2, ...next.slice(1)], 1, 0, 2)),
+                          facts: { FreeChain: [1, 3, 4, 5, 6, 7, 8, 9, 10], FreeChainText: '1:3:4:5:6:7:8:9:10:SEHOVA', Held: { b: 2 } } }]);
+  await drawn(page);
+  drawing = await heap();
+  check('heapdemo panel: the chain as the program prints it', drawing.chain.endsWith('FreeHead → 1 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → 10 → SEHOVA') &&
+        drawing.links === 8 && JSON.stringify(drawing.leftover) === '["3"]', `  "${drawing.chain}", ${drawing.links} links`);
+  await page.close();
+
+  // The blanks of a text are the text's: '   3' is four characters wide, in
+  // the drawing and in the words.
+  page = await blankPanel(browser, 'weekdays');
+  await addSteps(page, [step('SetUpConsole()', 0, { NumberText: '', Today: 2 }), step('Str(3:4, NumberText)', 0, { NumberText: '   3', Today: 2 })]);
+  await drawn(page);
+  const kept = await page.evaluate(() => {
+    const value = [...document.querySelectorAll('#structure-view .sp-v')].find(e => e.textContent.includes('3'));
+    const words = document.getElementById('step-changes');
+    return value ? [value.textContent, getComputedStyle(value).whiteSpace, words.textContent, getComputedStyle(words).whiteSpace] : null;
+  });
+  check('panel: blanks inside a text kept', kept && kept[0] === '"   3"' && kept[1].startsWith('pre') &&
+        kept[2].includes('"" → "   3"') && kept[3].startsWith('pre'), `  ${JSON.stringify(kept)}`);
+  await page.close();
+}
+
 // specmatrix: choosing a position marks the slot of its index (and the
 // positions sharing it); the bytes of a real on demand. windemo: the windows'
 // rectangles over the screen on demand.
@@ -551,7 +619,7 @@ const server = await serveFolder(site);
 const browser = await launchChromium();
 try {
   const runs = recordedRuns(runsFile);
-  const jobs = [['drawings', () => drawings(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
+  const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
                 ['keys links', () => keysLinks(browser, server)], ['probe', () => probeKeys(browser, server)]];
