@@ -5,20 +5,41 @@
 // a layout imports nothing, so that it is the same file in the site and in a
 // transcript page.
 
-function ringSvg(name, q, ctx, kit) {
-  const f = kit.fields(q), slots = kit.items(f.Items), base = f.Items?.base ?? 1, n = slots.length;
-  const R = 74, C = 100;
-  const held = new Set();
+// The slots a queue holds from Front to Rear: the program's own (the step's
+// facts), else counted here from Front.
+function heldSlots(name, f, ctx, base, n) {
+  const given = ctx.head?.facts?.Held?.[name];
+  if (Array.isArray(given)) return given;
+  const slots = [];
   for (let k = 0, at = f.Front; k < f.Count && k < n; ++k) {
-    held.add(at);
+    slots.push(at);
     at = at - base + 1 >= n ? base : at + 1;
   }
+  return slots;
+}
+
+// A queue's items from Front to Rear, written out whole.
+function queueWords(name, q, ctx, kit) {
+  const f = kit.fields(q), base = f.Items?.base ?? 1, slots = kit.items(f.Items);
+  const held = heldSlots(name, f, ctx, base, slots.length).map(slot => slots[slot - base]);
+  const taken = ctx.head?.facts?.Dequeued, put = ctx.head?.facts?.Enqueued;
+  let note = '';
+  if (taken?.queue === name) note = ` <span class="sp-changed">${kit.esc(kit.say('dequeued', { time: taken.time, slot: taken.slot }))}</span>`;
+  if (put?.queue === name) note = ` <span class="sp-changed">${kit.esc(put.slot === null ? kit.say('refused', { time: put.time }) : kit.say('enqueued', { time: put.time, slot: put.slot }))}</span>`;
+  return `<p class="sp-queue"><span class="sp-name">${kit.esc(name)}</span> Front ${f.Front} → ` +
+         `<span class="sp-v">${kit.esc(held.length ? held.join(' · ') : '—')}</span> ← Rear ${f.Rear}${note}</p>`;
+}
+
+function ringSvg(name, q, ctx, kit) {
+  const f = kit.fields(q), slots = kit.items(f.Items), base = f.Items?.base ?? 1, n = slots.length;
+  const R = 80, C = 110;
+  const held = new Set(heldSlots(name, f, ctx, base, n));
   let svg = `<g>` + kit.svgText(C, 14, name, 'sp-title');
   slots.forEach((value, i) => {
     const index = base + i, angle = (i / n) * 2 * Math.PI - Math.PI / 2;
     const x = C + R * Math.cos(angle), y = C + 20 + R * Math.sin(angle);
     const changed = kit.isChanged(ctx.changed, ['globals', name, 'fields', 'Items', 'items', i]);
-    svg += `<circle class="sp-cell${held.has(index) ? ' sp-held' : ''}${changed ? ' sp-changed' : ''}" cx="${x}" cy="${y}" r="13"/>` +
+    svg += `<circle class="sp-cell${held.has(index) ? ' sp-held' : ''}${changed ? ' sp-changed' : ''}" cx="${x}" cy="${y}" r="15"/>` +
            kit.svgText(x, y + 4, held.has(index) ? value : '', 'sp-cellv') +
            kit.svgText(C + (R + 22) * Math.cos(angle), C + 24 + (R + 22) * Math.sin(angle), index, 'sp-index');
   });
@@ -48,20 +69,21 @@ function draw(ctx, kit) {
   const pieces = [html];
   html = '';
   if (queues.length) {
-    html += kit.svgStart(220 * queues.length, 230, queues.join(', '));
-    queues.forEach((name, i) => { html += `<g transform="translate(${i * 220} 0)">${ringSvg(name, g[name], ctx, kit)}</g>`; });
+    html += kit.svgStart(230 * queues.length, 250, queues.join(', '));
+    queues.forEach((name, i) => { html += `<g transform="translate(${i * 230} 0)">${ringSvg(name, g[name], ctx, kit)}</g>`; });
     html += '</svg>';
+    for (const name of queues) html += queueWords(name, g[name], ctx, kit);
   }
   pieces.push(html);
   html = '';
   if (lanes) {
     // A lane is drawn in two rows of 40 cells, entry first, so that it stays
     // readable beside the screen.
-    const CW = 11, H = 30, PER_ROW = 40, ROW = H + 14;
+    const CW = 13, H = 40, PER_ROW = 40, ROW = H + 16;
     const cellsOf = lanes.items.map(kit.items);
     const rowsOf = cells => Math.max(1, Math.ceil(cells.length / PER_ROW));
     const height = 10 + cellsOf.reduce((sum, cells) => sum + rowsOf(cells) * ROW + 10, 0);
-    html += kit.svgStart(40 + CW * PER_ROW, height, 'TheLanes');
+    html += kit.svgStart(30 + CW * PER_ROW, height, 'TheLanes');
     // The cells that did not change are two paths (empty, held), the changed
     // ones a shape each, and the times come last: what a step changes, a few
     // shapes and the places of the times, is all the browser draws again, and

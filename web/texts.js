@@ -114,6 +114,12 @@ export const hu = {
   'panel.leftoverLink': 'foglalt cella megmaradt Next értéke',
   'panel.changed': 'ebben a lépésben változott',
   'panel.chain': 'A szabad lánc',
+  'panel.unused': 'Nem használt rekordok:',
+  'panel.image': '{name} Image ⤢ mezője teljes méretben',
+  'panel.close': 'Bezárás',
+  'panel.dequeued': 'kivéve: {time} (a {slot}. helyről)',
+  'panel.enqueued': 'betéve: {time} (a {slot}. helyre)',
+  'panel.refused': 'a teli sor nem vette fel: {time}',
 };
 
 export const en = {
@@ -221,6 +227,12 @@ export const en = {
   'panel.leftoverLink': 'a held cell\'s leftover Next',
   'panel.changed': 'changed in this step',
   'panel.chain': 'The free chain',
+  'panel.unused': 'Records not in use:',
+  'panel.image': '{name}: Image ⤢, full size',
+  'panel.close': 'Close',
+  'panel.dequeued': 'taken: {time} (from slot {slot})',
+  'panel.enqueued': 'put in: {time} (into slot {slot})',
+  'panel.refused': 'the full queue refused {time}',
 };
 
 // The programs' descriptions in Hungarian; the English ones are the list of

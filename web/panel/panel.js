@@ -35,7 +35,7 @@
 //                           ('encoding' or 'cannotTake')
 //   panel.stats()           how the steps are kept (tests, benchmark)
 //   container.structurePanel   the panel, for scripts and tests
-import { StepStore, isValuePath, weight } from './store.js';
+import { StepStore, isValuePath, valueAt, weight } from './store.js';
 import { frameMarkup, runDocument } from './run-document.js';
 import * as kit from './values.js';
 import { addRecordWords, changedSet, changeWords, fields, grouped, isArray, restHtml, say, speak, speaking } from './values.js';
@@ -72,6 +72,8 @@ export function create(container, options = {}) {
     boxes +
     // It scrolls, so it takes the focus, for the keyboard to scroll it.
     '<div class="sp-view" id="structure-view" tabindex="0" data-text-label="panel.view" role="group"></div>' +
+    '<dialog class="sp-dialog" id="structure-image"><p class="sp-dialog-title"></p><div class="sp-image"></div>' +
+    '<form method="dialog"><button data-text="panel.close"></button></form></dialog>' +
     (options.tools ? '<div class="sp-tools">' +
       '<button type="button" id="save-run" data-text="panel.saveRun"></button>' +
       '<button type="button" id="save-keys" data-text="panel.saveKeys"></button>' +
@@ -297,6 +299,19 @@ export function create(container, options = {}) {
     const row = Math.floor(((event.clientY - frame.top) * scale - at.Y0) / at.S) + 1;
     const readout = view.querySelector(`[data-readout="${CSS.escape(name)}"]`);
     if (readout) readout.textContent = row >= 1 && column >= 1 ? `(${row},${column}) = ${at.values.get(row * 65536 + column) ?? at.DefaultValue}` : '';
+  });
+  // A screen image (a window's Image) opens full size, cell for cell, in its
+  // colours where the record has them.
+  const dialog = $('structure-image');
+  view.addEventListener('click', event => {
+    const picture = event.target.closest?.('[data-image]');
+    if (!picture || drawn < 0) return;
+    const path = picture.dataset.image.split('.').map(k => (/^\d+$/.test(k) && !['globals', 'heap'].includes(k) ? Number(k) : k));
+    const image = valueAt(store.tree(drawn), path);
+    if (!image?.fields?.rows) return;
+    dialog.querySelector('.sp-dialog-title').textContent = picture.getAttribute('aria-label');
+    dialog.querySelector('.sp-image').innerHTML = frameMarkup(image.fields).map(row => `<div>${row}</div>`).join('');
+    dialog.showModal?.();
   });
   view.addEventListener('click', event => {
     const choice = event.target.closest?.('[data-choose]');

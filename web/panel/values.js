@@ -194,7 +194,7 @@ export function restHtml(ctx, drawnGlobals, drawnHeap) {
 // SVG pieces.
 
 export const svgStart = (w, h, label) =>
-  `<svg class="sp-svg" viewBox="0 0 ${w} ${h}" width="${w}" height="${h}" role="img" aria-label="${esc(label)}">` +
+  `<svg class="sp-svg" viewBox="0 0 ${w} ${h}" width="${w}" height="${h}" style="--w:${w}" role="img" aria-label="${esc(label)}">` +
   '<defs><marker id="sp-head" viewBox="0 0 8 8" refX="7" refY="4" markerWidth="6" markerHeight="6" orient="auto-start-reverse">' +
   '<path d="M0 0L8 4L0 8z" fill="context-stroke"/></marker></defs>';
 export const arrow = (d, cls) => `<path class="sp-arrow${cls ? ' ' + cls : ''}" d="${d}" marker-end="url(#sp-head)"/>`;

@@ -1,0 +1,13 @@
+import { launchChromium, serveFolder } from '/work/wt/paneljs/web/test/browser.mjs';
+const site = process.argv[2], prog = process.argv[3];
+const server = await serveFolder(site);
+const browser = await launchChromium();
+const page = await browser.newPage();
+page.on('console', m => console.log('console:', m.type(), m.text()));
+page.on('pageerror', e => console.log('pageerror:', e.message));
+await page.setViewport({ width: +(process.argv[4] ?? 1440), height: +(process.argv[5] ?? 900) });
+await page.goto(server.url + prog + '.html' + (process.argv[6] ?? ''));
+await new Promise(r => setTimeout(r, 2500));
+console.log(await page.evaluate(() => { const p = document.getElementById('structure'); return [p.dataset.step, p.dataset.steps, p.structurePanel?.steps, document.getElementById('step-label')?.textContent, document.getElementById('step-changes')?.textContent]; }));
+if (process.argv[7]) await page.screenshot({ path: process.argv[7] });
+await browser.close(); server.close();
