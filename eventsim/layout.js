@@ -8,7 +8,7 @@
 // The slots a queue holds from Front to Rear: the program's own (the step's
 // facts), else counted here from Front.
 function heldSlots(name, f, ctx, base, n) {
-  const given = ctx.head?.facts?.Held?.[name];
+  const given = ctx.facts?.Held?.[name];
   if (Array.isArray(given)) return given;
   const slots = [];
   for (let k = 0, at = f.Front; k < f.Count && k < n; ++k) {
@@ -22,7 +22,7 @@ function heldSlots(name, f, ctx, base, n) {
 function queueWords(name, q, ctx, kit) {
   const f = kit.fields(q), base = f.Items?.base ?? 1, slots = kit.items(f.Items);
   const held = heldSlots(name, f, ctx, base, slots.length).map(slot => slots[slot - base]);
-  const taken = ctx.head?.facts?.Dequeued, put = ctx.head?.facts?.Enqueued;
+  const taken = ctx.facts?.Dequeued, put = ctx.facts?.Enqueued;
   let note = '';
   if (taken?.queue === name) note = ` <span class="sp-changed">${kit.esc(kit.say('dequeued', { time: taken.time, slot: taken.slot }))}</span>`;
   if (put?.queue === name) note = ` <span class="sp-changed">${kit.esc(put.slot === null ? kit.say('refused', { time: put.time }) : kit.say('enqueued', { time: put.time, slot: put.slot }))}</span>`;

@@ -7,7 +7,7 @@
 // The free chain from FreeHead in order: the program's own (the step's facts),
 // else followed here through the cells' Next.
 function freeChain(ctx, kit, cells, base, inRange) {
-  if (Array.isArray(ctx.head?.facts?.FreeChain)) return ctx.head.facts.FreeChain;
+  if (Array.isArray(ctx.facts?.FreeChain)) return ctx.head.facts.FreeChain;
   const chain = [];
   for (let n = ctx.state.globals.FreeHead; inRange(n) && !chain.includes(n); n = kit.fields(cells[n - base]).Next) chain.push(n);
   return chain;
@@ -23,7 +23,7 @@ function draw(ctx, kit) {
   const chain = freeChain(ctx, kit, cells, base, inRange);
   const free = new Set(chain);
   const pointers = ['FreeHead', 'a', 'b', 'c', 'd', 'e'].filter(name => name in g);
-  const heldBy = ctx.head?.facts?.Held ?? Object.fromEntries(pointers.slice(1).filter(name => inRange(g[name])).map(name => [name, g[name]]));
+  const heldBy = ctx.facts?.Held ?? Object.fromEntries(pointers.slice(1).filter(name => inRange(g[name])).map(name => [name, g[name]]));
   const held = new Set(Object.values(heldBy));
   let svg = kit.svgStart(w, 250, 'Cells');
   // Only the chain's links are arrows, in the chain's order; a held cell's
@@ -52,7 +52,7 @@ function draw(ctx, kit) {
   svg += '</svg>';
   // The chain written out as the program prints it, which is also the
   // drawing's words for a screen reader.
-  const printed = typeof ctx.head?.facts?.FreeChainText === 'string' ? ctx.head.facts.FreeChainText.split(':') : [...chain, '0'];
+  const printed = typeof ctx.facts?.FreeChainText === 'string' ? ctx.head.facts.FreeChainText.split(':') : [...chain, '0'];
   const chainChanged = kit.isChanged(ctx.changed, ['globals', 'FreeHead']) || chain.some(n => kit.touched(ctx.changed, ['globals', 'Cells', 'items', n - base]));
   const words = `<p class="sp-chaintext${chainChanged ? ' sp-changed' : ''}"><span class="sp-name">${kit.esc(kit.say('chain'))}</span> ` +
                 `${kit.esc(['FreeHead', ...printed].join(' → '))}</p>`;

@@ -127,7 +127,17 @@ function draw(ctx, kit) {
   const names = Object.keys(g).filter(name => kit.isRecord(g[name]) && g[name].type === 'SparseMatrix');
   if (!names.length) return null;
   const mine = new Set();
-  let html = '<div class="sp-row sp-wrap">';
+  let html = '';
+  // The tally that chose a new DefaultValue: each value with how often it
+  // stands in the matrix, the commonest (the first met of a tie) marked.
+  const tally = ctx.facts.Tally;
+  if (Array.isArray(tally?.entries)) {
+    html += `<table class="sp-tally"><caption class="sp-facts">${kit.esc(kit.say('tally'))}</caption>` +
+            `<tr><th scope="row">Value</th>${tally.entries.map(e => `<td class="${e.value === tally.best?.value ? 'sp-best' : ''}">${kit.esc(e.value)}</td>`).join('')}</tr>` +
+            `<tr><th scope="row">Count</th>${tally.entries.map(e => `<td class="${e.value === tally.best?.value ? 'sp-best' : ''}">${kit.esc(e.count)}</td>`).join('')}</tr></table>` +
+            (tally.best ? `<p class="sp-facts">${kit.esc(kit.say('best'))}: <span class="sp-v sp-changed">${kit.esc(tally.best.value)}</span> (${kit.esc(tally.best.count)}×)</p>` : '');
+  }
+  html += '<div class="sp-row sp-wrap">';
   for (const name of names) {
     const f = g[name].fields, before = mine.size;
     const svg = sparseSvg(name, g[name], ctx, mine, kit);

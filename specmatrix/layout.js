@@ -19,13 +19,20 @@ function draw(ctx, kit) {
     const block = kit.isRef(f.storage) ? ctx.state.heap?.[f.storage.ref] : null;
     const blockPath = kit.isRef(f.storage) ? ['heap', f.storage.ref] : null;
     if (kit.isRef(f.storage)) drawn.add(String(f.storage.ref));
-    const chosen = ctx.chosen?.[name];
+    // The position the step read, with its address calculation (the step's
+    // facts), unless the student chose one.
+    const address = ctx.facts.Address?.matrix === name ? ctx.facts.Address : null;
+    const chosen = ctx.chosen?.[name] ?? (address ? [address.row - 1, address.column - 1] : null);
     const chosenIndex = chosen ? indices[chosen[0]]?.[chosen[1]] : undefined;
     html += `<div class="sp-matrix${kit.touched(ctx.changed, ['globals', name]) ? ' sp-touched' : ''}"><h3>${kit.esc(name)}</h3>` +
             `<div class="sp-field"><span class="sp-name">kind</span>${kit.valueHtml(f.kind, ctx, [...path, 'kind'])}` +
             ` <span class="sp-v">${kit.esc((ctx.names?.Kinds ?? KIND_NAMES)[f.kind] ?? '')}</span></div>` +
             `<div class="sp-field"><span class="sp-name">address</span><span class="sp-v">${kit.esc(kit.fields(f.address).name ?? '')}</span></div>` +
             `<div class="sp-field"><span class="sp-name">error</span>${kit.valueHtml(f.error, ctx, [...path, 'error'])}</div>`;
+    if (address && !ctx.chosen?.[name]) {
+      html += `<p class="sp-facts sp-address"><span class="sp-name">${kit.esc(kit.say('address'))}</span> ` +
+              `<span class="sp-v">${kit.esc(address.calculation)}</span> → ${kit.esc(kit.say('slot', { slot: address.index }))}</p>`;
+    }
     html += '<div class="sp-row">';
     // No address function yet (no kind read): no grid to choose from.
     if (indices.length) {

@@ -12,7 +12,15 @@ function draw(ctx, kit) {
   if (!kit.isArray(table)) return null;
   const names = {};
   for (const [name, v] of Object.entries(g)) if (typeof v === 'number' && /Window$/.test(name)) names[v] = name;
-  let html = `<label class="sp-option"><input type="checkbox" data-option="outline"${ctx.outline ? ' checked' : ''}> ${kit.esc(kit.say('outline'))}</label><div class="sp-windows">`;
+  let html = `<label class="sp-option"><input type="checkbox" data-option="outline"${ctx.outline ? ' checked' : ''}> ${kit.esc(kit.say('outline'))}</label>`;
+  // filelist: the values its listing goes by, the line count, the page's
+  // length and the line listed (the step's facts).
+  const listing = ctx.facts.Listing;
+  if (listing) {
+    html += `<p class="sp-facts"><span class="sp-name">${kit.esc(kit.say('listing'))}</span> LineCount <span class="sp-v">${kit.esc(listing.LineCount)}</span>` +
+            ` / PageLength <span class="sp-v">${kit.esc(listing.PageLength)}</span>, Line <span class="sp-v">${kit.esc(JSON.stringify(listing.Line ?? ''))}</span></p>`;
+  }
+  html += '<div class="sp-windows">';
   // The records not in use (all zero, no picture) as one line of their names,
   // so that those in use are large enough to read.
   const unused = [];

@@ -10,16 +10,24 @@ function draw(ctx, kit) {
   if (!('Today' in g)) return null;
   const names = kit.isArray(g.DayNames) ? g.DayNames : { base: 0, items: ctx.names?.Days ?? DAY_NAMES };
   const today = g.Today;
-  const valid = today >= 1 && today <= 7;
-  const previous = valid ? (today === 1 ? 7 : today - 1) : null, next = valid ? (today === 7 ? 1 : today + 1) : null;
+  // The days before and after as the program computed them, and the search
+  // through DayNames that found the day typed (the step's facts).
+  const previous = ctx.facts.Before?.day, next = ctx.facts.After?.day;
+  const compared = new Map((ctx.facts.Search ?? []).map(({ day, match }) => [day, match]));
   const changed = kit.isChanged(ctx.changed, ['globals', 'Today']);
-  let html = '<div class="sp-array sp-days">';
+  let html = '';
+  if (typeof ctx.facts.Typed === 'string') {
+    html += `<p class="sp-facts"><span class="sp-name">${kit.esc(kit.say('typed'))}</span> <span class="sp-v">${kit.esc(JSON.stringify(ctx.facts.Typed))}</span>` +
+            ` — ${kit.esc(ctx.facts.Found ? kit.say('found', { day: ctx.facts.Found }) : kit.say('notFound'))}</p>`;
+  }
+  html += '<div class="sp-array sp-days">';
   names.items.forEach((name, i) => {
     const day = names.base + i;
     const cls = day === today ? ` sp-today${changed ? ' sp-changed' : ''}` : day === previous ? ' sp-before' : day === next ? ' sp-after' : '';
     const mark = day === today ? 'Today' : day === previous ? '← ' : day === next ? ' →' : '';
+    const search = compared.has(day) ? `<span class="sp-search">${compared.get(day) ? '=' : '≠'}</span>` : '';
     html += `<div class="sp-slot${cls}"><span class="sp-index">${day}</span><span class="sp-v">${kit.esc(name)}</span>` +
-            `<span class="sp-mark">${mark}</span></div>`;
+            `<span class="sp-mark">${mark}</span>${search}</div>`;
   });
   html += '</div>';
   html += kit.namedHtml('Today', today, ctx, ['globals', 'Today']);

@@ -143,7 +143,10 @@ export function create(container, options = {}) {
     const said = told === null ? [say('first')] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state, namer)) : [say('nothing')];
     if (told && told.length > 8) said.push(say('more', { n: told.length - 8 }));
     words.textContent = (changer !== index && told?.length ? stepHead(changer).label + ': ' : '') + said.join('; ');
-    const ctx = { state, head: step, names, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen,
+    // The facts the program derived: the step's own, or at a wait those of
+    // the step whose change it shows.
+    const facts = { ...(changer !== index ? stepHead(changer).facts : null), ...step.facts };
+    const ctx = { state, head: step, facts, names, changed: changedSet(changes), bytes: look.bytes, outline: look.outline, chosen: look.chosen,
                   readouts: {}, memo, live: {} };
     readouts = ctx.readouts;
     const drawing = layout?.draw(ctx, kit);

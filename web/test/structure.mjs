@@ -234,6 +234,78 @@ async function faults(browser) {
   await page.close();
 }
 
+// The course's words and the values that drive each algorithm, where the
+// program's step gives them: its sentence in the page's language, the search
+// through DayNames and the days around, a special matrix's address
+// calculation, the tally of a new default, a listing's counts, a window named
+// as the program names it.
+async function factsShown(browser) {
+  const say = { hu: 'ReadDay(Today): a KEDD a 2. nap', en: 'ReadDay(Today): KEDD is day 2' };
+  let page = await blankPanel(browser, 'weekdays');
+  await addSteps(page, [step('SetUpConsole()', 0, { Today: 0 }),
+                        { ...step('ReadDay(Today)', 1, { Today: 2 }), say, facts: { Typed: 'KEDD', Found: 2,
+                          Search: [{ day: 1, name: 'HETFO', match: false }, { day: 2, name: 'KEDD', match: true }],
+                          Before: { day: 1, name: 'HETFO' }, After: { day: 3, name: 'SZERDA' } } }]);
+  await drawn(page);
+  const days = () => page.evaluate(() => ({
+    say: document.getElementById('step-say').textContent,
+    before: [...document.querySelectorAll('.sp-days .sp-before .sp-v')].map(e => e.textContent),
+    after: [...document.querySelectorAll('.sp-days .sp-after .sp-v')].map(e => e.textContent),
+    searched: [...document.querySelectorAll('.sp-days .sp-search')].map(e => e.textContent).join('') }));
+  let shown = await days();
+  check('weekdays panel: the step says what it did, in English', shown.say === say.en, `  "${shown.say}"`);
+  check('weekdays panel: the days before and after as the program found them, and its search',
+        JSON.stringify([shown.before, shown.after, shown.searched]) === '[["HETFO"],["SZERDA"],"≠="]', `  ${JSON.stringify(shown)}`);
+  await page.evaluate(() => document.getElementById('structure').structurePanel.setLanguage('hu'));
+  check('weekdays panel: its sentence follows the language', (await days()).say === say.hu);
+  await click(page, '#step-back');
+  shown = await days();
+  check('weekdays panel: no day around marked where the program named none', shown.before.length === 0 && shown.after.length === 0 && shown.say === '',
+        `  ${JSON.stringify(shown)}`);
+  await page.close();
+
+  page = await blankPanel(browser, 'specmatrix');
+  const lower = [[1, 0, 0], [2, 3, 0], [4, 5, 6]];
+  const special = rec('SpecialMatrix', { kind: 2, address: rec('AddressFunction', { name: 'LowerAddress', indices: lower }), storage: { ref: '3' }, error: false });
+  const block = arr(1, [1, 2, 3, 4, 5, 6]);
+  await addSteps(page, [step('AllocateSpecial(FirstMatrix, LowerTriangular)', 0, { FirstMatrix: special }, { 3: block }),
+                        { ...step('ReadElement(3, 1)', 1, { FirstMatrix: special }, { 3: block }),
+                          facts: { Address: { matrix: 'FirstMatrix', function: 'LowerAddress', row: 3, column: 1,
+                                              calculation: 'LowerAddress(1, 3) = 1 + 3 * (3 - 1) / 2 = 4', index: 4, base: 1, slot: 3 } } }]);
+  await drawn(page);
+  const address = await page.evaluate(() => ({
+    words: document.querySelector('.sp-address')?.textContent ?? '',
+    slot: [...document.querySelectorAll('.sp-storage .sp-chosen .sp-index')].map(e => e.textContent),
+    cell: [...document.querySelectorAll('.sp-grid button.sp-chosen')].map(e => e.dataset.choose) }));
+  check('specmatrix panel: reading a position writes out its address calculation and marks its slot',
+        address.words.includes('LowerAddress(1, 3) = 1 + 3 * (3 - 1) / 2 = 4') && JSON.stringify(address.slot) === '["4"]' &&
+        JSON.stringify(address.cell) === '["FirstMatrix 2 0"]', `  ${JSON.stringify(address)}`);
+  await page.close();
+
+  page = await blankPanel(browser, 'sparsematrix');
+  const [first] = sparseSteps(3, [[1, 1, 7]]);
+  await addSteps(page, [first, { ...first, label: 'm.DefaultValue := 0',
+                                 facts: { Tally: { entries: [{ value: 0, count: 8 }, { value: 7, count: 1 }], best: { value: 0, count: 8 } } } }]);
+  await drawn(page);
+  const tally = await page.evaluate(() => [...document.querySelectorAll('.sp-tally .sp-best')].map(e => e.textContent));
+  check('sparsematrix panel: the tally that chose the default, the commonest marked', JSON.stringify(tally) === '["0","8"]', `  ${JSON.stringify(tally)}`);
+  await page.close();
+
+  page = await blankPanel(browser, 'filelist');
+  const window = (Title, Right) => rec('TextWindow', { Left: 1, Top: 1, Right, Bottom: 5, Title, Background: 1, Foreground: 14, Active: true,
+                                                       CursorX: 1, CursorY: 1, Image: rec('ScreenImage', { rows: Array(25).fill('') }) });
+  const windows = title => ({ WindowTable: arr(0, [window('', 0), window('', 0), window(title, 70)]), ListWindow: 2 });
+  await addSteps(page, [step('SetUpConsole()', 0, windows('')),
+                        { ...step('BeleIr(ListWindow, "Budapest")', 1, windows('Városok')),
+                          facts: { Listing: { LineCount: 3, PageLength: 12, Line: 'Budapest' } } }]);
+  await drawn(page);
+  const listing = await page.evaluate(() => [document.querySelector('#structure-view .sp-facts')?.textContent ?? '',
+                                             document.getElementById('step-changes').textContent]);
+  check('filelist panel: the listing\'s counts and line', /LineCount 3 \/ PageLength 12, Line "Budapest"/.test(listing[0]), `  "${listing[0]}"`);
+  check('filelist panel: a change names the window as the program does', listing[1].includes('ListWindow.Title "" → "Városok"'), `  "${listing[1]}"`);
+  await page.close();
+}
+
 // specmatrix: choosing a position marks the slot of its index (and the
 // positions sharing it); the bytes of a real on demand. windemo: the windows'
 // rectangles over the screen on demand.
@@ -619,7 +691,7 @@ const server = await serveFolder(site);
 const browser = await launchChromium();
 try {
   const runs = recordedRuns(runsFile);
-  const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
+  const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['facts', () => factsShown(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
                 ['keys links', () => keysLinks(browser, server)], ['probe', () => probeKeys(browser, server)]];
