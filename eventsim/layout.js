@@ -32,7 +32,7 @@ function queueWords(name, q, ctx, kit) {
 
 function ringSvg(name, q, ctx, kit) {
   const f = kit.fields(q), slots = kit.items(f.Items), base = f.Items?.base ?? 1, n = slots.length;
-  const R = 80, C = 110;
+  const R = 76, C = 102;
   const held = new Set(heldSlots(name, f, ctx, base, n));
   let svg = `<g>` + kit.svgText(C, 14, name, 'sp-title');
   slots.forEach((value, i) => {
@@ -69,8 +69,8 @@ function draw(ctx, kit) {
   const pieces = [html];
   html = '';
   if (queues.length) {
-    html += kit.svgStart(230 * queues.length, 250, queues.join(', '));
-    queues.forEach((name, i) => { html += `<g transform="translate(${i * 230} 0)">${ringSvg(name, g[name], ctx, kit)}</g>`; });
+    html += kit.svgStart(218 * queues.length + 12, 228, queues.join(', '));
+    queues.forEach((name, i) => { html += `<g transform="translate(${i * 218 + 8} 0)">${ringSvg(name, g[name], ctx, kit)}</g>`; });
     html += '</svg>';
     for (const name of queues) html += queueWords(name, g[name], ctx, kit);
   }
@@ -79,7 +79,7 @@ function draw(ctx, kit) {
   if (lanes) {
     // A lane is drawn in two rows of 40 cells, entry first, so that it stays
     // readable beside the screen.
-    const CW = 13, H = 40, PER_ROW = 40, ROW = H + 16;
+    const CW = 13, H = 38, PER_ROW = 40, ROW = H + 14;
     const cellsOf = lanes.items.map(kit.items);
     const rowsOf = cells => Math.max(1, Math.ceil(cells.length / PER_ROW));
     const height = 10 + cellsOf.reduce((sum, cells) => sum + rowsOf(cells) * ROW + 10, 0);

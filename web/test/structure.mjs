@@ -602,6 +602,51 @@ async function recordedRun(browser, server, run) {
   await page.close();
 }
 
+// Large enough to teach from: every program's page at a projector's 1280 × 720
+// and at 1440, 1920 and a phone's 360 px: nothing wider than the window; from
+// 1280 on, the screen and the panel's drawing side by side, both wholly in
+// view; no text of the panel under 12 px (a drawing's at the size it is drawn).
+const WINDOWS = [[1280, 720], [1440, 900], [1920, 1080], [360, 740]];
+async function layouts(browser, server) {
+  for (const program of ['heapdemo', 'eventsim', 'sparsematrix', 'specmatrix', 'windemo', 'filelist', 'cardpack', 'weekdays']) {
+    const page = await openPage(browser, server, program);
+    await settled(page, 0);
+    for (const [width, height] of WINDOWS) {
+      await page.setViewport({ width, height });
+      const m = await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => {
+        const box = element => { const r = element.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; };
+        const panel = document.getElementById('structure');
+        const drawing = document.getElementById('structure-view');
+        // Every text of the panel at the size it shows: an SVG's scaled with it.
+        let smallest = Infinity, where = '';
+        const walker = document.createTreeWalker(panel, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const element = node.parentElement;
+          if (!node.nodeValue.trim() || element.closest('[hidden], dialog:not([open]), .sp-picture') || !element.getClientRects().length) continue;
+          let size = parseFloat(getComputedStyle(element).fontSize);
+          const svg = element.closest('svg');
+          if (svg) size *= svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+          if (size < smallest) { smallest = size; where = `${element.tagName}.${element.getAttribute('class') ?? ''} "${node.nodeValue.trim().slice(0, 20)}"`; }
+        }
+        resolve({ scrollWidth: document.documentElement.scrollWidth, screen: box(document.getElementById('display')),
+                  panel: box(panel), drawing: box(drawing), drawingHeight: drawing.scrollHeight, smallest, where,
+                  label: box(document.querySelector('label:has(#predict)')) });
+      }))));
+      const name = `${program} at ${width} × ${height}`;
+      check(`${name}: nothing wider than the window`, m.scrollWidth <= width, `  ${m.scrollWidth} px wide`);
+      check(`${name}: no text of the panel under 12 px`, m.smallest >= 12 - 0.01, `  ${m.smallest.toFixed(1)} px: ${m.where}`);
+      check(`${name}: "Jósolj előre" whole in the panel`, m.label.right <= m.panel.right + 0.5 && m.label.right <= width, `  ${JSON.stringify(m.label)}`);
+      if (width >= 1280) {
+        check(`${name}: the screen and the panel side by side`, m.panel.left >= m.screen.right, `  screen ${JSON.stringify(m.screen)}, panel ${JSON.stringify(m.panel)}`);
+        check(`${name}: the screen wholly in view`, m.screen.right <= width && m.screen.bottom <= height, `  ${JSON.stringify(m.screen)}`);
+        check(`${name}: the panel's drawing wholly in view`, m.drawing.right <= width + 0.5 && m.drawing.top + m.drawingHeight <= height + 0.5,
+              `  drawing from ${m.drawing.top.toFixed(0)} px, ${m.drawingHeight} px high, right at ${m.drawing.right.toFixed(0)}`);
+      }
+    }
+    await page.close();
+  }
+}
+
 // A link with the keys of a run and a step: the same run, that step shown;
 // #copy-link gives it.
 async function keysLinks(browser, server) {
@@ -694,7 +739,7 @@ try {
   const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['facts', () => factsShown(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
-                ['keys links', () => keysLinks(browser, server)], ['probe', () => probeKeys(browser, server)]];
+                ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['probe', () => probeKeys(browser, server)]];
   // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
   const only = process.env.STRUCTURE_ONLY;
   if (only) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(only)));
