@@ -54,7 +54,7 @@ function draw(ctx, kit) {
       html += '<div class="sp-array sp-storage">';
       block.items.forEach((item, i) => {
         const index = block.base + i, p = [...blockPath, 'items', i];
-        html += `<div class="sp-slot${index === chosenIndex ? ' sp-chosen' : ''}${kit.isChanged(ctx.changed, p) ? ' sp-changed' : ''}">` +
+        html += `<div data-path="${kit.esc(p.join('.'))}" class="sp-slot${index === chosenIndex ? ' sp-chosen' : ''}${kit.isChanged(ctx.changed, p) ? ' sp-changed' : ''}">` +
                 `<span class="sp-index">${index}</span>${kit.valueHtml(item, ctx, p)}</div>`;
       });
       html += '</div>';

@@ -36,7 +36,7 @@ function draw(ctx, kit) {
     }
     ctx.live[`picture ${i}`] = rows.join('\n');
     const rect = `left:${(f.Left - 1) / 0.8}%;top:${(f.Top - 1) * 4}%;width:${(f.Right - f.Left + 1) / 0.8}%;height:${(f.Bottom - f.Top + 1) * 4}%`;
-    html += `<div class="sp-window${changed ? ' sp-touched' : ''}${f.Active ? ' sp-active' : ''}">` +
+    html += `<div data-path="${path.join('.')}" class="sp-window${changed ? ' sp-touched' : ''}${f.Active ? ' sp-active' : ''}">` +
             `<div class="sp-type">${entry} ${kit.esc(name)} <button type="button" class="sp-open" data-image="${kit.esc([...path, 'fields', 'Image'].join('.'))}" ` +
             `aria-label="${kit.esc(kit.say('image', { name: name || entry }))}">Image ⤢</button></div>` +
             `<div class="sp-picture" data-image="${kit.esc([...path, 'fields', 'Image'].join('.'))}"><pre data-live="picture ${i}"></pre>` +

@@ -33,6 +33,7 @@
 //   panel.setLanguage(lang) speaks 'hu' or 'en' from now on
 //   panel.refuseLink(why)   says why a link's keys were not typed
 //                           ('encoding' or 'cannotTake')
+//   panel.pin(path)         pins the value at path (its history listed)
 //   panel.stats()           how the steps are kept (tests, benchmark)
 //   container.structurePanel   the panel, for scripts and tests
 import { StepStore, isValuePath, valueAt, weight } from './store.js';
@@ -72,6 +73,8 @@ export function create(container, options = {}) {
     boxes +
     // It scrolls, so it takes the focus, for the keyboard to scroll it.
     '<div class="sp-view" id="structure-view" tabindex="0" data-text-label="panel.view" role="group"></div>' +
+    '<section class="sp-pin" id="structure-pin" hidden><h3 id="pin-title"></h3>' +
+    '<button type="button" id="pin-close" data-text="panel.unpin"></button><ol id="pin-history"></ol></section>' +
     '<dialog class="sp-dialog" id="structure-image"><p class="sp-dialog-title"></p><div class="sp-image"></div>' +
     '<form method="dialog"><button data-text="panel.close"></button></form></dialog>' +
     (options.tools ? '<div class="sp-tools">' +
@@ -100,6 +103,9 @@ export function create(container, options = {}) {
   const working = { mode: null, asked: -1, pending: null };
   const scores = new Map(modes.map(mode => [mode.id, { right: 0, asked: 0 }]));
   let outlineBox = null;
+  // The value pinned ({path, key, name, changes, value, upTo}): its history
+  // listed beside the drawing, kept up to date as steps come.
+  let pinned = null;
 
   function draw(index) {
     drawn = index;
@@ -154,6 +160,70 @@ export function create(container, options = {}) {
     update(view, [].concat(drawing?.html ?? [], restHtml(ctx, drawnGlobals, drawing?.heap ?? (() => false))));
     for (const element of view.querySelectorAll('[data-live]')) fill(element, ctx.live[element.dataset.live] ?? []);
     outline(state);
+    if (pinned) showPin(index, state, namer);
+  }
+
+  // A node, cell, slot or window pinned: every step where it changed, old →
+  // new, each a link to that step; the steps that come are added to it.
+  function pin(path) {
+    const key = path.join('.');
+    if (pinned?.key === key) {
+      unpin();
+      return;
+    }
+    pinned = { path, key, changes: [], value: null, upTo: 0 };
+    draw(drawn);
+  }
+  function unpin() {
+    pinned = null;
+    $('structure-pin').hidden = true;
+    for (const element of view.querySelectorAll('.sp-pinned')) element.classList.remove('sp-pinned');
+  }
+  const PIN_LIST = 300;
+  function showPin(index, state, namer) {
+    const last = store.entries.length - 1;
+    if (pinned.upTo < last || pinned.value === null) {
+      const more = store.history(pinned.path, pinned.upTo, pinned.value);
+      pinned.changes.push(...more.changes);
+      pinned.value = more.value;
+      pinned.upTo = last;
+    }
+    for (const element of view.querySelectorAll('.sp-pinned')) element.classList.remove('sp-pinned');
+    for (const element of view.querySelectorAll(`[data-path="${CSS.escape(pinned.key)}"]`)) element.classList.add('sp-pinned');
+    const box = $('structure-pin');
+    box.hidden = false;
+    $('pin-title').textContent = say('pinned', { name: kit.pathName(pinned.path, state, namer) });
+    const value = text => (text === '' ? undefined : JSON.parse(text));
+    // A record said by the fields that changed: "Next 2 → 3".
+    const change = (oldText, nowText) => {
+      const [a, b] = [value(oldText), value(nowText)];
+      if (kit.isRecord(a) && kit.isRecord(b) && a.type === b.type && !kit.ATOMIC.has(a.type)) {
+        return Object.keys(b.fields).filter(f => JSON.stringify(a.fields[f]) !== JSON.stringify(b.fields[f]))
+          .map(f => `${f} ${kit.short(a.fields[f], state)} → ${kit.short(b.fields[f], state)}`).join(', ');
+      }
+      return `${kit.short(a, state)} → ${kit.short(b, state)}`;
+    };
+    // The latest changes, where a value changed at very many steps.
+    const shownChanges = pinned.changes.slice(-PIN_LIST);
+    const items = shownChanges.map(({ step: k, old, now }) =>
+      `<li><button type="button" data-step="${k}">` +
+      `${kit.esc(say('stepOf', { index: k + 1, count: store.entries.length }))}: ${kit.esc(stepHead(k).label)} — ${kit.esc(change(old, now))}</button></li>`);
+    if (pinned.changes.length > PIN_LIST) items.unshift(`<li>${kit.esc(say('earlier', { n: pinned.changes.length - PIN_LIST }))}</li>`);
+    if (!items.length) items.push(`<li>${kit.esc(say('unchanged'))}</li>`);
+    const html = items.join('');
+    // Written again only when it grew; the step shown is marked in place.
+    if (pinned.html !== html) {
+      $('pin-history').innerHTML = html;
+      pinned.html = html;
+      pinned.here = null;
+    }
+    const here = $('pin-history').querySelector(`[data-step="${index}"]`);
+    if (here !== pinned.here) {
+      pinned.here?.removeAttribute('aria-current');
+      here?.setAttribute('aria-current', 'step');
+      pinned.here = here;
+    }
+    container.dataset.pinned = pinned.key;
   }
 
   const stepHead = index => store.entries[index].head;
@@ -303,6 +373,19 @@ export function create(container, options = {}) {
     const readout = view.querySelector(`[data-readout="${CSS.escape(name)}"]`);
     if (readout) readout.textContent = row >= 1 && column >= 1 ? `(${row},${column}) = ${at.values.get(row * 65536 + column) ?? at.DefaultValue}` : '';
   });
+  // A click on a value of the drawing pins it; its history's links show their steps.
+  view.addEventListener('click', event => {
+    if (event.target.closest?.('button, input, label, select, a, [data-image]')) return;
+    const element = event.target.closest?.('[data-path]');
+    if (!element || !view.contains(element)) return;
+    const keys = element.dataset.path.split('.');
+    pin(keys.map((k, i) => (/^\d+$/.test(k) && i > 1 ? Number(k) : k)));
+  });
+  $('pin-history').addEventListener('click', event => {
+    const button = event.target.closest?.('[data-step]');
+    if (button) show(Number(button.dataset.step));
+  });
+  $('pin-close').addEventListener('click', () => { unpin(); delete container.dataset.pinned; });
   // A screen image (a window's Image) opens full size, cell for cell, in its
   // colours where the record has them.
   const dialog = $('structure-image');
@@ -358,6 +441,8 @@ export function create(container, options = {}) {
     present,
     reset() {
       store.reset();
+      unpin();
+      delete container.dataset.pinned;
       shown = null;
       working.asked = -1;
       working.pending = null;
@@ -384,5 +469,8 @@ export function create(container, options = {}) {
       return { steps: store.entries.length, whole, notCanonical: odd, characters };
     },
     drawNow(index) { draw(index); },
+    // Pins the value at path (an array of keys, as the run document's), or
+    // unpins it when it is pinned.
+    pin(path) { pin(path); },
   };
 }

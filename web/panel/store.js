@@ -165,6 +165,14 @@ export class StepStore {
   // other steps are asked for.
   tree(index) {
     let from = this.wholeBefore(index);
+    // From the step last rebuilt where it lies between, or just before a
+    // whole step that kept its changes (going on step by step costs no parse).
+    let next = this.cache?.index ?? -1;
+    if (next < from && next >= 0 && from - next <= 64) {
+      let k = from;
+      while (k > next && this.entries[k].changes) --k;
+      if (k === next) from = next;
+    }
     if (this.cache && this.cache.index <= index && this.cache.index >= from) {
       from = this.cache.index;
     } else {
@@ -173,6 +181,44 @@ export class StepStore {
     for (let i = from + 1; i <= index; ++i) apply(this.cache.tree, this.entries[i].changes);
     this.cache.index = index;
     return this.cache.tree;
+  }
+  // Every step from step "since" on at which the value at path differs from
+  // the step before, with its JSON text before and after ('' where there is
+  // none): {changes: [{step, old, now}], value: its text at the last step}.
+  // known: its text at step since, when the caller has it. The value is
+  // followed through the changes that touch it, with no step rebuilt but
+  // where a change replaces what holds it.
+  history(path, since = 0, known = null) {
+    const out = [];
+    const textAt = index => { const v = valueAt(this.tree(index), path); return v === undefined ? '' : JSON.stringify(v); };
+    let value = known ?? (since < this.entries.length ? textAt(since) : '');
+    let local = value === '' ? undefined : JSON.parse(value);
+    for (let k = since + 1; k < this.entries.length; ++k) {
+      const changes = this.entries[k].changes;
+      let now;
+      if (!changes) {
+        now = textAt(k);
+      } else {
+        let touched = false, rebuild = false;
+        for (const change of changes) {
+          const [p, text, shift] = change;
+          const n = Math.min(p.length, path.length);
+          let i = 0;
+          while (i < n && p[i] === path[i]) ++i;
+          if (i < n) continue;
+          touched = true;
+          if (p.length === path.length && shift !== SHIFT) local = text === undefined ? undefined : JSON.parse(text);
+          else if (p.length > path.length && local !== null && typeof local === 'object') apply(local, [[p.slice(path.length), text, shift]]);
+          else rebuild = true;
+        }
+        if (!touched) continue;
+        now = rebuild ? textAt(k) : local === undefined ? '' : JSON.stringify(local);
+      }
+      if (!changes || now !== value) local = now === '' ? undefined : JSON.parse(now);
+      if (now !== value) out.push({ step: k, old: value, now });
+      value = now;
+    }
+    return { changes: out, value };
   }
   // What step index changed against the step before: [path, old, new].
   changesOf(index) {

@@ -154,7 +154,7 @@ export function valueHtml(v, ctx, path) {
     let html = `<div class="sp-array${simple ? '' : ' sp-records'}${mark}">`;
     v.items.forEach((item, i) => {
       const p = [...path, 'items', i];
-      html += `<div class="sp-slot${isChanged(ctx.changed, p) ? ' sp-changed' : ''}">` +
+      html += `<div data-path="${esc(pathKey(p))}" class="sp-slot${isChanged(ctx.changed, p) ? ' sp-changed' : ''}">` +
               `<span class="sp-index">${v.base + i}</span>${valueHtml(item, ctx, p)}</div>`;
     });
     return html + '</div>';

@@ -306,6 +306,30 @@ async function factsShown(browser) {
   await page.close();
 }
 
+// A cell pinned by a click lists its history, every step where it changed,
+// old → new, each a link to its step; the steps that come are added.
+async function pinnedHistory(browser) {
+  const page = await blankPanel(browser, 'heapdemo');
+  await addSteps(page, heapdemoSteps());
+  await drawn(page);
+  await page.$eval('#structure-view rect[data-path="globals.Cells.items.0"]', rect => rect.dispatchEvent(new MouseEvent('click', { bubbles: true })));
+  const history = () => page.evaluate(() => ({
+    title: document.getElementById('pin-title').textContent,
+    items: [...document.querySelectorAll('#pin-history button')].map(b => [b.dataset.step, b.textContent]),
+    marked: document.querySelectorAll('#structure-view .sp-pinned').length }));
+  let shown = await history();
+  check('pinned cell: its history, old → new, with its step', shown.title.includes('Cells[1]') && shown.marked === 1 &&
+        JSON.stringify(shown.items) === JSON.stringify([['3', 'Step 4 of 4: FreeCell(a) — Next 2 → 3']]), `  ${JSON.stringify(shown)}`);
+  await addSteps(page, [step('AllocateCell(b)', 2, { ...heapdemoSteps()[3].globals, Cells: arr(1, [9, 3, 4, 5, 6, 7, 8, 9, 10, 0].map(Next => rec('Cell', { Next }))), FreeHead: 3 })]);
+  await drawn(page);
+  shown = await history();
+  check('pinned cell: a step that comes is added to its history', shown.items.map(([k]) => k).join() === '3,4', `  ${JSON.stringify(shown.items)}`);
+  await page.$eval('#pin-history button[data-step="3"]', button => button.click());
+  const at = await panelState(page);
+  check('pinned cell: a link of its history shows that step', at.step === '3', `  data-step ${at.step}`);
+  await page.close();
+}
+
 // specmatrix: choosing a position marks the slot of its index (and the
 // positions sharing it); the bytes of a real on demand. windemo: the windows'
 // rectangles over the screen on demand.
@@ -736,7 +760,7 @@ const server = await serveFolder(site);
 const browser = await launchChromium();
 try {
   const runs = recordedRuns(runsFile);
-  const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['facts', () => factsShown(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
+  const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['facts', () => factsShown(browser)], ['pinned', () => pinnedHistory(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
                 ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['probe', () => probeKeys(browser, server)]];

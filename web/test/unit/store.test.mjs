@@ -98,3 +98,20 @@ test('the run document is put together from the exact texts', () => {
   assert.deepEqual(cells[1].slice(8, 12), [0x1F, 0x1F, 0x07, 0x07]);
   assert.equal(frameAttributes({ rows: [] }), null);
 });
+
+test('the history of one value: every step where it changed, old and new, and only those', () => {
+  const cell = next => arr(1, [1, 2, 3].map(n => rec('Cell', { Next: n === 2 ? next : 0 })));
+  const steps = [step('Init', 0, { Cells: cell(3), FreeHead: 1 })];
+  for (let i = 1; i < 120; ++i) steps.push(step(`s${i}`, i, { Cells: cell(i % 40 === 0 ? i : steps[i - 1].globals.Cells.items[1].fields.Next), FreeHead: i }));
+  const store = storeOf(steps);
+  const { changes } = store.history(['globals', 'Cells', 'items', 1]);
+  assert.deepEqual(changes.map(c => c.step), [40, 80]);
+  assert.equal(changes[0].old, '{"type":"Cell","fields":{"Next":3}}');
+  assert.equal(changes[1].now, '{"type":"Cell","fields":{"Next":80}}');
+  assert.equal(store.history(['globals', 'FreeHead']).changes.length, 118, 'FreeHead 1 at steps 0 and 1, then one more each step');
+  // Going on from where it stopped gives the rest.
+  const half = store.history(['globals', 'Cells', 'items', 1, 'fields', 'Next'], 0);
+  assert.deepEqual(half.changes.map(c => [c.step, c.old, c.now]), [[40, '3', '40'], [80, '40', '80']]);
+  // Trees rebuilt step by step across whole steps are the steps themselves.
+  for (let i = 0; i < steps.length; ++i) assert.equal(JSON.stringify(store.tree(i)), JSON.stringify(steps[i]));
+});
