@@ -111,7 +111,12 @@ function draw(ctx, kit) {
     html += '</svg>';
   }
   pieces.push(html);
-  return { html: pieces, globals: new Set(['Tick', 'QueueError', ...queues, ...(lanes ? ['TheLanes'] : [])]) };
+  // Read out: each lane's events by their cells (the queues are written out above).
+  const reading = lanes ? '<ul>' + lanes.items.map((lane, l) => {
+    const events = kit.items(lane).map((cell, c) => [lane.base + c, kit.fields(cell)]).filter(([, f]) => !f.Empty);
+    return `<li>TheLanes[${lanes.base + l}]: ${kit.esc(events.length ? events.map(([c, f]) => `${c}: ${f.Value}`).join(', ') : '—')}</li>`;
+  }).join('') + '</ul>' : '';
+  return { html: pieces, reading, globals: new Set(['Tick', 'QueueError', ...queues, ...(lanes ? ['TheLanes'] : [])]) };
 }
 
 export default { draw };

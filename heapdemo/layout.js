@@ -64,7 +64,11 @@ function draw(ctx, kit) {
     `<li>${swatch('<path class="sp-arrow sp-chain" d="M1 11Q10 0 19 11"/>')}${kit.esc(kit.say('freeLink'))}</li>` +
     `<li>${swatch('<text class="sp-cellv sp-leftover" x="10" y="12">7</text>')}${kit.esc(kit.say('leftoverLink'))}</li>` +
     `<li>${swatch('<rect class="sp-cell sp-changed" x="2" y="2" width="16" height="10" rx="2"/>')}${kit.esc(kit.say('changed'))}</li></ul>`;
-  return { html: [words + svg, legend], globals: new Set(['Cells', ...pointers]) };
+  const reading = `<ul><li>${kit.esc(kit.say('chain'))}: ${kit.esc(['FreeHead', ...printed].join(' → '))}</li>` +
+    Object.entries(heldBy).map(([name, n]) => `<li>${kit.esc(name)} → ${kit.esc(n)}</li>`).join('') +
+    cells.map((cell, i) => `<li>Cells[${base + i}].Next = ${kit.esc(kit.fields(cell).Next)}` +
+                           `${free.has(base + i) ? '' : held.has(base + i) ? ` (${kit.esc(kit.say('heldCell'))})` : ''}</li>`).join('') + '</ul>';
+  return { html: [words + svg, legend], reading, globals: new Set(['Cells', ...pointers]) };
 }
 
 export default { draw };

@@ -155,7 +155,26 @@ function draw(ctx, kit) {
   if (loose) html += `<p class="sp-note">${kit.esc(kit.say('unreachable', { n: loose }))}</p>`;
   const drawnHeap = id => mine.has(String(id));
   drawnHeap.all = ids.length === mine.size;
-  return { html, globals: new Set(names), heap: drawnHeap };
+  // Read out: each row's list from its head along NextInRow, and each
+  // column's along NextInColumn (up to a few hundred nodes).
+  let reading = '';
+  for (const name of names) {
+    const f = g[name].fields;
+    const walk = (ref, link) => {
+      const out = [];
+      for (let guard = 0; kit.isRef(ref) && kit.isRecord(heap[ref.ref]) && guard < 500; ++guard) {
+        const n = heap[ref.ref].fields;
+        out.push(`(${n.Row},${n.Column}) = ${n.Value}`);
+        ref = n[link];
+      }
+      return out.join(' → ');
+    };
+    if (ids.length > 400) { reading += `<p>${kit.esc(name)}: ${kit.esc(kit.say('nodes', { n: ids.length }))}</p>`; continue; }
+    reading += `<h4>${kit.esc(name)}</h4><ul>` +
+      kit.items(f.RowHeads).map((ref, i) => (kit.isRef(ref) ? `<li>RowHeads[${f.RowHeads.base + i}]: ${kit.esc(walk(ref, 'NextInRow'))}</li>` : '')).join('') +
+      kit.items(f.ColumnHeads).map((ref, i) => (kit.isRef(ref) ? `<li>ColumnHeads[${f.ColumnHeads.base + i}]: ${kit.esc(walk(ref, 'NextInColumn'))}</li>` : '')).join('') + '</ul>';
+  }
+  return { html, reading, globals: new Set(names), heap: drawnHeap };
 }
 
 export default { draw };

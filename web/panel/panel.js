@@ -157,7 +157,10 @@ export function create(container, options = {}) {
     readouts = ctx.readouts;
     const drawing = layout?.draw(ctx, kit);
     const drawnGlobals = drawing?.globals ?? new Set();
-    update(view, [].concat(drawing?.html ?? [], restHtml(ctx, drawnGlobals, drawing?.heap ?? (() => false))));
+    // The drawing's text alternative, the structure read out (the chain in
+    // order, each node's links), for a screen reader to move through.
+    const reading = drawing?.reading ? `<section class="sp-reading" aria-label="${kit.esc(say('reading'))}">${drawing.reading}</section>` : '';
+    update(view, [].concat(drawing?.html ?? [], restHtml(ctx, drawnGlobals, drawing?.heap ?? (() => false)), reading));
     for (const element of view.querySelectorAll('[data-live]')) fill(element, ctx.live[element.dataset.live] ?? []);
     outline(state);
     if (pinned) showPin(index, state, namer);

@@ -209,6 +209,10 @@ async function faults(browser) {
   check('heapdemo panel: only the free chain is drawn as links', drawing.links === 7 && JSON.stringify(drawing.leftover) === '["2","3"]',
         `  ${drawing.links} links, leftover ${JSON.stringify(drawing.leftover)}`);
   check('heapdemo panel: the chain written out in order', drawing.chain.endsWith('FreeHead → 3 → 4 → 5 → 6 → 7 → 8 → 9 → 10 → 0'), `  "${drawing.chain}"`);
+  const reading = await page.evaluate(() => [document.querySelector('#structure-view .sp-reading')?.textContent ?? '',
+                                              document.querySelector('#structure-view .sp-reading')?.getAttribute('aria-label')]);
+  check('heapdemo panel: the drawing read out: the chain in order, the cells held, each Next', reading[0].includes('FreeHead → 3 → 4 → 5') &&
+        reading[0].includes('a → 1') && reading[0].includes('Cells[10].Next = 0') && !!reading[1], `  ${JSON.stringify(reading)}`);
   check('heapdemo panel: every colour has a legend', drawing.legend >= drawing.kinds + 2, `  ${drawing.legend} entries, ${drawing.kinds} kinds of cell`);
   // The program's own chain and words where the step gives them.
   await addSteps(page, [{ ...step('FreeCell(a)', 0, hg([2, ...next.slice(1)], 1, 0, 2)),
@@ -288,6 +292,9 @@ async function factsShown(browser) {
                                  facts: { Tally: { entries: [{ value: 0, count: 8 }, { value: 7, count: 1 }], best: { value: 0, count: 8 } } } }]);
   await drawn(page);
   const tally = await page.evaluate(() => [...document.querySelectorAll('.sp-tally .sp-best')].map(e => e.textContent));
+  const links = await page.evaluate(() => document.querySelector('#structure-view .sp-reading')?.textContent ?? '');
+  check('sparsematrix panel: the drawing read out: each row and column from its head', links.includes('RowHeads[1]: (1,1) = 7') &&
+        links.includes('ColumnHeads[1]: (1,1) = 7'), `  "${links}"`);
   check('sparsematrix panel: the tally that chose the default, the commonest marked', JSON.stringify(tally) === '["0","8"]', `  ${JSON.stringify(tally)}`);
   await page.close();
 
