@@ -72,7 +72,7 @@ function draw(ctx, kit) {
     html += kit.svgStart(218 * queues.length + 12, 228, queues.join(', '));
     queues.forEach((name, i) => { html += `<g transform="translate(${i * 218 + 8} 0)">${ringSvg(name, g[name], ctx, kit)}</g>`; });
     html += '</svg>';
-    for (const name of queues) html += queueWords(name, g[name], ctx, kit);
+    html += `<div class="sp-queues">${queues.map(name => queueWords(name, g[name], ctx, kit)).join('')}</div>`;
   }
   pieces.push(html);
   html = '';

@@ -310,6 +310,24 @@ async function factsShown(browser) {
                                              document.getElementById('step-changes').textContent]);
   check('filelist panel: the listing\'s counts and line', /LineCount 3 \/ PageLength 12, Line "Budapest"/.test(listing[0]), `  "${listing[0]}"`);
   check('filelist panel: a change names the window as the program does', listing[1].includes('ListWindow.Title "" → "Városok"'), `  "${listing[1]}"`);
+  // A window's Image opens full size, 80 × 25 cells, in its colours where it has them.
+  await page.evaluate(() => {
+    const panel = document.getElementById('structure').structurePanel;
+    const image = { type: 'ScreenImage', fields: { rows: ['Budapest', ...Array(24).fill('')], attrs: Array.from({ length: 25 }, () => [0x1E, 80]) } };
+    panel.addStep(JSON.stringify({ label: 'Kirajzol(ListWindow)', frame: 2, globals: { WindowTable: { base: 0, items: [0, 1, 2].map(i =>
+      ({ type: 'TextWindow', fields: { Left: 1, Top: 1, Right: i === 2 ? 70 : 0, Bottom: 5, Title: '', Background: 1, Foreground: 14, Active: true,
+                                       CursorX: 1, CursorY: 1, Image: i === 2 ? image : { type: 'ScreenImage', fields: { rows: Array(25).fill('') } } } })) }, ListWindow: 2 }, heap: {} }));
+  });
+  await drawn(page);
+  await click(page, '#structure-view .sp-open[data-image="globals.WindowTable.items.2.fields.Image"]');
+  const opened = await page.evaluate(() => {
+    const dialog = document.getElementById('structure-image');
+    const rows = [...dialog.querySelectorAll('.sp-image > div')];
+    return { open: dialog.open, rows: rows.length, first: rows[0]?.textContent, cells: rows[0]?.textContent.length,
+             classes: [...new Set([...dialog.querySelectorAll('.sp-image span')].map(span => span.className))] };
+  });
+  check('filelist panel: a window\'s Image opens full size in its colours', opened.open && opened.rows === 25 && opened.cells === 80 &&
+        opened.first.startsWith('Budapest') && JSON.stringify(opened.classes) === '["f14 b1"]', `  ${JSON.stringify(opened)}`);
   await page.close();
 }
 
