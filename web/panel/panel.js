@@ -182,7 +182,7 @@ export function create(container, options = {}) {
     $('structure-pin').hidden = true;
     for (const element of view.querySelectorAll('.sp-pinned')) element.classList.remove('sp-pinned');
   }
-  const PIN_LIST = 300;
+  const PIN_LIST = 100;
   function showPin(index, state, namer) {
     const last = store.entries.length - 1;
     if (pinned.upTo < last || pinned.value === null) {
