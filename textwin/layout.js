@@ -40,13 +40,13 @@ function draw(ctx, kit) {
             `<div class="sp-type">${entry} ${kit.esc(name)} <button type="button" class="sp-open" data-image="${kit.esc([...path, 'fields', 'Image'].join('.'))}" ` +
             `aria-label="${kit.esc(kit.say('image', { name: name || entry }))}">Image ⤢</button></div>` +
             `<div class="sp-picture" data-image="${kit.esc([...path, 'fields', 'Image'].join('.'))}"><pre data-live="picture ${i}"></pre>` +
-            (f.Right >= f.Left ? `<div class="sp-rect" style="${rect}"></div>` : '') + '</div>';
+            (f.Right >= f.Left ? `<div class="sp-rect" style="${rect}"></div>` : '') + '</div><div class="sp-fields">';
     for (const field of ['Left', 'Top', 'Right', 'Bottom', 'Title', 'Background', 'Foreground', 'Active', 'CursorX', 'CursorY']) {
       if (!(field in f)) continue;
       const named = (field === 'Background' || field === 'Foreground') && colour(f[field]) ? ` <span class="sp-note">${kit.esc(colour(f[field]))}</span>` : '';
       html += `<div class="sp-field${field === 'Title' ? ' sp-wide' : ''}"><span class="sp-name">${field}</span>${kit.valueHtml(f[field], ctx, [...path, 'fields', field])}${named}</div>`;
     }
-    html += '</div>';
+    html += '</div></div>';
   });
   html += '</div>';
   if (unused.length) html += `<p class="sp-unused"><span class="sp-name">${kit.esc(kit.say('unused'))}</span> ${kit.esc(unused.join(', '))}</p>`;

@@ -34,7 +34,7 @@ export function short(v, state) {
   if (v === null) return say('nil');
   if (typeof v === 'boolean') return v ? say('yes') : say('no');
   if (typeof v === 'number') return String(v);
-  if (typeof v === 'string') return '"' + (v.length > 24 ? v.slice(0, 23) + '…' : v) + '"';
+  if (typeof v === 'string') return '"' + v + '"';
   if (isRef(v)) return '→' + heapLabel(state, v.ref);
   if (isRecord(v) && v.type === 'Real6') return v.fields.value;
   if (isRecord(v) && v.type === 'AddressFunction') return v.fields.name || '—';
@@ -176,9 +176,11 @@ export function namedHtml(name, v, ctx, path) {
 
 // Whatever a layout did not draw itself.
 export function restHtml(ctx, drawnGlobals, drawnHeap) {
+  // The other globals side by side as far as the panel is wide.
   let html = '';
   for (const [name, v] of Object.entries(ctx.state.globals ?? {}))
     if (!drawnGlobals.has(name)) html += namedHtml(name, v, ctx, ['globals', name]);
+  if (html) html = `<div class="sp-rest">${html}</div>`;
   const heap = [];
   if (!drawnHeap.all) for (const id in ctx.state.heap ?? {}) if (!drawnHeap(id)) heap.push([id, ctx.state.heap[id]]);
   if (heap.length) {
