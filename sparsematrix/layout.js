@@ -24,7 +24,7 @@ function sparseSvg(name, m, ctx, mine, kit) {
   if (nodes.size < Object.keys(heap).length) columnHeads.forEach(ref => walk(ref, 'NextInColumn'));
   let order = f.Order || 1;
   for (const node of nodes.values()) order = Math.max(order, node.fields.Row, node.fields.Column);
-  const S = Math.max(5, Math.min(34, Math.floor(560 / order)));
+  const S = Math.max(5, Math.min(28, Math.floor(560 / order)));
   const X0 = 22, Y0 = 22, size = X0 + S * order + 4;
   const cx = c => X0 + (c - 0.5) * S, cy = r => Y0 + (r - 0.5) * S;
   let svg = kit.svgStart(size, size, name).replace('<svg ', `<svg data-sparse="${kit.esc(name)}" `) +

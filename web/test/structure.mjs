@@ -578,6 +578,15 @@ async function recordedRun(browser, server, run) {
     await send(page, key);
     shown = await settled(page, ++typed);
   }
+  // At the run's end, at a projector's 1280 × 720: the screen and the panel's drawing both in view.
+  await page.setViewport({ width: 1280, height: 720 });
+  const inView = await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => {
+    const drawing = document.getElementById('structure-view'), screen = document.getElementById('display').getBoundingClientRect();
+    resolve({ bottom: drawing.getBoundingClientRect().top + drawing.scrollHeight, right: drawing.getBoundingClientRect().right, screen: screen.bottom });
+  }))));
+  check(`${label}: at the end, the screen and the drawing in view at 1280 × 720`, inView.bottom <= 720.5 && inView.right <= 1280.5 && inView.screen <= 720.5,
+        `  drawing to ${inView.bottom.toFixed(0)} px, right ${inView.right.toFixed(0)}, screen to ${inView.screen.toFixed(0)}`);
+  await page.setViewport({ width: 1400, height: 900 });
   const saved = (await downloaded(page, '#save-run', `${run.program}-run.json`))?.toString('utf8');
   check(`${label}: #save-run gives a run document`, saved !== null && saved.endsWith('}\n'), `  ${saved?.slice(-200)}`);
   if (!saved) return page.close();
