@@ -6,7 +6,9 @@
 // what piped mode reads, #keys= links and bad ones.
 //
 // node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { pathToFileURL } from 'node:url';
 import { spawnSync } from 'node:child_process';
 import { join, relative, resolve } from 'node:path';
 import { answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
@@ -705,6 +707,43 @@ async function layouts(browser, server) {
   }
 }
 
+// A transcript page, one file opened from the disk with nothing else: its
+// panel draws the run's steps with its program's layout, follows its frames,
+// and pins a value.
+async function transcriptPages(browser) {
+  const tool = option('transcript');
+  if (!tool) return;
+  const folder = mkdtempSync(join(tmpdir(), 'transcript-page-'));
+  try {
+    for (const run of recordedRuns(runsFile).filter(r => ['heapdemo', 'windemo'].includes(r.program)).slice(0, 2)) {
+      const result = spawnSync(tool, [run.program], { input: readFileSync(run.keys), cwd: run.workdir, maxBuffer: 1 << 28 });
+      const file = join(folder, `${run.program}.html`);
+      writeFileSync(file, result.stdout);
+      const page = await browser.newPage();
+      const errors = [];
+      page.on('pageerror', error => errors.push(error.message));
+      page.on('requestfailed', request => errors.push(`fetched ${request.url()}`));
+      page.on('request', request => { if (!request.url().startsWith('file:')) errors.push(`fetched ${request.url()}`); });
+      await page.setViewport({ width: 1440, height: 900 });
+      await page.goto(pathToFileURL(file).href + '#2');
+      const state = await page.evaluate(() => {
+        const panel = document.getElementById('structure');
+        const drawn = document.querySelector('#structure-view svg, #structure-view .sp-window');
+        const cell = document.querySelector('#structure-view [data-path]');
+        cell?.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+        return { steps: Number(panel.dataset.steps), step: panel.dataset.step, lines: document.getElementById('steps').textContent.split('\n').filter(Boolean).length,
+                 drawn: !!drawn, pinned: !document.getElementById('structure-pin').hidden, position: document.getElementById('position').textContent };
+      });
+      check(`transcript page of ${run.name}: the panel draws its steps with its layout, alone and offline`,
+            errors.length === 0 && state.steps === state.lines && state.steps > 0 && state.drawn && state.pinned && state.position.startsWith('2 / '),
+            `  ${JSON.stringify(state)} ${errors.join('; ')}`);
+      await page.close();
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 // A link with the keys of a run and a step: the same run, that step shown;
 // #copy-link gives it.
 async function keysLinks(browser, server) {
@@ -797,7 +836,7 @@ try {
   const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['facts', () => factsShown(browser)], ['pinned', () => pinnedHistory(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
-                ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['probe', () => probeKeys(browser, server)]];
+                ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
   // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
   const only = process.env.STRUCTURE_ONLY;
   if (only) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(only)));
