@@ -270,6 +270,21 @@ async function factsShown(browser) {
         `  ${JSON.stringify(shown)}`);
   await page.close();
 
+  // eventsim: which queue a Dequeue took from, the time and the slot; each
+  // queue's items from Front to Rear as the program holds them.
+  page = await blankPanel(browser, 'eventsim');
+  const queue = (items, Front, Rear, Count) => rec('EventQueue', { Items: arr(1, [...items, ...Array(20 - items.length).fill(0)]), Front, Rear, Count });
+  const eg = k => ({ QueueK: k, QueueN: queue([], 1, 20, 0), Tick: 5, QueueError: false });
+  await addSteps(page, [step('SetUpConsole()', 0, eg(queue([12, 40, 32767], 1, 3, 3))),
+                        { ...step('Dequeue(Time, QueueK)', 0, eg(queue([12, 40, 32767], 2, 3, 2))),
+                          facts: { Dequeued: { queue: 'QueueK', time: 12, slot: 1 }, Held: { QueueK: [2, 3], QueueN: [] } } }]);
+  await drawn(page);
+  const queues = await page.evaluate(() => [...document.querySelectorAll('#structure-view .sp-queue')].map(e => e.textContent));
+  check('eventsim panel: a Dequeue says which queue it took from, the time and the slot, and the queue from Front to Rear',
+        queues[0]?.includes('QueueK Front 2 → 40 · 32767 ← Rear 3') && queues[0].includes('12') && queues[0].includes('1') &&
+        queues[1]?.startsWith('QueueN') && !queues[1].includes('12'), `  ${JSON.stringify(queues)}`);
+  await page.close();
+
   page = await blankPanel(browser, 'specmatrix');
   const lower = [[1, 0, 0], [2, 3, 0], [4, 5, 6]];
   const special = rec('SpecialMatrix', { kind: 2, address: rec('AddressFunction', { name: 'LowerAddress', indices: lower }), storage: { ref: '3' }, error: false });
