@@ -46,7 +46,7 @@ function draw(ctx, kit) {
   pointers.forEach((name, i) => {
     const value = g[name], x = X0 + 30 + i * ((w - X0 * 2 - 60) / Math.max(1, pointers.length - 1));
     const changed = kit.isChanged(ctx.changed, ['globals', name]);
-    svg += `<g class="sp-pointer${changed ? ' sp-changed' : ''}">` + kit.svgText(x, 226, `${name} = ${value}`) + '</g>';
+    svg += `<g data-path="globals.${name}" class="sp-pointer${changed ? ' sp-changed' : ''}">` + kit.svgText(x, 226, `${name} = ${value}`) + '</g>';
     if (inRange(value)) svg += kit.arrow(`M${x} 210L${cx(value)} ${Y + 40}`, changed ? 'sp-changed' : '');
   });
   svg += '</svg>';

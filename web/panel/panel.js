@@ -73,6 +73,8 @@ export function create(container, options = {}) {
     boxes +
     // It scrolls, so it takes the focus, for the keyboard to scroll it.
     '<div class="sp-view" id="structure-view" tabindex="0" data-text-label="panel.view" role="group"></div>' +
+    // What a click pins, to choose by keyboard too.
+    '<p class="sp-pinpick"><label><span data-text="panel.pinChoose"></span> <select id="pin-choose"><option value=""></option></select></label></p>' +
     '<section class="sp-pin" id="structure-pin" hidden><h3 id="pin-title"></h3>' +
     '<button type="button" id="pin-close" data-text="panel.unpin"></button><ol id="pin-history"></ol></section>' +
     '<dialog class="sp-dialog" id="structure-image"><p class="sp-dialog-title"></p><div class="sp-image"></div>' +
@@ -163,8 +165,25 @@ export function create(container, options = {}) {
     update(view, [].concat(drawing?.html ?? [], restHtml(ctx, drawnGlobals, drawing?.heap ?? (() => false)), reading));
     for (const element of view.querySelectorAll('[data-live]')) fill(element, ctx.live[element.dataset.live] ?? []);
     outline(state);
+    pinChoices(state, namer);
     if (pinned) showPin(index, state, namer);
   }
+
+  // The values a click can pin, by their names, in the drawing's order; the
+  // list is written again only when they change.
+  function pinChoices(state, namer) {
+    const keys = [...new Set([...view.querySelectorAll('[data-path]')].map(element => element.dataset.path))];
+    const choose = $('pin-choose');
+    const list = keys.join(' ');
+    if (choose.dataset.keys !== list || choose.dataset.language !== kit.speaking()) {
+      choose.dataset.keys = list;
+      choose.dataset.language = kit.speaking();
+      choose.innerHTML = '<option value=""></option>' +
+        keys.map(key => `<option value="${kit.esc(key)}">${kit.esc(kit.pathName(pathOf(key), state, namer))}</option>`).join('');
+    }
+    choose.value = pinned?.key ?? '';
+  }
+  const pathOf = key => key.split('.').map((k, i) => (/^\d+$/.test(k) && i > 1 ? Number(k) : k));
 
   // A node, cell, slot or window pinned: every step where it changed, old →
   // new, each a link to that step; the steps that come are added to it.
@@ -179,6 +198,7 @@ export function create(container, options = {}) {
   }
   function unpin() {
     pinned = null;
+    $('pin-choose').value = '';
     $('structure-pin').hidden = true;
     for (const element of view.querySelectorAll('.sp-pinned')) element.classList.remove('sp-pinned');
   }
@@ -381,8 +401,11 @@ export function create(container, options = {}) {
     if (event.target.closest?.('button, input, label, select, a, [data-image]')) return;
     const element = event.target.closest?.('[data-path]');
     if (!element || !view.contains(element)) return;
-    const keys = element.dataset.path.split('.');
-    pin(keys.map((k, i) => (/^\d+$/.test(k) && i > 1 ? Number(k) : k)));
+    pin(pathOf(element.dataset.path));
+  });
+  $('pin-choose').addEventListener('change', event => {
+    if (event.target.value) pin(pathOf(event.target.value));
+    else if (pinned) { unpin(); delete container.dataset.pinned; }
   });
   $('pin-history').addEventListener('click', event => {
     const button = event.target.closest?.('[data-step]');

@@ -369,6 +369,17 @@ async function pinnedHistory(browser) {
   await page.$eval('#pin-history button[data-step="3"]', button => button.click());
   const at = await panelState(page);
   check('pinned cell: a link of its history shows that step', at.step === '3', `  data-step ${at.step}`);
+  // By keyboard: the list of what a click pins, by the drawing's names.
+  const chosen = await page.evaluate(() => {
+    const choose = document.getElementById('pin-choose');
+    const option = [...choose.options].find(o => o.textContent === 'FreeHead');
+    choose.value = option?.value ?? '';
+    choose.dispatchEvent(new Event('change', { bubbles: true }));
+    return [option?.value, document.getElementById('pin-title').textContent, document.getElementById('structure').dataset.pinned,
+            [...choose.options].some(o => o.textContent === 'Cells[1]')];
+  });
+  check('pinned cell: chosen from the list by name', JSON.stringify(chosen) === '["globals.FreeHead","The history of FreeHead","globals.FreeHead",true]',
+        `  ${JSON.stringify(chosen)}`);
   await page.close();
 }
 
