@@ -69,4 +69,13 @@ function draw(ctx, kit) {
   return { html, globals: new Set([...names, ...squares]), heap: id => drawn.has(String(id)) };
 }
 
-export default { draw };
+// A storage block named by the matrix that holds it: "FirstMatrix.storage".
+function names(key, state) {
+  const match = /^heap\.([^.]+)$/.exec(key);
+  if (!match) return undefined;
+  for (const [name, v] of Object.entries(state.globals ?? {}))
+    if (v?.type === 'SpecialMatrix' && v.fields?.storage?.ref === match[1]) return `${name}.storage`;
+  return undefined;
+}
+
+export default { draw, names };

@@ -54,6 +54,7 @@ export function pathName(path, state, namer) {
   else if (path[0] === 'heap') { name = heapLabel(state, path[1]); v = state.heap?.[path[1]]; }
   else return path.join('.');
   let key = path[0] + '.' + path[1];
+  name = namer?.(key, state) ?? name;
   for (let i = 2; i < path.length; ++i) {
     const k = path[i];
     if (k === 'items' && isArray(v) && i + 1 < path.length) { name += `[${v.base + path[i + 1]}]`; v = v.items[path[++i]]; key += `.items.${path[i]}`; }

@@ -301,6 +301,11 @@ async function factsShown(browser) {
   check('specmatrix panel: reading a position writes out its address calculation and marks its slot',
         address.words.includes('LowerAddress(1, 3) = 1 + 3 * (3 - 1) / 2 = 4') && JSON.stringify(address.slot) === '["4"]' &&
         JSON.stringify(address.cell) === '["FirstMatrix 2 0"]', `  ${JSON.stringify(address)}`);
+  // A slot of the storage block named by the matrix that holds it.
+  await addSteps(page, [step('ReadElement(3, 3)', 2, { FirstMatrix: special }, { 3: arr(1, [1, 2, 3, 4, 5, 9]) })]);
+  await drawn(page);
+  const said = await page.evaluate(() => document.getElementById('step-changes').textContent);
+  check('specmatrix panel: a storage block named by its matrix', said === 'FirstMatrix.storage[6] 6 → 9', `  "${said}"`);
   await page.close();
 
   page = await blankPanel(browser, 'sparsematrix');
