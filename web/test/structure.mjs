@@ -694,10 +694,10 @@ async function recordedRun(browser, server, run) {
 }
 
 // Large enough to teach from: every program's page at a projector's 1280 × 720
-// and at 1440, 1920 and a phone's 360 px: nothing wider than the window; from
+// and at 1440, 1600, 1920 and a phone's 360 px: nothing wider than the window; from
 // 1280 on, the screen and the panel's drawing side by side, both wholly in
 // view; no text of the panel under 12 px (a drawing's at the size it is drawn).
-const WINDOWS = [[1280, 720], [1440, 900], [1920, 1080], [360, 740]];
+const WINDOWS = [[1280, 720], [1440, 900], [1600, 900], [1920, 1080], [360, 740]];
 async function layouts(browser, server) {
   for (const program of ['heapdemo', 'eventsim', 'sparsematrix', 'specmatrix', 'windemo', 'filelist', 'cardpack', 'weekdays']) {
     const page = await openPage(browser, server, program);
