@@ -23,7 +23,7 @@ target_link_options(console_host_web INTERFACE
   -sEXIT_RUNTIME=1
   -sASYNCIFY=1
   -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_exit,_web_key_names,_web_key_down,_web_typed,_web_takes
+  -sEXPORTED_FUNCTIONS=_main,_exit,_web_key_names,_web_key_down,_web_typed,_web_takes,_web_piped_length,_web_piped_byte,_web_unpiped_clear,_web_unpiped_add,_web_unpiped_decode,_web_unpiped_key
   -sEXPORTED_RUNTIME_METHODS=ccall,stringToUTF8
   -sASYNCIFY_STACK_SIZE=16384
   -sMALLOC=emmalloc

@@ -104,6 +104,7 @@ std::optional<Key> PipedKeyDecoder::Next() {
       // Code 0 announces a function or cursor key, so a NUL byte is no key at all.
       Drop(1);
       ++without_key;
+      ++passed_over_;
       continue;
     }
     if (*lead == kEscape) return EscapeSequence();
@@ -141,6 +142,7 @@ std::optional<Key> PipedKeyDecoder::Next() {
     Drop(length);
     if (std::optional<std::uint8_t> byte = ByteForCharacter(character)) return Key{*byte};
     without_key += length;
+    passed_over_ += length;
   }
 }
 

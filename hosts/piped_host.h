@@ -34,6 +34,9 @@ class PipedKeyDecoder {
   /// giving no more keys.
   static constexpr std::size_t kMaxBytesWithoutKey = 64 * 1024;
 
+  /// How many bytes so far made no key and were passed over.
+  std::size_t BytesPassedOver() const { return passed_over_; }
+
  private:
   std::optional<unsigned char> Peek(std::size_t ahead);
   void Drop(std::size_t count);
@@ -42,6 +45,7 @@ class PipedKeyDecoder {
   std::FILE* stream_;
   std::deque<unsigned char> lookahead_;
   bool gave_no_keys_ = false;
+  std::size_t passed_over_ = 0;
 };
 
 /// The screen as one frame: 25 lines, each the row's 80 glyphs in UTF-8 without

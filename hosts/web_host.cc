@@ -46,6 +46,11 @@ namespace {
 // Where the page writes a key's KeyboardEvent key and code (UTF-8, 64 bytes each).
 char key_names[2][64];
 
+// The bytes of the codec's decoding, and the keys they made: never destroyed,
+// as the page saves the keys also after the program has exited.
+std::string& unpiped_bytes = *new std::string;
+PipedKeys& unpiped = *new PipedKeys;
+
 }  // namespace
 
 // The page asks these inside its key handlers, also while main waits for a
@@ -58,6 +63,20 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(int modifiers) {
 EMSCRIPTEN_KEEPALIVE int web_typed(unsigned character) { return PageValueOfTyped(character); }
 // Whether a value is a key the program takes, for the keys of a link.
 EMSCRIPTEN_KEEPALIVE int web_takes(int value) { return KeyFromPage(value).kind == PageKey::Kind::kKey; }
+// The key codec of saved keys and #keys= links, piped mode's own: the bytes of
+// a page value one by one, and bytes added one by one, then decoded (the
+// number of keys, or -1 when some bytes made no key) and read key by key.
+EMSCRIPTEN_KEEPALIVE int web_piped_length(int value) { return static_cast<int>(PipedBytesOfPageValue(value).size()); }
+EMSCRIPTEN_KEEPALIVE int web_piped_byte(int value, int at) {
+  return static_cast<unsigned char>(PipedBytesOfPageValue(value).at(static_cast<std::size_t>(at)));
+}
+EMSCRIPTEN_KEEPALIVE void web_unpiped_clear() { unpiped_bytes.clear(); }
+EMSCRIPTEN_KEEPALIVE void web_unpiped_add(int byte) { unpiped_bytes += static_cast<char>(byte); }
+EMSCRIPTEN_KEEPALIVE int web_unpiped_decode() {
+  unpiped = PageValuesOfPipedBytes(unpiped_bytes);
+  return unpiped.passed_over > 0 ? -1 : static_cast<int>(unpiped.values.size());
+}
+EMSCRIPTEN_KEEPALIVE int web_unpiped_key(int at) { return unpiped.values.at(static_cast<std::size_t>(at)); }
 }
 
 WebHost::WebHost() {

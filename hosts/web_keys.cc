@@ -1,10 +1,12 @@
 #include "web_keys.h"
 
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
 #include "codepage.h"
+#include "piped_host.h"
 
 PageKey KeyFromPage(int value) {
   if (value == kPageBreak) return {PageKey::Kind::kBreak};
@@ -76,4 +78,53 @@ int PageValueOfTyped(std::uint32_t character) {
   if (character == '\n' || character == '\r') return 13;
   if (character > 0x10FFFF) return kPageNoKey;
   return static_cast<int>(character);
+}
+
+namespace {
+
+// The sequences terminals send for the function and cursor keys, which piped
+// mode reads back (PipedKeyDecoder).
+constexpr std::array<std::pair<std::uint8_t, std::string_view>, 20> kSequences{{
+    {scan::kUp, "\x1b[A"},     {scan::kDown, "\x1b[B"},   {scan::kRight, "\x1b[C"},  {scan::kLeft, "\x1b[D"},
+    {scan::kHome, "\x1b[H"},   {scan::kEnd, "\x1b[F"},    {scan::kInsert, "\x1b[2~"}, {scan::kDelete, "\x1b[3~"},
+    {scan::kPageUp, "\x1b[5~"}, {scan::kPageDown, "\x1b[6~"}, {scan::kF1, "\x1bOP"},  {scan::kF2, "\x1bOQ"},
+    {scan::kF3, "\x1bOR"},     {scan::kF4, "\x1bOS"},     {scan::kF5, "\x1b[15~"},  {scan::kF6, "\x1b[17~"},
+    {scan::kF7, "\x1b[18~"},   {scan::kF8, "\x1b[19~"},   {scan::kF9, "\x1b[20~"},  {scan::kF10, "\x1b[21~"},
+}};
+
+// The page value of a key the console has.
+int PageValueOfKey(Key key) {
+  if (key.code == 0) return kPageExtendedBase + key.scan;
+  if (key.code < 0x80) return key.code;
+  return static_cast<int>(GlyphOf(key.code));
+}
+
+}  // namespace
+
+std::string PipedBytesOfPageValue(int value) {
+  if (value >= kPageExtendedBase) {
+    for (const auto& [scan_code, sequence] : kSequences)
+      if (value - kPageExtendedBase == scan_code) return std::string(sequence);
+    return {};
+  }
+  if (value < 0 || value > 0x10FFFF) return {};
+  if (value == 13) return "\n";
+  std::string bytes;
+  if (value < 0x80) bytes += static_cast<char>(value);
+  else AppendUtf8(bytes, static_cast<char32_t>(value));
+  return bytes;
+}
+
+PipedKeys PageValuesOfPipedBytes(std::string_view bytes) {
+  PipedKeys keys;
+  if (bytes.empty()) return keys;
+  // The decoder reads a stream: the bytes as one, in memory.
+  std::string copy(bytes);
+  std::FILE* stream = fmemopen(copy.data(), copy.size(), "rb");
+  if (stream == nullptr) return keys;
+  PipedKeyDecoder decoder(stream);
+  while (std::optional<Key> key = decoder.Next()) keys.values.push_back(PageValueOfKey(*key));
+  keys.passed_over = decoder.BytesPassedOver();
+  std::fclose(stream);
+  return keys;
 }

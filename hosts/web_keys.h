@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen.h"
 
@@ -47,3 +49,22 @@ int PageValueOfKeyDown(std::string_view key, std::string_view code, int modifier
 /// The page value of one typed character: a line break is Enter, a Unicode
 /// character itself, anything above Unicode kPageNoKey.
 int PageValueOfTyped(std::uint32_t character);
+
+/// The bytes piped mode reads for a page value, as a key script holds them:
+/// Enter a line feed, the other values below 128 their own byte, a character
+/// its UTF-8, a function or cursor key the sequence a terminal sends for it
+/// (the arrows, Home and End ESC [ A...D, H, F; Ins, Del, PgUp, PgDn ESC [ 2, 3,
+/// 5, 6 ~; F1-F4 ESC O P...S; F5-F10 ESC [ 15...21 ~); nothing for a value
+/// that is no key (Ctrl-C, no key yet, a scan code no terminal sends).
+std::string PipedBytesOfPageValue(int value);
+
+/// Piped bytes decoded as piped mode decodes them, as the page values of the
+/// keys they make.
+struct PipedKeys {
+  /// The keys' page values, in order.
+  std::vector<int> values;
+  /// How many bytes made no key (NUL, characters the code page lacks), which
+  /// piped mode passes over.
+  std::size_t passed_over = 0;
+};
+PipedKeys PageValuesOfPipedBytes(std::string_view bytes);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "codepage.h"
 
 namespace {
 
@@ -134,4 +137,49 @@ TEST(WebKeys, TypedCharactersAreThemselvesAndALineBreakIsEnter) {
       {0xFFFFFFFF, kPageNoKey},  // never Ctrl-C
   };
   for (const auto& c : cases) EXPECT_EQ(PageValueOfTyped(c.character), c.value) << "character " << c.character;
+}
+
+TEST(WebKeys, PipedBytesOfEveryKeyDecodeBackToIt) {
+  std::vector<int> values{'a', 13, 8, 9, 27, 1, 26, 0x0151, 0x00C1, 0x2554, '~', ' '};
+  for (std::uint8_t scan_code : {scan::kUp, scan::kDown, scan::kRight, scan::kLeft, scan::kHome, scan::kEnd,
+                                 scan::kInsert, scan::kDelete, scan::kPageUp, scan::kPageDown, scan::kF1, scan::kF2,
+                                 scan::kF3, scan::kF4, scan::kF5, scan::kF6, scan::kF7, scan::kF8, scan::kF9, scan::kF10})
+    values.push_back(kPageExtendedBase + scan_code);
+  std::string bytes;
+  for (int value : values) {
+    std::string one = PipedBytesOfPageValue(value);
+    EXPECT_FALSE(one.empty()) << value;
+    PipedKeys back = PageValuesOfPipedBytes(one);
+    EXPECT_EQ(back.values, std::vector<int>{value}) << value;
+    bytes += one;
+  }
+  // All of them in a row, as a saved key script holds them.
+  PipedKeys all = PageValuesOfPipedBytes(bytes);
+  EXPECT_EQ(all.values, values);
+  EXPECT_EQ(all.passed_over, 0u);
+  EXPECT_EQ(PipedBytesOfPageValue(13), "\n");
+  EXPECT_EQ(PipedBytesOfPageValue(kPageExtendedBase + scan::kF5), "\x1b[15~");
+}
+
+TEST(WebKeys, PipedBytesAreDecodedAsPipedModeDecodesThem) {
+  const struct {
+    std::string bytes;
+    std::vector<int> values;
+    std::size_t passed_over;
+  } cases[] = {
+      {"a\r\nb\rc", {'a', 13, 'b', 13, 'c'}, 0},         // CR LF, CR and LF are all Enter
+      {"\x7f", {8}, 0},                                   // DEL is Backspace
+      {std::string("x\0y", 3), {'x', 'y'}, 1},            // NUL is passed over
+      {"\xc3\xb1", {}, 2},                                // ñ: not in code page 852
+      {"\xff", {static_cast<int>(GlyphOf(0xFF))}, 0},     // no UTF-8: the code page's byte
+      {"\x1b[A\x1b", {kPageExtendedBase + scan::kUp, 27}, 0},
+      {"\x1b[9~", {27, '[', '9', '~'}, 0},                // no key's sequence: Esc and the rest
+  };
+  for (const auto& c : cases) {
+    PipedKeys keys = PageValuesOfPipedBytes(c.bytes);
+    EXPECT_EQ(keys.values, c.values) << c.bytes;
+    EXPECT_EQ(keys.passed_over, c.passed_over) << c.bytes;
+  }
+  EXPECT_EQ(PipedBytesOfPageValue(kPageBreak), "");
+  EXPECT_EQ(PipedBytesOfPageValue(kPageExtendedBase + 0x3A), "");
 }

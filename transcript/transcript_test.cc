@@ -95,7 +95,11 @@ TEST(TranscriptPage, ItsScriptsAndStylesEndOnlyWhereTheirElementsDo) {
   EXPECT_EQ(Count(page, "<!--"), 0u);
   EXPECT_NE(page.find("\"rows\":[\"\\u003c/script>\""), std::string::npos);
   EXPECT_NE(page.find("<aside id=\"structure\"></aside>"), std::string::npos);
-  EXPECT_NE(page.find("var StructurePanel"), std::string::npos) << "the panel's script is inlined";
+  EXPECT_NE(page.find("modules['web/panel/panel.js'] = "), std::string::npos) << "the panel's script is inlined";
+  // Its program's layout, before the script that finds it, and no other program's.
+  EXPECT_LT(page.find("var programLayout = "), page.find("modules['web/panel/panel.js'] = "));
+  EXPECT_NE(page.find("modules['weekdays/layout.js'] = "), std::string::npos);
+  EXPECT_EQ(page.find("modules['heapdemo/layout.js'] = "), std::string::npos);
 
   struct Case {
     const char* json;

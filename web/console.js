@@ -419,30 +419,30 @@ copyButton.addEventListener('click', async event => {
 document.addEventListener('dragover', event => event.preventDefault());
 document.addEventListener('drop', event => event.preventDefault());
 
-// The structure beside the screen (structure.js, loaded after the first
+// The structure beside the screen (panel/panel.js and the layout, loaded after the first
 // screen): the steps the module marks, a step control that shows a past step's
 // screen in #screen, the run and the keys to save, and #keys= links.
 
-const structure = { panel: null, pending: [], replaying: false, loading: null, asked: false, live: null };
+const structure = { panel: null, pending: [], replaying: false, loading: null, asked: false, live: null, link: null };
 const jsonDecoder = new TextDecoder();
 const structureBox = document.getElementById('structure');
 let linkKeys = null;
 let onSettled = null;
 
 function loadStructure() {
-  structure.loading ??= new Promise((resolve, reject) => {
+  structure.loading ??= (async () => {
     const style = document.createElement('link');
     style.rel = 'stylesheet';
     style.href = 'structure.css';
     document.head.append(style);
-    const script = document.createElement('script');
-    script.src = 'structure.js';
-    script.onload = resolve;
-    script.onerror = () => reject(new Error('structure.js could not be loaded'));
-    document.head.append(script);
-  }).then(async () => {
-    structure.panel = StructurePanel.create(structureBox, {
-      program, screen: display, onView: showStep, language,
+    // The panel's modules and this program's layout only (the page names it:
+    // NAME/layout.js); a page that names none has every value drawn the
+    // generic way.
+    const [{ create }, layout, link] = await Promise.all([
+      import('./panel/panel.js'), page.dataset.layout ? import(`./${page.dataset.layout}`) : null, import('./panel/link.js')]);
+    structure.link = link;
+    structure.panel = create(structureBox, {
+      program, layout: layout?.default, screen: display, onView: showStep, language,
       tools: { saveRun, saveKeys, copyLink },
     });
     // The steps marked before the panel came (eventsim's whole simulation)
@@ -463,7 +463,7 @@ function loadStructure() {
     }
     structure.pending = [];
     structure.replaying = false;
-  });
+  })();
   return structure.loading;
 }
 
@@ -499,11 +499,9 @@ function showStep(step, frame) {
     return;
   }
   structure.live ??= rows.map(row => row.innerHTML);
-  const shown = structure.panel.frame(frame);
-  rows.forEach((row, i) => {
-    if (shown) row.textContent = shown.rows[i];
-    else row.innerHTML = structure.live[i];
-  });
+  // The frame cell for cell, at the screen's size, in its own colours.
+  const shown = structure.panel.frameMarkup(frame);
+  rows.forEach((row, i) => { row.innerHTML = shown ? shown[i] : structure.live[i]; });
   screen.dataset.view = 'past';
 }
 
@@ -515,16 +513,32 @@ function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
-// The keys typed into this run so far, as the module's key values; and the
-// structure panel once it is there (its script holds the keys' codec).
+// The keys typed into this run so far, as the module's key values.
 export function typedKeys() { return run ? [...run.typed] : []; }
-export function structureLoaded() { return loadStructure(); }
+// The bytes piped mode reads for key values, by the running module's codec.
+export function keyBytes(values) { return pipedBytes(keyModule, values); }
 
 function saveRun() { download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json'); }
-function saveKeys() { download(`${program}.keys`, StructurePanel.keysToBytes(run.typed), 'application/octet-stream'); }
+// The keys as piped mode reads them, and back, by the module's own codec
+// (console/host/web_keys.h); null for bytes some of which make no key.
+function pipedBytes(module, values) {
+  const bytes = [];
+  for (const value of values) for (let i = 0, n = module._web_piped_length(value); i < n; ++i) bytes.push(module._web_piped_byte(value, i));
+  return new Uint8Array(bytes);
+}
+function pipedKeys(module, bytes) {
+  module._web_unpiped_clear();
+  for (const byte of bytes) module._web_unpiped_add(byte);
+  const count = module._web_unpiped_decode();
+  return count < 0 ? null : Array.from({ length: count }, (_, i) => module._web_unpiped_key(i));
+}
+// For scripts and tests: the codec of the module running.
+keyboard.keyCodec = { bytes: values => pipedBytes(keyModule, values), keys: bytes => pipedKeys(keyModule, bytes) };
+
+function saveKeys() { download(`${program}.keys`, pipedBytes(keyModule, run.typed), 'application/octet-stream'); }
 function copyLink() {
   const step = structure.panel.shown;
-  const link = location.href.replace(/#.*$/, '') + '#keys=' + StructurePanel.encodeKeys(StructurePanel.keysToBytes(run.typed)) +
+  const link = location.href.replace(/#.*$/, '') + '#keys=' + structure.link.encodeKeys(pipedBytes(keyModule, run.typed)) +
                (step === null ? '' : '&step=' + step);
   navigator.clipboard?.writeText(link).catch(() => {});
   return link;
@@ -548,11 +562,11 @@ async function followLink() {
     console.warn(`${program}: the structure panel did not load, so the link's keys were not typed:`, error);
     return;
   }
-  const bytes = StructurePanel.decodeKeys(match[1]);
-  const values = bytes && StructurePanel.bytesToKeys(bytes);
+  const bytes = structure.link.decodeKeys(match[1]);
   linkKeys = module => {
     linkKeys = null;
-    const refused = !values ? 'encoding' : values.some(value => value === null || !module._web_takes(value)) ? 'cannotTake' : null;
+    const values = bytes && pipedKeys(module, bytes);
+    const refused = !bytes ? 'encoding' : !values || values.some(value => !module._web_takes(value)) ? 'cannotTake' : null;
     if (refused) {
       structure.panel.refuseLink(refused);
       return;

@@ -121,10 +121,11 @@ async function follow() {
     for (const text of notes) console.warn(`${program}: ${text(TEXTS.en)}`);
   }
 
-  // The keys are encoded by the structure panel's codec, once its script is in
-  // (after the first screen); messages wait in order meanwhile. Where the script
+  // The keys go as a #keys= link holds them, in the bytes the module's own
+  // codec gives; messages wait in order for the encoding's module. Where it
   // does not load they go without keys.
-  const { typedKeys, structureLoaded } = withKeys ? await import('./console.js') : {};
+  const { typedKeys, keyBytes } = withKeys ? await import('./console.js') : {};
+  const link = withKeys ? import('./panel/link.js') : null;
   let queue = Promise.resolve();
 
   function tell(event, fields, keys = null) {
@@ -132,8 +133,8 @@ async function follow() {
     const message = { type: 'textconsole', event, program, ...fields };
     queue = queue.then(async () => {
       if (keys) {
-        const panel = await structureLoaded().then(() => window.StructurePanel, () => null);
-        if (panel) message.keys = panel.encodeKeys(panel.keysToBytes(keys));
+        const encoding = await link.catch(() => null);
+        if (encoding) message.keys = encoding.encodeKeys(keyBytes(keys));
       }
       window.parent.postMessage(message, target);
     }).catch(error => console.warn(`${program}: a message to the page around was not sent:`, error));

@@ -20,7 +20,8 @@
 // recorded; where the API answers an error (or throws), the page says so and
 // sends nothing more. Without any of this the run goes on unharmed.
 import { language, onLanguageChange } from './texts.js';
-import { typedKeys } from './console.js';
+import { keyBytes, typedKeys } from './console.js';
+import { encodeKeys } from './panel/link.js';
 
 const TEXTS = {
   hu: {
@@ -136,17 +137,15 @@ let fitted = true;
 // The keys of this run as a #keys= link holds them, as many whole keys from
 // the first as fit, and the step shown once they are all typed.
 function savedRun() {
-  const panel = window.StructurePanel;
-  if (!panel) return null;
   const keys = typedKeys();
   // At the present the keys alone lead back to it.
   const step = structureBox.dataset.step;
   const stepPart = screen.dataset.view === 'past' && step !== undefined ? `&step=${step}` : '';
-  const whole = `keys=${panel.encodeKeys(panel.keysToBytes(keys))}${stepPart}`;
+  const whole = `keys=${encodeKeys(keyBytes(keys))}${stepPart}`;
   if (whole.length <= SUSPEND_DATA_LENGTH) return { text: whole, fitted: true };
   let text = 'keys=', length = 0;
   for (const key of keys) {
-    const piece = panel.encodeKeys(panel.keysToBytes([key]));
+    const piece = encodeKeys(keyBytes([key]));
     if (text.length + piece.length > SUSPEND_DATA_LENGTH) break;
     text += piece;
     ++length;

@@ -44,7 +44,8 @@ export async function launchChromium() {
 // bin, the WebAssembly as the site's build puts it in a module.
 export function probeResponse(site, bin, path) {
   if (path === '/probe.html') {
-    return { contentType: 'text/html', body: readFileSync(join(site, 'weekdays.html'), 'utf8').replaceAll('weekdays', 'web_probe') };
+    return { contentType: 'text/html', body: readFileSync(join(site, 'weekdays.html'), 'utf8')
+      .replace(/ data-layout="[^"]*"/, '').replaceAll('weekdays', 'web_probe') };
   }
   if (path === '/web_probe.wasm.js') {
     return { contentType: 'text/javascript', body: wasmModule(readFileSync(join(bin, 'web_probe.wasm'))) };

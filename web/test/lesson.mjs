@@ -334,12 +334,12 @@ async function embedMessages(browser, siteServer, course) {
   await page.close();
 }
 
-// Where the structure panel's script does not load, the messages asked with
+// Where the structure panel's modules do not load, the messages asked with
 // keys still come, without them.
 async function embedWithoutPanel(browser, siteServer, course) {
   const bare = join(work, 'bare-site');
   cpSync(site, bare, { recursive: true });
-  rmSync(join(bare, 'structure.js'));
+  rmSync(join(bare, 'panel'), { recursive: true, force: true });
   const bareServer = await serveFolder(bare);
   // Its console's words on the missing script are what this case is about.
   const page = await browser.newPage();

@@ -331,7 +331,7 @@ async function filesKept(context) {
 // open meanwhile takes every file from its own build, and the old build's
 // cache goes once no page uses it.
 const NEXT_BUILD = { css: '\n/* the next build */\n', js: '\n/* the next build */\n', html: '\n<!-- the next build -->\n' };
-const PAGE_FILES = ['weekdays.html', 'console.js', 'texts.js', 'console.css', 'structure.js', 'structure.css', 'weekdays.js'];
+const PAGE_FILES = ['weekdays.html', 'console.js', 'texts.js', 'console.css', 'panel/panel.js', 'panel/store.js', 'weekdays/layout.js', 'structure.css', 'weekdays.js'];
 const nextBuildsFiles = (page, files) => page.evaluate(async files => {
   const marked = [];
   for (const file of files) if ((await (await fetch(file)).text()).includes('the next build')) marked.push(file);

@@ -6,10 +6,11 @@
 // forward and back; and the gzipped size of the panel's files.
 //
 // node structure-benchmark.mjs SITE [SHOWS]
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launchChromium } from './browser.mjs';
+import { launchChromium, serveFolder } from './browser.mjs';
+import { PROGRAMS_WITH_LAYOUTS, panelPage } from './panel-page.mjs';
 
 const [site, shows = '60'] = process.argv.slice(2);
 if (!site) {
@@ -97,17 +98,20 @@ const RUNS = {
   },
 };
 const COUNTS = { heapdemo: 1000, eventsim: 20000, sparsematrix: 2000, windemo: 1000 };
+// The value each run pins: a cell, a queue's slot, a matrix's head of a row, a window.
+const PINS = { heapdemo: ['globals', 'Cells', 'items', 3], eventsim: ['globals', 'QueueK', 'fields', 'Items', 'items', 4],
+               sparsematrix: ['globals', 'm', 'fields', 'RowHeads', 'items', 7], windemo: ['globals', 'WindowTable', 'items', 3] };
 
 const browser = await launchChromium();
+const server = await serveFolder(site);
 const results = [];
 try {
   for (const [program, make] of Object.entries(RUNS)) {
     const page = await browser.newPage();
     await page.setViewport({ width: 1400, height: 1000 });
-    await page.setContent(`<!doctype html><html lang="hu"><head><style>${readFileSync(join(site, 'console.css'), 'utf8')}` +
-                          `${readFileSync(join(site, 'structure.css'), 'utf8')}</style></head><body class="program"><main>` +
-                          '<aside id="structure"></aside></main></body></html>');
-    await page.addScriptTag({ content: readFileSync(join(site, 'structure.js'), 'utf8') });
+    await panelPage(page, server, { style: readFileSync(join(site, 'console.css'), 'utf8') + readFileSync(join(site, 'structure.css'), 'utf8'),
+                                    body: '<main><aside id="structure"></aside></main>' });
+    await page.evaluate(() => document.body.classList.add('program'));
     const session = await page.createCDPSession();
     const heap = async () => {
       await session.send('HeapProfiler.collectGarbage');
@@ -130,7 +134,7 @@ try {
     // A step is shown once the frame after it is drawn: the time counted is
     // the work of show() with the layout it leaves, and the frame's own work
     // (style, layout, paint) from its animation frame on, not the wait for it.
-    const times = await page.evaluate(async shows => {
+    const times = await page.evaluate(async (shows, pinPath) => {
       const frame = () => new Promise(resolve => requestAnimationFrame(() => {
         const start = performance.now();
         const channel = new MessageChannel();
@@ -157,22 +161,51 @@ try {
         }
         taken.sort((a, b) => a - b);
       }
+      // A value pinned, as a teacher pins one: the first time its history is
+      // gone through, then jumps along the slider with the history beside.
+      const start = performance.now();
+      panel.pin(pinPath);
+      document.getElementById('structure').offsetHeight;
+      const pinned = performance.now() - start + await frame();
+      const taken = times.pinned = [];
+      for (let i = -5; i < shows; ++i) {
+        const step = next.random();
+        const begin = performance.now();
+        panel.show(step);
+        document.getElementById('structure').offsetHeight;
+        const shown = performance.now() - begin;
+        const drawn = await frame();
+        if (i >= 0) taken.push(shown + drawn);
+      }
+      taken.sort((a, b) => a - b);
+      times.firstPin = [pinned];
+      times.historyLength = [document.querySelectorAll('#pin-history li').length];
       return times;
-    }, Number(shows));
+    }, Number(shows), PINS[program]);
+    const { firstPin, historyLength } = times;
+    delete times.firstPin;
+    delete times.historyLength;
     const figures = Object.fromEntries(Object.entries(times).map(([way, t]) =>
       [way, { median: t[Math.floor((t.length - 1) / 2)], p95: t[Math.floor((t.length - 1) * 0.95)], max: t.at(-1) }]));
     results.push({ program, steps: taken.stats.steps, raw: taken.raw, kept: taken.stats.characters, whole: taken.stats.whole,
-                   heap: kept, perStep: taken.perStep, figures });
+                   heap: kept, perStep: taken.perStep, figures, firstPin: firstPin[0], historyLength: historyLength[0] });
     await page.close();
   }
 } finally {
   await browser.close();
+  server.close();
 }
 
 const kb = bytes => (bytes / 1024).toFixed(1);
 const mb = bytes => (bytes / 1048576).toFixed(1);
-for (const name of ['structure.js', 'structure.css']) {
-  console.log(`${name}: ${kb(gzipSync(readFileSync(join(site, name))).length)} KiB gzipped`);
+// What a page fetches for the panel: its modules, its stylesheet and its own
+// program's layout (windemo's and filelist's with textwin's), each file gzipped.
+const panelFiles = readdirSync(join(site, 'panel')).map(name => join('panel', name));
+const gzipped = files => files.reduce((sum, name) => sum + gzipSync(readFileSync(join(site, name))).length, 0);
+console.log(`panel modules and structure.css: ${kb(gzipped([...panelFiles, 'structure.css']))} KiB gzipped`);
+for (const program of PROGRAMS_WITH_LAYOUTS) {
+  const own = [`${program}/layout.js`, ...(['windemo', 'filelist'].includes(program) ? ['lib/textwin/layout.js'] : [])];
+  console.log(`  with ${program}'s layout: ${kb(gzipped([...panelFiles, 'structure.css', ...own]))} KiB gzipped`);
 }
 console.log('run            steps  text of the steps  kept (whole steps)   JS heap  per step taken');
 for (const r of results) {
@@ -181,7 +214,9 @@ for (const r of results) {
               `${(r.perStep.toFixed(2) + ' ms').padStart(14)}`);
 }
 const ms = t => `${t.toFixed(1)}`.padStart(5);
-console.log('show a step, ms (median, 95%, max): at random   one on     one back');
+console.log('show a step, ms (median, 95%, max): at random   one on     one back   at random, a value pinned');
 for (const r of results) {
   console.log(r.program.padEnd(36) + Object.values(r.figures).map(f => `${ms(f.median)}${ms(f.p95)}${ms(f.max)}`).join('  '));
 }
+console.log('a value pinned: its history gone through the first time, ms (items listed)');
+for (const r of results) console.log(`${r.program.padEnd(36)}${ms(r.firstPin)} (${r.historyLength})`);

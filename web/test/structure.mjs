@@ -6,11 +6,14 @@
 // what piped mode reads, #keys= links and bad ones.
 //
 // node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { pathToFileURL } from 'node:url';
 import { spawnSync } from 'node:child_process';
 import { join, relative, resolve } from 'node:path';
 import { answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
+import { panelPage } from './panel-page.mjs';
 
 const [site, root, runsFile, ...rest] = process.argv.slice(2);
 // A program an option names, from the folder the test started in.
@@ -22,7 +25,7 @@ if (!site || !root || !runsFile) {
   console.error('usage: node structure.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM] [--probe=PROGRAM]');
   process.exit(2);
 }
-exitUnlessSetUp(site, 'structure.js');
+exitUnlessSetUp(site, 'panel/panel.js');
 const { launchChromium, probeResponse, serveFolder } = await import('./browser.mjs');
 
 const TIMEOUT = 20000;
@@ -90,9 +93,7 @@ async function blankPanel(browser, program, lang = 'en') {
   const page = await browser.newPage();
   page.on('pageerror', error => failures.push(`${program} panel: ${error.message}`));
   await page.setViewport({ width: 1000, height: 900 });
-  await page.setContent(`<!doctype html><html lang="${lang}"><head><style>${readFileSync(join(site, 'structure.css'), 'utf8')}</style></head>` +
-                        '<body><div id="structure"></div></body></html>');
-  await page.addScriptTag({ content: readFileSync(join(site, 'structure.js'), 'utf8') });
+  await panelPage(page, server, { lang, style: readFileSync(join(site, 'structure.css'), 'utf8'), body: '<div id="structure"></div>' });
   await page.evaluate(program => {
     window.views = [];
     StructurePanel.create(document.getElementById('structure'), { program, onView: (step, frame) => views.push([step, frame]) });
@@ -164,6 +165,226 @@ async function drawings(browser) {
   const views = await page.evaluate(() => views);
   check('heapdemo panel: tells the page each step shown and its frame', JSON.stringify(views) === '[[1,0],[0,0],[null,null]]',
         `  ${JSON.stringify(views)}`);
+  await page.close();
+}
+
+// What the panel must not get wrong: a merged step's own change, heapdemo's
+// free chain apart from what held cells kept, the step heading counted from 1,
+// the blanks inside a text.
+async function faults(browser) {
+  // eventsim: 65,413 idle ticks in one step, the clock wrapping; its values as
+  // the step before left them, the clock's move in the step's facts.
+  const lanes = at => arr(0, [0, 1].map(l => arr(1, Array.from({ length: 80 }, (_, i) =>
+    rec('LaneCell', l === 1 && i + 1 === at ? { Value: 40, Empty: false } : { Value: 0, Empty: true })))));
+  const q = rec('EventQueue', { Items: arr(1, Array(20).fill(0)), Front: 1, Rear: 20, Count: 0 });
+  const g = (tick, at) => ({ QueueK: q, QueueN: q, TheLanes: lanes(at), Tick: tick, QueueError: false });
+  let page = await blankPanel(browser, 'eventsim');
+  await addSteps(page, [step('RunTick(QueueK, QueueN, TheLanes, Tick)', 0, g(118, 80)),
+                        step('RunTick(QueueK, QueueN, TheLanes, Tick)', 0, g(119, 0)),
+                        { ...step('RunTick(QueueK, QueueN, TheLanes, Tick)', 0, g(119, 0)), ticks: 65413,
+                          facts: { Tick: { from: 119, to: -4 } } }]);
+  await drawn(page);
+  let state = await panelState(page);
+  check('eventsim panel: a merged step says its own change and its ticks', state.words.includes('Tick 119 → -4') &&
+        !state.words.includes('TheLanes') && state.label.includes('65413'), `  "${state.label}" / "${state.words}"`);
+  const marks = await page.evaluate(() => [...document.querySelectorAll('#structure-view .sp-changed')].map(e => e.closest('[data-path]')?.dataset.path ?? e.tagName));
+  check('eventsim panel: a merged step marks only the clock', marks.length >= 1 && marks.every(m => m === 'globals.Tick'), `  ${JSON.stringify(marks)}`);
+  check('eventsim panel: the step heading counts from 1', state.label.startsWith('Step 3 of 3: '), `  "${state.label}"`);
+  await page.close();
+
+  // heapdemo: a held cell keeps its Next; only the chain from FreeHead is drawn
+  // as links, and written out in order.
+  const cells = next => arr(1, next.map(Next => rec('Cell', { Next })));
+  const hg = (next, FreeHead, a = 0, b = 0) => ({ Cells: cells(next), FreeHead, a, b, c: 0, d: 0, e: 0 });
+  const next = [2, 3, 4, 5, 6, 7, 8, 9, 10, 0];
+  page = await blankPanel(browser, 'heapdemo');
+  await addSteps(page, [step('InitFreeList()', 0, hg(next, 1)), step('AllocateCell(a)', 0, hg(next, 2, 1)),
+                        step('AllocateCell(b)', 0, hg(next, 3, 1, 2))]);
+  await drawn(page);
+  const heap = () => page.evaluate(() => ({
+    links: document.querySelectorAll('#structure-view .sp-svg .sp-arrow.sp-chain').length,
+    leftover: [...document.querySelectorAll('#structure-view .sp-svg .sp-leftover')].map(e => e.textContent),
+    chain: document.querySelector('#structure-view .sp-chaintext')?.textContent ?? '',
+    legend: document.querySelectorAll('#structure-view .sp-legend li').length,
+    kinds: new Set([...document.querySelectorAll('#structure-view .sp-svg rect.sp-cell')].map(r => r.getAttribute('class').replace(' sp-changed', ''))).size }));
+  let drawing = await heap();
+  check('heapdemo panel: only the free chain is drawn as links', drawing.links === 7 && JSON.stringify(drawing.leftover) === '["2","3"]',
+        `  ${drawing.links} links, leftover ${JSON.stringify(drawing.leftover)}`);
+  check('heapdemo panel: the chain written out in order', drawing.chain.endsWith('FreeHead → 3 → 4 → 5 → 6 → 7 → 8 → 9 → 10 → 0'), `  "${drawing.chain}"`);
+  const reading = await page.evaluate(() => [document.querySelector('#structure-view .sp-reading')?.textContent ?? '',
+                                              document.querySelector('#structure-view .sp-reading')?.getAttribute('aria-label')]);
+  check('heapdemo panel: the drawing read out: the chain in order, the cells held, each Next', reading[0].includes('FreeHead → 3 → 4 → 5') &&
+        reading[0].includes('a → 1') && reading[0].includes('Cells[10].Next = 0') && !!reading[1], `  ${JSON.stringify(reading)}`);
+  check('heapdemo panel: every colour has a legend', drawing.legend >= drawing.kinds + 2, `  ${drawing.legend} entries, ${drawing.kinds} kinds of cell`);
+  // The program's own chain and words where the step gives them.
+  await addSteps(page, [{ ...step('FreeCell(a)', 0, hg([2, ...next.slice(1)], 1, 0, 2)),
+                          facts: { FreeChain: [1, 3, 4, 5, 6, 7, 8, 9, 10], FreeChainText: '1:3:4:5:6:7:8:9:10:SEHOVA', Held: { b: 2 } } }]);
+  await drawn(page);
+  drawing = await heap();
+  check('heapdemo panel: the chain as the program prints it', drawing.chain.endsWith('FreeHead → 1 → 3 → 4 → 5 → 6 → 7 → 8 → 9 → 10 → SEHOVA') &&
+        drawing.links === 8 && JSON.stringify(drawing.leftover) === '["3"]', `  "${drawing.chain}", ${drawing.links} links`);
+  await page.close();
+
+  // The blanks of a text are the text's: '   3' is four characters wide, in
+  // the drawing and in the words.
+  page = await blankPanel(browser, 'weekdays');
+  await addSteps(page, [step('SetUpConsole()', 0, { NumberText: '', Today: 2 }), step('Str(3:4, NumberText)', 0, { NumberText: '   3', Today: 2 })]);
+  await drawn(page);
+  const kept = await page.evaluate(() => {
+    const value = [...document.querySelectorAll('#structure-view .sp-v')].find(e => e.textContent.includes('3'));
+    const words = document.getElementById('step-changes');
+    return value ? [value.textContent, getComputedStyle(value).whiteSpace, words.textContent, getComputedStyle(words).whiteSpace] : null;
+  });
+  check('panel: blanks inside a text kept', kept && kept[0] === '"   3"' && kept[1].startsWith('pre') &&
+        kept[2].includes('"" → "   3"') && kept[3].startsWith('pre'), `  ${JSON.stringify(kept)}`);
+  await page.close();
+}
+
+// The course's words and the values that drive each algorithm, where the
+// program's step gives them: its sentence in the page's language, the search
+// through DayNames and the days around, a special matrix's address
+// calculation, the tally of a new default, a listing's counts, a window named
+// as the program names it.
+async function factsShown(browser) {
+  const say = { hu: 'ReadDay(Today): a KEDD a 2. nap', en: 'ReadDay(Today): KEDD is day 2' };
+  let page = await blankPanel(browser, 'weekdays');
+  await addSteps(page, [step('SetUpConsole()', 0, { Today: 0 }),
+                        { ...step('ReadDay(Today)', 1, { Today: 2 }), say, facts: { Typed: 'KEDD', Found: 2,
+                          Search: [{ day: 1, name: 'HETFO', match: false }, { day: 2, name: 'KEDD', match: true }],
+                          Before: { day: 1, name: 'HETFO' }, After: { day: 3, name: 'SZERDA' } } }]);
+  await drawn(page);
+  const days = () => page.evaluate(() => ({
+    say: document.getElementById('step-say').textContent,
+    before: [...document.querySelectorAll('.sp-days .sp-before .sp-v')].map(e => e.textContent),
+    after: [...document.querySelectorAll('.sp-days .sp-after .sp-v')].map(e => e.textContent),
+    searched: [...document.querySelectorAll('.sp-days .sp-search')].map(e => e.textContent).join('') }));
+  let shown = await days();
+  check('weekdays panel: the step says what it did, in English', shown.say === say.en, `  "${shown.say}"`);
+  check('weekdays panel: the days before and after as the program found them, and its search',
+        JSON.stringify([shown.before, shown.after, shown.searched]) === '[["HETFO"],["SZERDA"],"≠="]', `  ${JSON.stringify(shown)}`);
+  await page.evaluate(() => document.getElementById('structure').structurePanel.setLanguage('hu'));
+  check('weekdays panel: its sentence follows the language', (await days()).say === say.hu);
+  await click(page, '#step-back');
+  shown = await days();
+  check('weekdays panel: no day around marked where the program named none', shown.before.length === 0 && shown.after.length === 0 && shown.say === '',
+        `  ${JSON.stringify(shown)}`);
+  await page.close();
+
+  // eventsim: which queue a Dequeue took from, the time and the slot; each
+  // queue's items from Front to Rear as the program holds them.
+  page = await blankPanel(browser, 'eventsim');
+  const queue = (items, Front, Rear, Count) => rec('EventQueue', { Items: arr(1, [...items, ...Array(20 - items.length).fill(0)]), Front, Rear, Count });
+  const eg = k => ({ QueueK: k, QueueN: queue([], 1, 20, 0), Tick: 5, QueueError: false });
+  await addSteps(page, [step('SetUpConsole()', 0, eg(queue([12, 40, 32767], 1, 3, 3))),
+                        { ...step('Dequeue(Time, QueueK)', 0, eg(queue([12, 40, 32767], 2, 3, 2))),
+                          facts: { Dequeued: { queue: 'QueueK', time: 12, slot: 1 }, Held: { QueueK: [2, 3], QueueN: [] } } }]);
+  await drawn(page);
+  const queues = await page.evaluate(() => [...document.querySelectorAll('#structure-view .sp-queue')].map(e => e.textContent));
+  check('eventsim panel: a Dequeue says which queue it took from, the time and the slot, and the queue from Front to Rear',
+        queues[0]?.includes('QueueK Front 2 → 40 · 32767 ← Rear 3') && queues[0].includes('12') && queues[0].includes('1') &&
+        queues[1]?.startsWith('QueueN') && !queues[1].includes('12'), `  ${JSON.stringify(queues)}`);
+  await page.close();
+
+  page = await blankPanel(browser, 'specmatrix');
+  const lower = [[1, 0, 0], [2, 3, 0], [4, 5, 6]];
+  const special = rec('SpecialMatrix', { kind: 2, address: rec('AddressFunction', { name: 'LowerAddress', indices: lower }), storage: { ref: '3' }, error: false });
+  const block = arr(1, [1, 2, 3, 4, 5, 6]);
+  await addSteps(page, [step('AllocateSpecial(FirstMatrix, LowerTriangular)', 0, { FirstMatrix: special }, { 3: block }),
+                        { ...step('ReadElement(3, 1)', 1, { FirstMatrix: special }, { 3: block }),
+                          facts: { Address: { matrix: 'FirstMatrix', function: 'LowerAddress', row: 3, column: 1,
+                                              calculation: 'LowerAddress(1, 3) = 1 + 3 * (3 - 1) / 2 = 4', index: 4, base: 1, slot: 3 } } }]);
+  await drawn(page);
+  const address = await page.evaluate(() => ({
+    words: document.querySelector('.sp-address')?.textContent ?? '',
+    slot: [...document.querySelectorAll('.sp-storage .sp-chosen .sp-index')].map(e => e.textContent),
+    cell: [...document.querySelectorAll('.sp-grid button.sp-chosen')].map(e => e.dataset.choose) }));
+  check('specmatrix panel: reading a position writes out its address calculation and marks its slot',
+        address.words.includes('LowerAddress(1, 3) = 1 + 3 * (3 - 1) / 2 = 4') && JSON.stringify(address.slot) === '["4"]' &&
+        JSON.stringify(address.cell) === '["FirstMatrix 2 0"]', `  ${JSON.stringify(address)}`);
+  // A slot of the storage block named by the matrix that holds it.
+  await addSteps(page, [step('ReadElement(3, 3)', 2, { FirstMatrix: special }, { 3: arr(1, [1, 2, 3, 4, 5, 9]) })]);
+  await drawn(page);
+  const said = await page.evaluate(() => document.getElementById('step-changes').textContent);
+  check('specmatrix panel: a storage block named by its matrix', said === 'FirstMatrix.storage[6] 6 → 9', `  "${said}"`);
+  await page.close();
+
+  page = await blankPanel(browser, 'sparsematrix');
+  const [first] = sparseSteps(3, [[1, 1, 7]]);
+  await addSteps(page, [first, { ...first, label: 'm.DefaultValue := 0',
+                                 facts: { Tally: { entries: [{ value: 0, count: 8 }, { value: 7, count: 1 }], best: { value: 0, count: 8 } } } }]);
+  await drawn(page);
+  const tally = await page.evaluate(() => [...document.querySelectorAll('.sp-tally .sp-best')].map(e => e.textContent));
+  const links = await page.evaluate(() => document.querySelector('#structure-view .sp-reading')?.textContent ?? '');
+  check('sparsematrix panel: the drawing read out: each row and column from its head', links.includes('RowHeads[1]: (1,1) = 7') &&
+        links.includes('ColumnHeads[1]: (1,1) = 7'), `  "${links}"`);
+  check('sparsematrix panel: the tally that chose the default, the commonest marked', JSON.stringify(tally) === '["0","8"]', `  ${JSON.stringify(tally)}`);
+  await page.close();
+
+  page = await blankPanel(browser, 'filelist');
+  const window = (Title, Right) => rec('TextWindow', { Left: 1, Top: 1, Right, Bottom: 5, Title, Background: 1, Foreground: 14, Active: true,
+                                                       CursorX: 1, CursorY: 1, Image: rec('ScreenImage', { rows: Array(25).fill('') }) });
+  const windows = title => ({ WindowTable: arr(0, [window('', 0), window('', 0), window(title, 70)]), ListWindow: 2 });
+  await addSteps(page, [step('SetUpConsole()', 0, windows('')),
+                        { ...step('BeleIr(ListWindow, "Budapest")', 1, windows('Városok')),
+                          facts: { Listing: { LineCount: 3, PageLength: 12, Line: 'Budapest' } } }]);
+  await drawn(page);
+  const listing = await page.evaluate(() => [document.querySelector('#structure-view .sp-facts')?.textContent ?? '',
+                                             document.getElementById('step-changes').textContent]);
+  check('filelist panel: the listing\'s counts and line', /LineCount 3 \/ PageLength 12, Line "Budapest"/.test(listing[0]), `  "${listing[0]}"`);
+  check('filelist panel: a change names the window as the program does', listing[1].includes('ListWindow.Title "" → "Városok"'), `  "${listing[1]}"`);
+  // A window's Image opens full size, 80 × 25 cells, in its colours where it has them.
+  await page.evaluate(() => {
+    const panel = document.getElementById('structure').structurePanel;
+    const image = { type: 'ScreenImage', fields: { rows: ['Budapest', ...Array(24).fill('')], attrs: Array.from({ length: 25 }, () => [0x1E, 80]) } };
+    panel.addStep(JSON.stringify({ label: 'Kirajzol(ListWindow)', frame: 2, globals: { WindowTable: { base: 0, items: [0, 1, 2].map(i =>
+      ({ type: 'TextWindow', fields: { Left: 1, Top: 1, Right: i === 2 ? 70 : 0, Bottom: 5, Title: '', Background: 1, Foreground: 14, Active: true,
+                                       CursorX: 1, CursorY: 1, Image: i === 2 ? image : { type: 'ScreenImage', fields: { rows: Array(25).fill('') } } } })) }, ListWindow: 2 }, heap: {} }));
+  });
+  await drawn(page);
+  await click(page, '#structure-view .sp-open[data-image="globals.WindowTable.items.2.fields.Image"]');
+  const opened = await page.evaluate(() => {
+    const dialog = document.getElementById('structure-image');
+    const rows = [...dialog.querySelectorAll('.sp-image > div')];
+    return { open: dialog.open, rows: rows.length, first: rows[0]?.textContent, cells: rows[0]?.textContent.length,
+             classes: [...new Set([...dialog.querySelectorAll('.sp-image span')].map(span => span.className))] };
+  });
+  check('filelist panel: a window\'s Image opens full size in its colours', opened.open && opened.rows === 25 && opened.cells === 80 &&
+        opened.first.startsWith('Budapest') && JSON.stringify(opened.classes) === '["f14 b1"]', `  ${JSON.stringify(opened)}`);
+  await page.close();
+}
+
+// A cell pinned by a click lists its history, every step where it changed,
+// old → new, each a link to its step; the steps that come are added.
+async function pinnedHistory(browser) {
+  const page = await blankPanel(browser, 'heapdemo');
+  await addSteps(page, heapdemoSteps());
+  await drawn(page);
+  await page.$eval('#structure-view rect[data-path="globals.Cells.items.0"]', rect => rect.dispatchEvent(new MouseEvent('click', { bubbles: true })));
+  const history = () => page.evaluate(() => ({
+    title: document.getElementById('pin-title').textContent,
+    items: [...document.querySelectorAll('#pin-history button')].map(b => [b.dataset.step, b.textContent]),
+    marked: document.querySelectorAll('#structure-view .sp-pinned').length }));
+  let shown = await history();
+  check('pinned cell: its history, old → new, with its step', shown.title.includes('Cells[1]') && shown.marked === 1 &&
+        JSON.stringify(shown.items) === JSON.stringify([['3', 'Step 4 of 4: FreeCell(a) — Next 2 → 3']]), `  ${JSON.stringify(shown)}`);
+  await addSteps(page, [step('AllocateCell(b)', 2, { ...heapdemoSteps()[3].globals, Cells: arr(1, [9, 3, 4, 5, 6, 7, 8, 9, 10, 0].map(Next => rec('Cell', { Next }))), FreeHead: 3 })]);
+  await drawn(page);
+  shown = await history();
+  check('pinned cell: a step that comes is added to its history', shown.items.map(([k]) => k).join() === '3,4', `  ${JSON.stringify(shown.items)}`);
+  await page.$eval('#pin-history button[data-step="3"]', button => button.click());
+  const at = await panelState(page);
+  check('pinned cell: a link of its history shows that step', at.step === '3', `  data-step ${at.step}`);
+  // By keyboard: the list of what a click pins, by the drawing's names.
+  const chosen = await page.evaluate(() => {
+    const choose = document.getElementById('pin-choose');
+    const option = [...choose.options].find(o => o.textContent === 'FreeHead');
+    choose.value = option?.value ?? '';
+    choose.dispatchEvent(new Event('change', { bubbles: true }));
+    return [option?.value, document.getElementById('pin-title').textContent, document.getElementById('structure').dataset.pinned,
+            [...choose.options].some(o => o.textContent === 'Cells[1]')];
+  });
+  check('pinned cell: chosen from the list by name', JSON.stringify(chosen) === '["globals.FreeHead","The history of FreeHead","globals.FreeHead",true]',
+        `  ${JSON.stringify(chosen)}`);
   await page.close();
 }
 
@@ -390,6 +611,15 @@ async function recordedRun(browser, server, run) {
     await send(page, key);
     shown = await settled(page, ++typed);
   }
+  // At the run's end, at a projector's 1280 × 720: the screen and the panel's drawing both in view.
+  await page.setViewport({ width: 1280, height: 720 });
+  const inView = await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => {
+    const drawing = document.getElementById('structure-view'), screen = document.getElementById('display').getBoundingClientRect();
+    resolve({ bottom: drawing.getBoundingClientRect().top + drawing.scrollHeight, right: drawing.getBoundingClientRect().right, screen: screen.bottom });
+  }))));
+  check(`${label}: at the end, the screen and the drawing in view at 1280 × 720`, inView.bottom <= 720.5 && inView.right <= 1280.5 && inView.screen <= 720.5,
+        `  drawing to ${inView.bottom.toFixed(0)} px, right ${inView.right.toFixed(0)}, screen to ${inView.screen.toFixed(0)}`);
+  await page.setViewport({ width: 1400, height: 900 });
   const saved = (await downloaded(page, '#save-run', `${run.program}-run.json`))?.toString('utf8');
   check(`${label}: #save-run gives a run document`, saved !== null && saved.endsWith('}\n'), `  ${saved?.slice(-200)}`);
   if (!saved) return page.close();
@@ -416,8 +646,10 @@ async function recordedRun(browser, server, run) {
 
   // The keys saved are the keys typed, as piped mode reads them.
   const keys = await downloaded(page, '#save-keys', `${run.program}.keys`);
-  const typedKeys = await page.evaluate((saved, file, count) => [StructurePanel.bytesToKeys(new Uint8Array(saved)),
-                                                                 StructurePanel.bytesToKeys(new Uint8Array(file)).slice(0, count)],
+  const typedKeys = await page.evaluate((saved, file, count) => {
+    const codec = document.getElementById('keyboard').keyCodec;
+    return [codec.keys(new Uint8Array(saved)), codec.keys(new Uint8Array(file))?.slice(0, count)];
+  },
                                         [...(keys ?? [])], [...readFileSync(run.keys)], typed);
   check(`${label}: #save-keys gives the keys typed`, keys !== null && JSON.stringify(typedKeys[0]) === JSON.stringify(typedKeys[1]),
         `  saved ${JSON.stringify(typedKeys[0])}\n  typed ${JSON.stringify(typedKeys[1])}`);
@@ -425,6 +657,9 @@ async function recordedRun(browser, server, run) {
   // A past step shows its frame; a key typed returns to the present.
   const past = document.steps.findIndex(s => s.frame < document.frames.length - 1);
   if (past >= 0) {
+    const boxes = () => page.evaluate(() => [document.getElementById('screen'), document.getElementById('structure')]
+      .map((element, i) => { const box = element.getBoundingClientRect(); return [box.left, box.top, box.width, ...(i ? [] : [box.height])].map(Math.round); }));
+    const presentBoxes = await boxes();
     await page.$eval('#step', (slider, value) => {
       slider.value = String(value);
       slider.dispatchEvent(new Event('input', { bubbles: true }));
@@ -433,6 +668,17 @@ async function recordedRun(browser, server, run) {
     const frame = document.frames[document.steps[past].frame].rows;
     check(`${label}: a past step shows its frame`, then.view === 'past' && then.step === String(past) && JSON.stringify(then.rows) === JSON.stringify(frame),
           `  data-view ${then.view}, data-step ${then.step}\n  rows ${JSON.stringify(then.rows.slice(0, 4))}\n  frame ${JSON.stringify(frame.slice(0, 4))}`);
+    // The past at the present's size, nothing beside it moved, cell for cell in the frame's colours.
+    const pastBoxes = await boxes();
+    check(`${label}: a past step's frame keeps the screen's size and the panel's place`, JSON.stringify(pastBoxes) === JSON.stringify(presentBoxes),
+          `  present ${JSON.stringify(presentBoxes)}, past ${JSON.stringify(pastBoxes)}`);
+    const cells = await page.evaluate(() => [...document.getElementById('screen').children].map(row =>
+      [...row.querySelectorAll('span')].flatMap(span => [...span.textContent].map(() => span.className))));
+    const attrs = document.frames[document.steps[past].frame].attrs;
+    const wanted = attrs ? attrs.map(runs => runs.flatMap((a, i) => (i % 2 ? [] : Array(runs[i + 1]).fill(`f${a & 15} b${(a >> 4) & 7}${a & 128 ? ' blink' : ''}`))))
+                         : Array.from({ length: 25 }, () => Array(80).fill('f7 b0'));
+    check(`${label}: a past step's frame is 80 × 25 cells in its own colours`, JSON.stringify(cells) === JSON.stringify(wanted),
+          `  row 1: ${JSON.stringify(cells[0]?.slice(0, 6))} (${cells[0]?.length} cells), wanted ${JSON.stringify(wanted[0].slice(0, 6))}`);
     if (shown.state === 'ended') {
       await page.keyboard.type('x');
       const back = await screenState(page);
@@ -445,6 +691,88 @@ async function recordedRun(browser, server, run) {
     }
   }
   await page.close();
+}
+
+// Large enough to teach from: every program's page at a projector's 1280 × 720
+// and at 1440, 1600, 1920 and a phone's 360 px: nothing wider than the window; from
+// 1280 on, the screen and the panel's drawing side by side, both wholly in
+// view; no text of the panel under 12 px (a drawing's at the size it is drawn).
+const WINDOWS = [[1280, 720], [1440, 900], [1600, 900], [1920, 1080], [360, 740]];
+async function layouts(browser, server) {
+  for (const program of ['heapdemo', 'eventsim', 'sparsematrix', 'specmatrix', 'windemo', 'filelist', 'cardpack', 'weekdays']) {
+    const page = await openPage(browser, server, program);
+    await settled(page, 0);
+    for (const [width, height] of WINDOWS) {
+      await page.setViewport({ width, height });
+      const m = await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => {
+        const box = element => { const r = element.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; };
+        const panel = document.getElementById('structure');
+        const drawing = document.getElementById('structure-view');
+        // Every text of the panel at the size it shows: an SVG's scaled with it.
+        let smallest = Infinity, where = '';
+        const walker = document.createTreeWalker(panel, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const element = node.parentElement;
+          if (!node.nodeValue.trim() || element.closest('[hidden], dialog:not([open]), .sp-picture') || !element.getClientRects().length) continue;
+          let size = parseFloat(getComputedStyle(element).fontSize);
+          const svg = element.closest('svg');
+          if (svg) size *= svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+          if (size < smallest) { smallest = size; where = `${element.tagName}.${element.getAttribute('class') ?? ''} "${node.nodeValue.trim().slice(0, 20)}"`; }
+        }
+        resolve({ scrollWidth: document.documentElement.scrollWidth, screen: box(document.getElementById('display')),
+                  panel: box(panel), drawing: box(drawing), drawingHeight: drawing.scrollHeight, smallest, where,
+                  label: box(document.querySelector('label:has(#predict)')) });
+      }))));
+      const name = `${program} at ${width} × ${height}`;
+      check(`${name}: nothing wider than the window`, m.scrollWidth <= width, `  ${m.scrollWidth} px wide`);
+      check(`${name}: no text of the panel under 12 px`, m.smallest >= 12 - 0.01, `  ${m.smallest.toFixed(1)} px: ${m.where}`);
+      check(`${name}: "Jósolj előre" whole in the panel`, m.label.right <= m.panel.right + 0.5 && m.label.right <= width, `  ${JSON.stringify(m.label)}`);
+      if (width >= 1280) {
+        check(`${name}: the screen and the panel side by side`, m.panel.left >= m.screen.right, `  screen ${JSON.stringify(m.screen)}, panel ${JSON.stringify(m.panel)}`);
+        check(`${name}: the screen wholly in view`, m.screen.right <= width && m.screen.bottom <= height, `  ${JSON.stringify(m.screen)}`);
+        check(`${name}: the panel's drawing wholly in view`, m.drawing.right <= width + 0.5 && m.drawing.top + m.drawingHeight <= height + 0.5,
+              `  drawing from ${m.drawing.top.toFixed(0)} px, ${m.drawingHeight} px high, right at ${m.drawing.right.toFixed(0)}`);
+      }
+    }
+    await page.close();
+  }
+}
+
+// A transcript page, one file opened from the disk with nothing else: its
+// panel draws the run's steps with its program's layout, follows its frames,
+// and pins a value.
+async function transcriptPages(browser) {
+  const tool = option('transcript');
+  if (!tool) return;
+  const folder = mkdtempSync(join(tmpdir(), 'transcript-page-'));
+  try {
+    for (const run of recordedRuns(runsFile).filter(r => ['heapdemo', 'windemo'].includes(r.program)).slice(0, 2)) {
+      const result = spawnSync(tool, [run.program], { input: readFileSync(run.keys), cwd: run.workdir, maxBuffer: 1 << 28 });
+      const file = join(folder, `${run.program}.html`);
+      writeFileSync(file, result.stdout);
+      const page = await browser.newPage();
+      const errors = [];
+      page.on('pageerror', error => errors.push(error.message));
+      page.on('requestfailed', request => errors.push(`fetched ${request.url()}`));
+      page.on('request', request => { if (!request.url().startsWith('file:')) errors.push(`fetched ${request.url()}`); });
+      await page.setViewport({ width: 1440, height: 900 });
+      await page.goto(pathToFileURL(file).href + '#2');
+      const state = await page.evaluate(() => {
+        const panel = document.getElementById('structure');
+        const drawn = document.querySelector('#structure-view svg, #structure-view .sp-window');
+        const cell = document.querySelector('#structure-view [data-path]');
+        cell?.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+        return { steps: Number(panel.dataset.steps), step: panel.dataset.step, lines: document.getElementById('steps').textContent.split('\n').filter(Boolean).length,
+                 drawn: !!drawn, pinned: !document.getElementById('structure-pin').hidden, position: document.getElementById('position').textContent };
+      });
+      check(`transcript page of ${run.name}: the panel draws its steps with its layout, alone and offline`,
+            errors.length === 0 && state.steps === state.lines && state.steps > 0 && state.drawn && state.pinned && state.position.startsWith('2 / '),
+            `  ${JSON.stringify(state)} ${errors.join('; ')}`);
+      await page.close();
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 // A link with the keys of a run and a step: the same run, that step shown;
@@ -476,13 +804,19 @@ async function keysLinks(browser, server) {
   // The page speaks Hungarian unless asked otherwise.
   const encoding = 'nem százalékos kódolású', cannotTake = 'a program nem fogad el';
   for (const [hash, says] of [['#keys=%0A%G0', encoding], ['#keys=%0A%00', cannotTake], ['#keys=%E2%82%AC', cannotTake],
-                              ['#keys=%C3', cannotTake], ['#keys=%0', encoding]]) {
+                              ['#keys=%0A%C3%B1', cannotTake], ['#keys=%0', encoding]]) {
     const bad = await openPage(browser, server, 'heapdemo', null, hash);
     const state = await settled(bad, 0);
     check(`keys link ${hash}: says why and types nothing`, state.message.includes(says) && state.keys === 0 &&
           state.state === 'waiting' && state.frames === 1, `  "${state.message}", ${state.keys} keys, ${state.state}, ${state.frames} frames`);
     await bad.close();
   }
+  // A byte that is no UTF-8 is the code page's byte, as piped mode reads it.
+  const odd = await openPage(browser, server, 'heapdemo', null, '#keys=%C3');
+  const oddState = await settled(odd, 1);
+  check('keys link #keys=%C3: the code page byte typed, as piped mode reads it', oddState.keys === 1 && oddState.message === '',
+        `  "${oddState.message}", ${oddState.keys} keys`);
+  await odd.close();
 }
 
 // Every special key typed into the probe, saved, and read by the native probe
@@ -530,10 +864,10 @@ const server = await serveFolder(site);
 const browser = await launchChromium();
 try {
   const runs = recordedRuns(runsFile);
-  const jobs = [['drawings', () => drawings(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
+  const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['facts', () => factsShown(browser)], ['pinned', () => pinnedHistory(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
-                ['keys links', () => keysLinks(browser, server)], ['probe', () => probeKeys(browser, server)]];
+                ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
   // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
   const only = process.env.STRUCTURE_ONLY;
   if (only) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(only)));

@@ -10,7 +10,7 @@
 //
 // The zip is written here (stored or deflated with node's zlib, whichever is
 // smaller), with fixed times, so that the same site makes the same bytes.
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { crc32, deflateRawSync } from 'node:zlib';
@@ -20,8 +20,22 @@ const here = dirname(dirname(fileURLToPath(import.meta.url)));
 // The files every program's page fetches: its stylesheet and modules, the
 // font, the structure panel it loads after the first screen, and the
 // package's own scripts and stylesheet.
-const COMMON = ['console.css', 'console.js', 'keys.js', 'texts.js', 'structure.js', 'structure.css', 'embed.js', 'embed.css',
+const COMMON = ['console.css', 'console.js', 'keys.js', 'texts.js', 'structure.css', 'embed.js', 'embed.css',
                 'scorm.js', 'font/console852.woff2'];
+
+// The structure panel's modules, which its controls import whole, and the
+// layout the page names with what it re-exports (windemo's and filelist's the
+// window library's).
+function panelFiles(site, page) {
+  const files = readdirSync(join(site, 'panel')).filter(file => file.endsWith('.js')).map(file => `panel/${file}`);
+  const named = /\sdata-layout="([^"]+)"/.exec(page);
+  for (let layout = named?.[1]; layout; ) {
+    files.push(layout);
+    const from = /from\s*["']([^"']+)["']/.exec(readFileSync(join(site, layout), 'utf8'));
+    layout = from ? join(dirname(layout), from[1]) : null;
+  }
+  return files;
+}
 // Not fetched, but travelling with the font as its licence asks.
 const BESIDE = ['font/LICENSE.txt'];
 
@@ -136,7 +150,7 @@ export function zip(entries) {
 // The package of one program: its entries, the manifest first.
 export function packageEntries(site, name, description, passMark = null) {
   const page = lessonPage(readFileSync(join(site, `${name}.html`), 'utf8'));
-  const files = [`${name}.html`, `${name}.js`, `${name}.wasm.js`, ...COMMON];
+  const files = [`${name}.html`, `${name}.js`, `${name}.wasm.js`, ...COMMON, ...panelFiles(site, page)];
   const listed = /\sdata-files="([^"]+)"/.exec(page);
   if (listed) {
     const list = listed[1];

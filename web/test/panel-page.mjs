@@ -1,0 +1,21 @@
+// A page of the site's origin that holds only the structure panel: its
+// modules and every program's layout imported from the site, and
+// window.StructurePanel.create(container, {program, ...}) making a panel with
+// that program's layout, for the tests and the benchmark to feed made-up steps.
+export const PROGRAMS_WITH_LAYOUTS = ['heapdemo', 'eventsim', 'sparsematrix', 'specmatrix', 'windemo', 'filelist',
+                                      'cardpack', 'weekdays'];
+
+// page: a new page; server: the site's (serveFolder); body: the page's body;
+// style: its stylesheets' text; lang: its language.
+export async function panelPage(page, server, { body, style = '', lang = 'hu' }) {
+  // Any file of the site gives the page its origin; the content is then ours.
+  await page.goto(server.url + 'manifest.webmanifest');
+  await page.setContent(`<!doctype html><html lang="${lang}"><head><style>${style}</style></head><body>${body}</body></html>`);
+  await page.evaluate(async programs => {
+    const { create } = await import('/panel/panel.js');
+    const layouts = {};
+    for (const program of programs) layouts[program] = (await import(`/${program}/layout.js`)).default;
+    window.StructurePanel = { create: (container, options) => create(container, { ...options, layout: layouts[options.program] }) };
+  }, PROGRAMS_WITH_LAYOUTS);
+  return page;
+}
