@@ -73,20 +73,38 @@ async function listening(server, port = 0) {
 // ---------------------------------------------------------------------------
 // Reading and driving a page.
 
-async function screenState(page) {
-  return page.$eval('#screen', screen => ({
+// The screen as the page's contract gives it, read in the page.
+function readScreen() {
+  const screen = document.getElementById('screen');
+  return {
     state: screen.dataset.state, exit: screen.dataset.exit ?? null, view: screen.dataset.view ?? null,
     frames: Number(screen.dataset.frames), keys: Number(screen.dataset.keys),
     rows: [...screen.children].map(row => row.textContent), width: screen.getBoundingClientRect().width,
-  }));
+  };
 }
 
+const screenState = page => page.evaluate(`(${readScreen})()`);
+
+// Once the program has taken `keys` keys and waits again, or has ended: the
+// screen then, watched and read in one call (each call to a browser over
+// WebDriver is a round trip).
 async function settled(page, keys) {
-  await page.waitForFunction(count => {
+  const shown = await page.evaluate(`new Promise(resolve => {
     const screen = document.getElementById('screen');
-    return screen.dataset.state === 'ended' || (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= count);
-  }, { polling: 'mutation', timeout: TIMEOUT }, keys);
-  return screenState(page);
+    const done = () => screen.dataset.state === 'ended' ||
+                       (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= ${Number(keys)});
+    if (done()) return resolve((${readScreen})());
+    const timer = setTimeout(() => { watcher.disconnect(); resolve(null); }, ${TIMEOUT});
+    const watcher = new MutationObserver(() => {
+      if (!done()) return;
+      watcher.disconnect();
+      clearTimeout(timer);
+      resolve((${readScreen})());
+    });
+    watcher.observe(screen, { attributes: true });
+  })`);
+  if (!shown) throw new Error(`the program neither took ${keys} keys and waited nor ended in ${TIMEOUT} ms`);
+  return shown;
 }
 
 async function ended(page) {
@@ -274,6 +292,37 @@ async function copying(browser, url) {
   await page.close();
 }
 
+// "Copy the screen" through the system's clipboard, read back by pasting it
+// with Ctrl-V into a box of the test's (what the paste event carries, before
+// the box makes it its own text): no engine but Chromium lets a page under
+// automation read the clipboard itself.
+async function clipboardCopy(browser, url) {
+  const page = await open(browser, url + 'cardpack.html');
+  const shown = await settled(page, 0);
+  await page.click('#copy-screen');
+  await page.waitForFunction(() => document.getElementById('tool-status').textContent !== '', { timeout: TIMEOUT });
+  const status = await page.$eval('#tool-status', status => status.textContent);
+  check('copy the screen: the page says it copied', status === t('page.copied'), `  ${status}`);
+  await page.evaluate(() => {
+    const box = document.createElement('textarea');
+    box.id = 'pasted';
+    box.addEventListener('paste', event => { window.pasted = event.clipboardData.getData('text/plain'); });
+    document.body.prepend(box);
+  });
+  await page.click('#pasted');
+  await chord(page, 'Control', 'v');
+  const pasted = await page.waitForFunction(() => window.pasted !== undefined, { timeout: 5000 }).then(() => true, () => false);
+  if (!pasted) {
+    skip('reading the clipboard back after "copy the screen"', 'Ctrl-V pasted nothing under automation');
+  } else {
+    const rows = shown.rows.map(row => row.replace(/ +$/, '') + '\n').join('');
+    const copied = await page.evaluate(() => window.pasted);
+    check('copy the screen: the clipboard holds the 25 rows, trimmed', copied === rows,
+          `  ${JSON.stringify(copied)}\n  ${JSON.stringify(rows)}`);
+  }
+  await page.close();
+}
+
 // Full screen where the engine grants it to a page under automation.
 async function fullScreen(browser, url) {
   const page = await open(browser, url + 'filelist.html');
@@ -449,7 +498,7 @@ const browser = await launchEngine(engine);
 try {
   const steps = [
     ...runs.map(run => () => recordedRun(browser, run.url, run)),
-    () => copying(browser, plainUrl), () => fullScreen(browser, plainUrl),
+    () => copying(browser, plainUrl), () => clipboardCopy(browser, plainUrl), () => fullScreen(browser, plainUrl),
     () => firstVisit(browser, plainUrl), networkOff,
     () => everyProgramOffline(browser, plainUrl), () => editor(browser, plainUrl),
   ];
@@ -467,8 +516,8 @@ try {
   if (plain.listening) await networkOff();
 }
 if (engine !== 'chromium') {
-  skip('reading the system clipboard back after "copy the screen"', 'only Chromium grants a page clipboard-read under automation; ' +
-       'the text the page hands navigator.clipboard.writeText is checked instead');
+  skip('input-method composition, emulated touch screens and zoom, the accessibility tree and installability',
+       'they are reached only through Chromium\'s DevTools protocol, and web_pages checks them in Chromium');
 }
 for (const line of skipped) console.log(line);
 console.log(`${engine}: ${runs.length} recorded runs, ${checks} checks, ${failures.length} failed, ${((Date.now() - started) / 1000).toFixed(1)} s`);

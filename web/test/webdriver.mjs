@@ -182,9 +182,9 @@ class Page {
 
   async reload() { await this.send('POST', '/refresh', {}); }
 
-  // fn is a function, or a script's text run for what it does.
+  // fn is a function, or a script's text, whose value (a promise's awaited) comes back.
   evaluate(fn, ...args) {
-    return this.#run(typeof fn === 'string' ? `() => { (0, eval)(${JSON.stringify(fn)}); }` : String(fn), args);
+    return this.#run(typeof fn === 'string' ? `() => (0, eval)(${JSON.stringify(fn)})` : String(fn), args);
   }
 
   async #run(source, args) {
