@@ -12,7 +12,7 @@ import { createServer } from 'node:http';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
-import { keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
+import { PROBE_KEYS, keyPresses, pipedFrames, recordedRuns } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 
 const [engine, site, root, runsFile] = process.argv.slice(2);
@@ -27,6 +27,7 @@ if (engineMissing(engine)) {
   process.exit(77);
 }
 const { siteServer } = await import('../tools/serve.mjs');
+const { probeResponse } = await import('./browser.mjs');
 const { t } = await import('../texts.js');
 
 const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line).map(line => line.split('\t')[0]);
@@ -118,6 +119,14 @@ async function chord(page, modifier, key) {
   await page.keyboard.up(modifier);
 }
 
+// A key as a person types it: characters too as the engine's own key events
+// (Chromium's protocol hands one its layout lacks over as input-method text).
+async function send(page, key) {
+  if (key.press) await page.keyboard.press(key.press);
+  else if (key.ctrl) await chord(page, 'Control', key.ctrl);
+  else await page.keyboard.type(key.text);
+}
+
 function frameDifference(expected, rows) {
   const lines = [];
   for (let y = 0; y < 25; ++y) {
@@ -128,11 +137,28 @@ function frameDifference(expected, rows) {
   return lines.join('\n');
 }
 
+// The errors the pages throw: from the engine where it tells them (puppeteer),
+// otherwise those thrown once the page has loaded, kept by the page.
 const pageErrors = [];
 async function open(browser, url) {
   const page = await browser.newPage();
-  page.on?.('pageerror', error => pageErrors.push(`${url}: ${error.message}`));
+  if (page.on) {
+    page.on('pageerror', error => pageErrors.push(`${url}: ${error.message}`));
+    await page.goto(url);
+    return page;
+  }
   await page.goto(url);
+  await page.evaluate(() => {
+    window.thrown = [];
+    addEventListener('error', event => window.thrown.push(event.message));
+    addEventListener('unhandledrejection', event => window.thrown.push(String(event.reason)));
+  });
+  const close = page.close.bind(page);
+  page.close = async () => {
+    const thrown = await page.evaluate(() => window.thrown ?? []).catch(() => []);
+    pageErrors.push(...thrown.map(message => `${url}: ${message}`));
+    await close();
+  };
   return page;
 }
 
@@ -225,6 +251,67 @@ async function pastSteps(page, label, present) {
   then = await screenState(page);
   check(`${label}: Jelen returns to the present`, then.view === null && JSON.stringify(then.rows) === JSON.stringify(present.rows),
         `  data-view ${then.view}`);
+}
+
+// ---------------------------------------------------------------------------
+// The terminal tests' probe, a page of its own, shows the code of each key: the
+// engine's key events give the keys the terminal and piped hosts give.
+
+function probeServer() {
+  const answer = siteServer(site).listeners('request')[0];
+  const bin = join(site, '..', 'wasm', 'bin');
+  return createServer((request, response) => {
+    const probe = probeResponse(site, bin, new URL(request.url, 'http://localhost').pathname);
+    if (!probe) return answer(request, response);
+    response.writeHead(200, { 'content-type': probe.contentType, 'cache-control': 'no-cache' }).end(probe.body);
+  });
+}
+
+async function probeKeys(browser, url) {
+  const page = await open(browser, url + 'probe.html');
+  await settled(page, 0);
+  let count = 0, taken = 0;
+  for (const [key, code] of PROBE_KEYS) {
+    await send(page, key);
+    const shown = await settled(page, ++taken);
+    if (code === null) {
+      check(`probe: ${JSON.stringify(key)} is no key`, shown.rows[1].trim() === `${count}: ${PROBE_KEYS[count - 1][1]}`, `  row 2: ${shown.rows[1]}`);
+      continue;
+    }
+    ++count;
+    check(`probe: ${JSON.stringify(key)} gives ${code}`, shown.rows[1].trim() === `${count}: ${code}`, `  row 2: ${shown.rows[1]}`);
+  }
+  await page.close();
+}
+
+// The console in the engine's fonts: every cell on the grid, nothing wider
+// than the window.
+async function layout(browser, url) {
+  for (const program of ['filelist', 'windemo']) {
+    const page = await open(browser, url + program + '.html');
+    await settled(page, 0);
+    const shown = await page.evaluate(() => {
+      const display = document.getElementById('display').getBoundingClientRect();
+      const cell = display.width / 80;
+      const misplaced = [];
+      [...document.getElementById('screen').children].forEach((row, y) => {
+        const box = row.getBoundingClientRect();
+        if (Math.abs(box.width - display.width) > 0.5) misplaced.push(`row ${y + 1} is ${box.width} px wide`);
+        let column = 0;
+        for (const span of row.children) {
+          const left = span.getBoundingClientRect().left - box.left;
+          if (Math.abs(left - column * cell) > 0.5) misplaced.push(`row ${y + 1}, column ${column + 1} at ${left.toFixed(2)} px, not ${(column * cell).toFixed(2)}`);
+          column += [...span.textContent].length;
+        }
+      });
+      return { width: display.width, window: innerWidth, misplaced: misplaced.slice(0, 5),
+               overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth };
+    });
+    check(`layout: ${program}'s cells keep to the grid`, shown.misplaced.length === 0, shown.misplaced.map(line => '  ' + line).join('\n'));
+    check(`layout: ${program} has no horizontal overflow`, shown.overflow <= 0, `  ${shown.overflow} px too wide`);
+    check(`layout: ${program}'s console takes most of the window`, shown.width >= 0.5 * shown.window, `  ${shown.width} of ${shown.window} px`);
+    await page.close();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -494,9 +581,13 @@ const networkOff = async () => {
   await closed;
 };
 
+const probe = probeServer();
+const probeUrl = await listening(probe);
+
 const browser = await launchEngine(engine);
 try {
   const steps = [
+    () => probeKeys(browser, probeUrl), () => layout(browser, plainUrl),
     ...runs.map(run => () => recordedRun(browser, run.url, run)),
     () => copying(browser, plainUrl), () => clipboardCopy(browser, plainUrl), () => fullScreen(browser, plainUrl),
     () => firstVisit(browser, plainUrl), networkOff,
@@ -513,8 +604,10 @@ try {
 } finally {
   await browser.close();
   for (const { server } of samples.values()) server.close();
+  probe.close();
   if (plain.listening) await networkOff();
 }
+if (engine === 'webkit') skip('errors thrown while a page loads', 'WebDriver tells none; those thrown after it has loaded are checked');
 if (engine !== 'chromium') {
   skip('input-method composition, emulated touch screens and zoom, the accessibility tree and installability',
        'they are reached only through Chromium\'s DevTools protocol, and web_pages checks them in Chromium');
