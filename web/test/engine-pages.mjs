@@ -9,7 +9,7 @@
 //
 // node engine-pages.mjs ENGINE SITE SOURCE_ROOT RECORDED_RUNS
 import { createServer } from 'node:http';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { PROBE_KEYS, keyPresses, pipedFrames, recordedRuns } from './recorded-runs.mjs';
@@ -268,6 +268,9 @@ function probeServer() {
 }
 
 async function probeKeys(browser, url) {
+  if (!existsSync(join(site, '..', 'wasm', 'bin', 'web_probe.js'))) {
+    return skip('the probe\'s keys', `no probe built beside the site (${join(site, '..', 'wasm', 'bin')})`);
+  }
   const page = await open(browser, url + 'probe.html');
   await settled(page, 0);
   let count = 0, taken = 0;
