@@ -50,19 +50,33 @@ function filesUnder(folder) {
   return readdirSync(folder, { recursive: true }).filter(entry => statSync(join(folder, entry)).isFile());
 }
 
-function withSamplesFrom(program, folder) {
-  const answer = siteServer(site).listeners('request')[0];
+// The site with the paths answerFor answers ({ contentType, body }, or null
+// for the site's own file), and without its service worker: these origins
+// answer from the test's folders, and the site offline has an origin of its
+// own (a worker on every origin also fills WebKit's storage many times over).
+function siteAnswering(answerFor) {
+  const fromTheSite = siteServer(site).listeners('request')[0];
   return createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const rest = path.startsWith(`/files/${program}/`) ? [path.slice(`/files/${program}/`.length)] : [];
-    if (!rest.length || rest[0].split('/').includes('..')) return answer(request, response);
-    let body;
+    if (path === '/sw.js') return response.writeHead(404, { 'content-type': 'text/plain' }).end('no worker here\n');
+    const answer = answerFor(path);
+    if (!answer) return fromTheSite(request, response);
+    response.writeHead(200, { 'content-type': answer.contentType, 'cache-control': 'no-cache' }).end(answer.body);
+  });
+}
+
+// The samples of program answered from a run's folder.
+function withSamplesFrom(program, folder) {
+  const prefix = `/files/${program}/`;
+  return siteAnswering(path => {
+    const name = path.startsWith(prefix) ? path.slice(prefix.length) : null;
+    if (name === null || name.split('/').includes('..')) return null;
     try {
-      body = rest[0] === 'index.json' ? JSON.stringify(filesUnder(folder)) : readFileSync(join(folder, rest[0]));
+      const body = name === 'index.json' ? JSON.stringify(filesUnder(folder)) : readFileSync(join(folder, name));
+      return { contentType: 'application/octet-stream', body };
     } catch {
-      return answer(request, response);
+      return null;
     }
-    response.writeHead(200, { 'content-type': 'application/octet-stream', 'cache-control': 'no-cache' }).end(body);
   });
 }
 
@@ -258,13 +272,8 @@ async function pastSteps(page, label, present) {
 // engine's key events give the keys the terminal and piped hosts give.
 
 function probeServer() {
-  const answer = siteServer(site).listeners('request')[0];
   const bin = join(site, '..', 'wasm', 'bin');
-  return createServer((request, response) => {
-    const probe = probeResponse(site, bin, new URL(request.url, 'http://localhost').pathname);
-    if (!probe) return answer(request, response);
-    response.writeHead(200, { 'content-type': probe.contentType, 'cache-control': 'no-cache' }).end(probe.body);
-  });
+  return siteAnswering(path => probeResponse(site, bin, path));
 }
 
 async function probeKeys(browser, url) {
@@ -445,14 +454,29 @@ async function firstVisit(browser, url) {
   const page = await open(browser, url);
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: TIMEOUT });
-  const kept = await page.evaluate(async () => {
+  const files = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1]);
+  const caches = () => page.evaluate(async () => {
     const found = {};
-    for (const name of await caches.keys()) found[name] = (await (await caches.open(name)).keys()).length;
+    for (const name of await self.caches.keys()) found[name] = (await (await self.caches.open(name)).keys()).length;
     return found;
   });
-  const files = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1]);
-  check('the first visit keeps the whole site in one cache', Object.keys(kept).length === 1 && Object.values(kept)[0] === files.length,
-        `  ${JSON.stringify(kept)} against ${files.length} files`);
+  const whole = kept => Object.keys(kept).length === 1 && Object.values(kept)[0] === files.length;
+  const first = await caches();
+  if (!whole(first)) {
+    // Seen in WebKit on a busy machine: the worker in charge while its cache
+    // still fills. What counts is that the cache fills.
+    await page.waitForFunction(async count => {
+      const names = await caches.keys();
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length === count;
+    }, { timeout: TIMEOUT }, files.length).catch(() => {});
+    const workers = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return ['installing', 'waiting', 'active'].map(state => `${state} ${registration?.[state]?.state ?? '-'}`).join(', ');
+    });
+    console.log(`${engine}: the worker was in charge with the cache at ${JSON.stringify(first)} of ${files.length} files (${workers})`);
+  }
+  const kept = await caches();
+  check('the first visit keeps the whole site in one cache', whole(kept), `  ${JSON.stringify(kept)} against ${files.length} files`);
   await page.close();
 }
 
@@ -560,26 +584,32 @@ async function editor(browser, url) {
 
 const started = Date.now();
 const runs = recordedRuns(runsFile);
-// A server for each folder a run reads its files from: an origin of its own,
-// with a service worker and a cache of its own.
+// A server for each folder a run reads its files from: an origin of its own.
 const samples = new Map();
 for (const run of runs) {
   const key = ['filelist', 'eventsim'].includes(run.program) ? `${run.program}\t${run.workdir}` : '';
   if (!samples.has(key)) {
-    const server = key ? withSamplesFrom(run.program, run.workdir) : siteServer(site);
+    const server = key ? withSamplesFrom(run.program, run.workdir) : siteAnswering(() => null);
     samples.set(key, { server, url: await listening(server) });
   }
   run.url = samples.get(key).url;
 }
-const plain = siteServer(site);
+// The pages' own tools, on an origin without the worker; the site offline on
+// one of its own, which the first visit below is the first to open (a page
+// left while its worker installs can leave WebKit with the worker in charge
+// and its cache empty: seen on a busy machine, an engine's fault, not the
+// site's, and not what is checked here).
+const plain = siteAnswering(() => null);
+const plainUrl = await listening(plain);
+const offline = siteServer(site);
 const sockets = new Set();
-plain.on('connection', socket => {
+offline.on('connection', socket => {
   sockets.add(socket);
   socket.on('close', () => sockets.delete(socket));
 });
-const plainUrl = await listening(plain);
+const offlineUrl = await listening(offline);
 const networkOff = async () => {
-  const closed = new Promise(resolve => plain.close(resolve));
+  const closed = new Promise(resolve => offline.close(resolve));
   for (const socket of sockets) socket.destroy();
   await closed;
 };
@@ -593,8 +623,8 @@ try {
     () => probeKeys(browser, probeUrl), () => layout(browser, plainUrl),
     ...runs.map(run => () => recordedRun(browser, run.url, run)),
     () => copying(browser, plainUrl), () => clipboardCopy(browser, plainUrl), () => fullScreen(browser, plainUrl),
-    () => firstVisit(browser, plainUrl), networkOff,
-    () => everyProgramOffline(browser, plainUrl), () => editor(browser, plainUrl),
+    () => firstVisit(browser, offlineUrl), networkOff,
+    () => everyProgramOffline(browser, offlineUrl), () => editor(browser, offlineUrl),
   ];
   for (const step of steps) {
     try {
@@ -608,7 +638,8 @@ try {
   await browser.close();
   for (const { server } of samples.values()) server.close();
   probe.close();
-  if (plain.listening) await networkOff();
+  plain.close();
+  if (offline.listening) await networkOff();
 }
 if (engine === 'webkit') skip('errors thrown while a page loads', 'WebDriver tells none; those thrown after it has loaded are checked');
 if (engine !== 'chromium') {

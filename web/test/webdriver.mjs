@@ -83,7 +83,7 @@ function script(fn) {
   return `const done = arguments[arguments.length - 1];
 const args = Array.prototype.slice.call(arguments, 0, -1);
 Promise.resolve().then(() => (${fn}).apply(null, args))
-  .then(value => done({ value: value === undefined ? null : value }), error => done({ error: String(error && error.stack || error) }));`;
+  .then(value => done({ value: value === undefined ? null : value }), error => done({ error: String(error) + (error && error.stack ? '\\n' + error.stack : '') }));`;
 }
 
 class Keyboard {
