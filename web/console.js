@@ -436,7 +436,7 @@ document.addEventListener('drop', event => event.preventDefault());
 // screen): the steps the module marks, a step control that shows a past step's
 // screen in #screen, the run and the keys to save, and #keys= links.
 
-const structure = { panel: null, pending: [], replaying: false, loading: null, asked: false, live: null };
+const structure = { panel: null, pending: [], next: 0, replaying: false, loading: null, asked: false, live: null };
 const jsonDecoder = new TextDecoder();
 const structureBox = document.getElementById('structure');
 let linkKeys = null;
@@ -460,19 +460,18 @@ function loadStructure() {
     });
     // The steps marked before the panel came (eventsim's whole simulation)
     // are taken a slice at a time, so that a key pressed meanwhile is not kept
-    // waiting; what the module marks meanwhile queues behind them, and a new
-    // run (a fresh queue) drops the rest.
+    // waiting; what the module marks meanwhile queues behind them, a new run
+    // (a fresh queue) drops the rest, and a run saved meanwhile takes the rest
+    // at once (takeTheRest).
     structure.replaying = true;
-    let queue = structure.pending, next = 0;
-    for (;;) {
-      if (queue !== structure.pending) [queue, next] = [structure.pending, 0];
-      if (next >= queue.length) break;
+    structure.next = 0;
+    while (structure.next < structure.pending.length) {
       const until = performance.now() + 10;
-      while (next < queue.length && performance.now() < until) {
-        const [call, json] = queue[next++];
+      while (structure.next < structure.pending.length && performance.now() < until) {
+        const [call, json] = structure.pending[structure.next++];
         structure.panel[call](json);
       }
-      if (next < queue.length) await new Promise(resolve => setTimeout(resolve));
+      if (structure.next < structure.pending.length) await new Promise(resolve => setTimeout(resolve));
     }
     structure.pending = [];
     structure.replaying = false;
@@ -528,7 +527,18 @@ function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
-function saveRun() { download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json'); }
+// What still waits to be taken, taken at once: a run saved meanwhile is whole.
+function takeTheRest() {
+  while (structure.replaying && structure.next < structure.pending.length) {
+    const [call, json] = structure.pending[structure.next++];
+    structure.panel[call](json);
+  }
+}
+
+function saveRun() {
+  takeTheRest();
+  download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json');
+}
 function saveKeys() { download(`${program}.keys`, StructurePanel.keysToBytes(run.typed), 'application/octet-stream'); }
 function copyLink() {
   const step = structure.panel.shown;
@@ -634,6 +644,7 @@ async function start() {
   const thisRun = run;
   structure.panel?.reset();
   structure.pending = [];
+  structure.next = 0;
   for (const row of rows) row.textContent = '';
   forgetReading();
   delete screen.dataset.exit;

@@ -267,6 +267,26 @@ async function pastSteps(page, label, present) {
         `  data-view ${then.view}`);
 }
 
+// A run saved while the panel still takes the steps that came before it
+// (eventsim's simulation, before its first wait) holds every step: the page
+// takes the rest first. Chromium's processor is slowed down to make sure the
+// save comes while they are taken; elsewhere it may come after.
+async function savedWhileTaking(browser, url) {
+  const page = await open(browser, url + 'eventsim.html');
+  if (engine === 'chromium') await page.emulateCPUThrottling(20);
+  await page.waitForSelector('#save-run', { timeout: TIMEOUT });
+  const beforeTheSave = await page.$eval('#structure', panel => Number(panel.dataset.steps));
+  const run = JSON.parse(await savedRun(page));
+  await settled(page, 0);
+  const all = await page.waitForFunction(count => Number(document.getElementById('structure').dataset.steps) <= count &&
+    document.getElementById('screen').dataset.state === 'waiting', { timeout: TIMEOUT }, run.steps.length).then(() => true, () => false);
+  const steps = await page.$eval('#structure', panel => Number(panel.dataset.steps));
+  check('a run saved while the panel takes its first steps holds them all', all && steps === run.steps.length,
+        `  saved ${run.steps.length} steps, the panel has ${steps}`);
+  if (beforeTheSave === steps) skip('saving while the first steps are taken', 'they were all taken before the save');
+  await page.close();
+}
+
 // ---------------------------------------------------------------------------
 // The terminal tests' probe, a page of its own, shows the code of each key: the
 // engine's key events give the keys the terminal and piped hosts give.
@@ -617,20 +637,43 @@ const networkOff = async () => {
 const probe = probeServer();
 const probeUrl = await listening(probe);
 
-const browser = await launchEngine(engine);
+// WebKitWebDriver ends its session when the browser's page process crashes or
+// stops answering, which a machine loaded with other builds brings about now
+// and then: a step that stands on its own is then run once more in a new
+// session, and the test says so. One that fails again fails.
+const sessionLost = async () => browser.alive !== undefined && !await browser.alive();
+const alone = (label, step) => Object.assign(step, { label, alone: true });
+
+let browser = await launchEngine(engine);
 try {
   const steps = [
-    () => probeKeys(browser, probeUrl), () => layout(browser, plainUrl),
-    ...runs.map(run => () => recordedRun(browser, run.url, run)),
-    () => copying(browser, plainUrl), () => clipboardCopy(browser, plainUrl), () => fullScreen(browser, plainUrl),
+    alone('the probe', () => probeKeys(browser, probeUrl)), alone('the layout', () => layout(browser, plainUrl)),
+    alone('saving while the first steps are taken', () => savedWhileTaking(browser, plainUrl)),
+    ...runs.map(run => alone(run.name, () => recordedRun(browser, run.url, run))),
+    alone('copying', () => copying(browser, plainUrl)), alone('the clipboard', () => clipboardCopy(browser, plainUrl)),
+    alone('full screen', () => fullScreen(browser, plainUrl)),
     () => firstVisit(browser, offlineUrl), networkOff,
     () => everyProgramOffline(browser, offlineUrl), () => editor(browser, offlineUrl),
   ];
   for (const step of steps) {
+    const [failed, checked] = [failures.length, checks];
     try {
       await step();
     } catch (error) {
-      failures.push(`${engine}: ${String(step).replace(/^\(\) => /, '')}: ${error.stack ?? error}`);
+      if (step.alone && await sessionLost()) {
+        console.log(`${engine}: the session was lost during ${step.label} (${String(error).split('\n')[0]}): once more in a new one`);
+        failures.length = failed;
+        checks = checked;
+        await browser.close().catch(() => {});
+        browser = await launchEngine(engine);
+        try {
+          await step();
+          continue;
+        } catch (again) {
+          error = again;
+        }
+      }
+      failures.push(`${engine}: ${step.label ?? String(step).replace(/^\(\) => /, '')}: ${error.stack ?? error}`);
     }
   }
   check('no errors in the pages', pageErrors.length === 0, pageErrors.map(line => '  ' + line).join('\n'));
