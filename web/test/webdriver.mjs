@@ -268,6 +268,17 @@ class Browser {
     return new Page(this.session, handle);
   }
 
+  // Whether the session still runs: the driver ends it when the browser's
+  // page process crashes or stops answering.
+  async alive() {
+    try {
+      await this.session.send('GET', '/window/handles');
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
   async close() {
     try {
       await fetch(`${this.session.base}/session/${this.session.id}`, { method: 'DELETE' });
