@@ -460,13 +460,14 @@ function loadStructure() {
     });
     // The steps marked before the panel came (eventsim's whole simulation)
     // are taken a slice at a time, so that a key pressed meanwhile is not kept
-    // waiting; what the module marks meanwhile queues behind them, a new run
+    // waiting (slices of 4 ms: behind 10 ms ones and the drawing after them
+    // WebKit answered a key 14 to 28 ms late); what the module marks meanwhile queues behind them, a new run
     // (a fresh queue) drops the rest, and a run saved meanwhile takes the rest
     // at once (takeTheRest).
     structure.replaying = true;
     structure.next = 0;
     while (structure.next < structure.pending.length) {
-      const until = performance.now() + 10;
+      const until = performance.now() + 4;
       while (structure.next < structure.pending.length && performance.now() < until) {
         const [call, json] = structure.pending[structure.next++];
         structure.panel[call](json);
