@@ -423,7 +423,7 @@ document.addEventListener('drop', event => event.preventDefault());
 // screen): the steps the module marks, a step control that shows a past step's
 // screen in #screen, the run and the keys to save, and #keys= links.
 
-const structure = { panel: null, pending: [], replaying: false, loading: null, asked: false, live: null, link: null };
+const structure = { panel: null, pending: [], next: 0, replaying: false, loading: null, asked: false, live: null, link: null };
 const jsonDecoder = new TextDecoder();
 const structureBox = document.getElementById('structure');
 let linkKeys = null;
@@ -447,19 +447,19 @@ function loadStructure() {
     });
     // The steps marked before the panel came (eventsim's whole simulation)
     // are taken a slice at a time, so that a key pressed meanwhile is not kept
-    // waiting; what the module marks meanwhile queues behind them, and a new
-    // run (a fresh queue) drops the rest.
+    // waiting (slices of 4 ms: behind 10 ms ones and the drawing after them
+    // WebKit answered a key 14 to 28 ms late); what the module marks meanwhile queues behind them, a new run
+    // (a fresh queue) drops the rest, and a run saved meanwhile takes the rest
+    // at once (takeTheRest).
     structure.replaying = true;
-    let queue = structure.pending, next = 0;
-    for (;;) {
-      if (queue !== structure.pending) [queue, next] = [structure.pending, 0];
-      if (next >= queue.length) break;
-      const until = performance.now() + 10;
-      while (next < queue.length && performance.now() < until) {
-        const [call, json] = queue[next++];
+    structure.next = 0;
+    while (structure.next < structure.pending.length) {
+      const until = performance.now() + 4;
+      while (structure.next < structure.pending.length && performance.now() < until) {
+        const [call, json] = structure.pending[structure.next++];
         structure.panel[call](json);
       }
-      if (next < queue.length) await new Promise(resolve => setTimeout(resolve));
+      if (structure.next < structure.pending.length) await new Promise(resolve => setTimeout(resolve));
     }
     structure.pending = [];
     structure.replaying = false;
@@ -518,9 +518,20 @@ export function typedKeys() { return run ? [...run.typed] : []; }
 // The bytes piped mode reads for key values, by the running module's codec.
 export function keyBytes(values) { return pipedBytes(keyModule, values); }
 
-function saveRun() { download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json'); }
+// What still waits to be taken, taken at once: a run saved meanwhile is whole.
+function takeTheRest() {
+  while (structure.replaying && structure.next < structure.pending.length) {
+    const [call, json] = structure.pending[structure.next++];
+    structure.panel[call](json);
+  }
+}
+
+function saveRun() {
+  takeTheRest();
+  download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json');
+}
 // The keys as piped mode reads them, and back, by the module's own codec
-// (console/host/web_keys.h); null for bytes some of which make no key.
+// (hosts/web_keys.h); null for bytes some of which make no key.
 function pipedBytes(module, values) {
   const bytes = [];
   for (const value of values) for (let i = 0, n = module._web_piped_length(value); i < n; ++i) bytes.push(module._web_piped_byte(value, i));
@@ -640,6 +651,7 @@ async function start() {
   const thisRun = run;
   structure.panel?.reset();
   structure.pending = [];
+  structure.next = 0;
   for (const row of rows) row.textContent = '';
   forgetReading();
   delete screen.dataset.exit;

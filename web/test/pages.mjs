@@ -7,7 +7,7 @@
 import { readFileSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
-import { answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
+import { PROBE_KEYS, answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 
 const [site, root, runsFile] = process.argv.slice(2);
@@ -258,17 +258,6 @@ async function pastedLine(browser, server) {
 
 // The terminal tests' probe, served as a page of its own, shows the code of
 // each key: the page gives the keys the terminal and piped hosts give.
-const PROBE_KEYS = [
-  [{ press: 'Enter' }, '13'], [{ press: 'Backspace' }, '8'], [{ press: 'Escape' }, '27'], [{ press: 'Tab' }, '9'],
-  [{ press: 'ArrowUp' }, '0 72'], [{ press: 'ArrowDown' }, '0 80'], [{ press: 'ArrowLeft' }, '0 75'],
-  [{ press: 'ArrowRight' }, '0 77'], [{ press: 'Home' }, '0 71'], [{ press: 'End' }, '0 79'],
-  [{ press: 'PageUp' }, '0 73'], [{ press: 'PageDown' }, '0 81'], [{ press: 'Insert' }, '0 82'],
-  [{ press: 'Delete' }, '0 83'],
-  ...Array.from({ length: 10 }, (_, i) => [{ press: `F${i + 1}` }, `0 ${59 + i}`]),
-  [{ ctrl: 'a' }, '1'], [{ ctrl: 'd' }, '4'], [{ ctrl: 'f' }, '6'], [{ ctrl: 's' }, '19'],
-  [{ text: 'A' }, '65'], [{ text: ' ' }, '32'], [{ text: 'ő' }, '139'], [{ text: 'Ű' }, '235'],
-  [{ text: 'é' }, '130'], [{ text: '€' }, null], [{ text: '╬' }, '206'],
-];
 
 async function openProbe(browser, server, viewport) {
   const bin = join(site, '..', 'wasm', 'bin');

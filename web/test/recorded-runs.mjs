@@ -78,3 +78,18 @@ export async function send(page, key) {
   // Other characters arrive as an input method or another layout gives them.
   else await page.keyboard.sendCharacter(key.text);
 }
+
+// Keys typed into the terminal tests' probe, each with the code it shows (null:
+// no key): every special key, the Ctrl letters the line editor uses, and
+// characters of the code page and one it lacks.
+export const PROBE_KEYS = [
+  [{ press: 'Enter' }, '13'], [{ press: 'Backspace' }, '8'], [{ press: 'Escape' }, '27'], [{ press: 'Tab' }, '9'],
+  [{ press: 'ArrowUp' }, '0 72'], [{ press: 'ArrowDown' }, '0 80'], [{ press: 'ArrowLeft' }, '0 75'],
+  [{ press: 'ArrowRight' }, '0 77'], [{ press: 'Home' }, '0 71'], [{ press: 'End' }, '0 79'],
+  [{ press: 'PageUp' }, '0 73'], [{ press: 'PageDown' }, '0 81'], [{ press: 'Insert' }, '0 82'],
+  [{ press: 'Delete' }, '0 83'],
+  ...Array.from({ length: 10 }, (_, i) => [{ press: `F${i + 1}` }, `0 ${59 + i}`]),
+  [{ ctrl: 'a' }, '1'], [{ ctrl: 'd' }, '4'], [{ ctrl: 'f' }, '6'], [{ ctrl: 's' }, '19'],
+  [{ text: 'A' }, '65'], [{ text: ' ' }, '32'], [{ text: 'ő' }, '139'], [{ text: 'Ű' }, '235'],
+  [{ text: 'é' }, '130'], [{ text: '€' }, null], [{ text: '╬' }, '206'],
+];
