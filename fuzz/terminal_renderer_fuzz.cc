@@ -191,8 +191,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     terminal.Feed(renderer.Update(screen, cursor_x, cursor_y, visible));
     TerminalSnapshot shown = terminal.Snapshot();
     // The bottom right cell of a terminal that wraps at once is written by
-    // inserting; one that cannot insert keeps what it had there.
-    bool corner_unwritable = (features & 32) && (features & 128);
+    // inserting; one that cannot insert erases a blank there where it can
+    // erase in its colours, and keeps what it had there else.
+    ScreenCell corner = screen[kScreenColumns * kScreenRows - 1];
+    PtyCell corner_look = ExpectedCell(corner, depth, shown_glyphs[corner.character]);
+    bool corner_erasable = corner_look.glyph == " " && (features & 4) == 0 &&
+                           ((features & 64) == 0 || (depth == ColourDepth::kNone && !corner_look.reverse));
+    bool corner_unwritable = (features & 32) && (features & 128) && !corner_erasable;
     for (int y = 0; y < rows; ++y)
       for (int x = 0; x < columns; ++x) {
         const PtyCell& here = shown.At(y, x);

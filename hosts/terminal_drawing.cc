@@ -66,12 +66,21 @@ void TerminalDrawing::PutGlyph(TerminalPicture& picture, std::string& out, Termi
 // The bottom right corner of a terminal that wraps at once after the last
 // column, where writing would scroll it: its glyph goes into the cell before
 // and is pushed into the corner by inserting that cell's own glyph before it.
-// Without inserting, the corner stays as it is.
+// Without inserting, a blank corner is erased and any other stays as it is.
 void TerminalDrawing::PutCorner(TerminalPicture& picture, std::string& out, int row, int column, TerminalCell cell) const {
   const TerminalCapabilities& c = capabilities_;
   TerminalCell before = column > 0 ? picture.cells[CellIndex(row, column - 1)] : TerminalCell{};
   std::string insert = c.insert_character.empty() ? expanded_(ExpandedStrings::kInsertCharacters, 1) : c.insert_character;
   if (before.glyph < 0 || before.pen == TerminalPens::kUnknownPen || insert.empty()) {
+    // A blank needs no glyph: erasing to the end of the line leaves it, where
+    // the terminal erases in its colour.
+    int look = BlankLook(cell.pen);
+    if (IsBlank(cell) && !c.clear_to_end_of_line.empty() && pens_.CanErase(look)) {
+      MoveTo(picture, out, row, column);
+      SetPen(picture, out, pens_.ErasingPen(picture.pen, look));
+      out += c.clear_to_end_of_line;
+      cell.pen = static_cast<std::int16_t>(c.erases_in_colour ? picture.pen : TerminalPens::kDefaultPen);
+    }
     picture.cells[CellIndex(row, column)] = cell;
     return;
   }

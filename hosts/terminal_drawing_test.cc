@@ -48,6 +48,8 @@ TEST(TerminalDrawing, DrawsARowTheCheapestWay) {
        {78, "aZ"}, 24, 79, "\bZ\b\x1b[1@a"},
       {"the bottom right cell, the terminal cannot insert: left", WrapsAtOnce(false), 24, {78, "ab"}, {78, "aZ"},
        24, 79, ""},
+      {"a blank bottom right cell, the terminal cannot insert: erased", WrapsAtOnce(false), 24,
+       {78, "ab"}, {78, "a "}, 24, 79, "\x1b[K"},
   };
   for (const RowCase& row_case : cases) {
     SCOPED_TRACE(row_case.name);

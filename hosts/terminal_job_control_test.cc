@@ -246,13 +246,13 @@ TEST(TerminalHost, EndsInTheBackgroundWhenTheTerminalHangsUp) {
   pid_t program = 0;
   {
     PtySession shell("/bin/bash", JobControlShell());
-    shell.Send("unset HISTFILE; PS1='$ '\r");
-    ASSERT_TRUE(shell.WaitForText("$ ")) << shell.ScreenText();
-    shell.Send(std::string(WEEKDAYS_PROGRAM) + " & echo pid=$!\r");
+    ASSERT_TRUE(StartWeekdaysFrom(shell));
+    shell.Send("\x1a");
+    ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+    // Continued in the background, where it leaves the terminal alone and so keeps running.
+    shell.Send("bg; echo pid=$!\r");
     ASSERT_TRUE(shell.WaitUntil([&] { return EchoedPid(shell) > 0; })) << shell.ScreenText();
     program = EchoedPid(shell);
-    ASSERT_TRUE(shell.WaitUntil([&] { return IsStopped(program); })) << shell.ScreenText();
-    shell.Send("bg\r");
     ASSERT_TRUE(shell.WaitUntil([&] { return !IsStopped(program); })) << shell.ScreenText();
     shell.Signal(SIGKILL);
     shell.HangUp();

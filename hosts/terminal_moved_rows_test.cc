@@ -33,7 +33,6 @@ TEST(FindMovedRows, FindsTheRunsOfRowsShownFurtherUpOrDown) {
   };
   for (const MovedCase& moved : cases) {
     SCOPED_TRACE(moved.name);
-    std::vector<char> worth_bytes(moved.worth.begin(), moved.worth.end());
     bool worth[8] = {};
     for (std::size_t i = 0; i < moved.worth.size(); ++i) worth[i] = moved.worth[i];
     EXPECT_EQ(FindMovedRows(moved.wanted, moved.shown, std::span<const bool>(worth, moved.worth.size()), moved.most),
