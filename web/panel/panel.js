@@ -8,8 +8,8 @@
 //     options.program: the program's name (its run document's);
 //     options.layout: the program's layout (NAME/layout.js: {draw, words});
 //       without one every value is drawn the generic way;
-//     options.modes: the modes beside the step control (default [predict],
-//       see predict.js for what a mode is);
+//     options.modes: the modes beside the step control (default [predict,
+//       simulate], see predict.js for what a mode is);
 //     options.onView(step, frame): called when the step shown changes; step is
 //       null at the present, else the step's index and frame the index of the
 //       frame it belongs to (frames[frame] may not have come yet);
@@ -34,17 +34,22 @@
 //                           ('encoding' or 'cannotTake')
 //   panel.stats()           how the steps are kept (tests, benchmark)
 //   container.structurePanel   the panel, for scripts and tests
+//   container data-score: the score of the mode on ("right/asked"; of the last
+//   one on when none is); while a mode waits for an answer, data-await: the
+//   value awaited named as the changes name it ("Cells[10].Next"), and
+//   data-await-path: its path in the step, as JSON.
 import { StepStore, isValuePath, weight } from './store.js';
 import { runDocument } from './run-document.js';
 import * as kit from './values.js';
 import { addRecordWords, changedSet, changeWords, fields, grouped, isArray, restHtml, say, speak } from './values.js';
 import { fill, update } from './dom.js';
 import { predict } from './predict.js';
+import { simulate } from './simulate.js';
 
 export function create(container, options = {}) {
   const program = options.program ?? '';
   const layout = options.layout ?? null;
-  const modes = options.modes ?? [predict];
+  const modes = options.modes ?? [predict, simulate];
   addRecordWords(layout?.words);
   const store = new StepStore();
   container.classList.add('sp-panel');
@@ -55,7 +60,7 @@ export function create(container, options = {}) {
   const switches = modes.map(mode =>
     `<label><input type="checkbox" id="${mode.id}" data-mode="${mode.id}"> <span data-text="panel.${mode.words}"></span></label>`).join('');
   const boxes = modes.map(mode =>
-    `<div class="sp-mode sp-${mode.id}" id="${mode.id}-box" hidden><div id="${mode.id}-ask"></div>` +
+    `<div class="sp-mode sp-${mode.id}" id="${mode.id}-box" hidden><div id="${mode.id}-ask" aria-live="polite"></div>` +
     `<p id="${mode.id}-result" aria-live="polite"></p><button type="button" id="${mode.id}-next" data-text="panel.next" hidden></button>` +
     `<p id="${mode.id}-score"></p></div>`).join('');
   container.innerHTML =
@@ -95,6 +100,12 @@ export function create(container, options = {}) {
   // it waits on, and the score of each mode.
   const working = { mode: null, asked: -1, pending: null };
   const scores = new Map(modes.map(mode => [mode.id, { right: 0, asked: 0 }]));
+  let scored = modes[0];   // the mode whose score data-score gives
+  const showScore = () => {
+    const score = scored ? scores.get(scored.id) : { right: 0, asked: 0 };
+    container.dataset.score = `${score.right}/${score.asked}`;
+  };
+  showScore();
   let outlineBox = null;
 
   function draw(index) {
@@ -136,6 +147,8 @@ export function create(container, options = {}) {
     update(view, [].concat(drawing?.html ?? [], restHtml(ctx, drawnGlobals, drawing?.heap ?? (() => false))));
     for (const element of view.querySelectorAll('[data-live]')) fill(element, ctx.live[element.dataset.live] ?? []);
     outline(state);
+    // What a mode marks on the drawing, for the question waiting (or none).
+    for (const mode of modes) mode.decorate?.(view, working.mode === mode ? working.pending?.q ?? null : null);
   }
 
   const stepHead = index => store.entries[index].head;
@@ -194,6 +207,7 @@ export function create(container, options = {}) {
   function present() {
     shown = null;
     working.pending = null;
+    awaiting(null);
     working.asked = store.entries.length - 1;
     for (const mode of modes) {
       box(mode).hidden = working.mode !== mode;
@@ -222,15 +236,26 @@ export function create(container, options = {}) {
     return false;
   }
 
+  function awaiting(q) {
+    if (q?.path) {
+      container.dataset.await = q.await ?? '';
+      container.dataset.awaitPath = JSON.stringify(q.path);
+    } else {
+      delete container.dataset.await;
+      delete container.dataset.awaitPath;
+    }
+  }
+
   function ask(mode, k, q) {
     working.pending = { index: k, q };
+    awaiting(q);
     shown = k - 1;
     draw(k - 1);
     tell();
     box(mode).hidden = false;
     $(`${mode.id}-result`).textContent = '';
     $(`${mode.id}-next`).hidden = true;
-    mode.ask(q, $(`${mode.id}-ask`), result => answered(mode, result));
+    mode.ask(q, $(`${mode.id}-ask`), result => answered(mode, result), { view, state: () => store.tree(k - 1) });
   }
 
   function answered(mode, { right, said }) {
@@ -239,9 +264,12 @@ export function create(container, options = {}) {
     const score = scores.get(mode.id);
     score.asked += 1;
     if (right) score.right += 1;
+    showScore();
+    awaiting(null);
     $(`${mode.id}-ask`).replaceChildren();
     shown = index;
     draw(index);
+    mode.shown?.(view);
     tell();
     $(`${mode.id}-result`).textContent = said;
     $(`${mode.id}-score`).textContent = say('score', score);
@@ -258,10 +286,15 @@ export function create(container, options = {}) {
       // One mode at a time: switching one on switches the others off.
       working.mode = event.target.checked ? mode : null;
       for (const other of modes) if (other !== mode) $(other.id).checked = false;
-      working.asked = store.entries.length - 1;
+      // From the step shown on: a mode switched on at a past step goes
+      // through the run from there.
+      working.asked = shown ?? store.entries.length - 1;
       working.pending = null;
+      awaiting(null);
+      if (working.mode) scored = working.mode;
+      showScore();
       for (const each of modes) box(each).hidden = working.mode !== each;
-      if (!working.mode) present();
+      if (!working.mode || !modeHolds()) present();
     });
   }
   slider.addEventListener('input', () => show(slider.value));
@@ -285,7 +318,16 @@ export function create(container, options = {}) {
     const readout = view.querySelector(`[data-readout="${CSS.escape(name)}"]`);
     if (readout) readout.textContent = row >= 1 && column >= 1 ? `(${row},${column}) = ${at.values.get(row * 65536 + column) ?? at.DefaultValue}` : '';
   });
+  // A pick on the drawing answers the question waiting, by mouse or keyboard.
+  const picked = event => {
+    const element = event.target.closest?.('[data-pick]');
+    return Boolean(element && working.pending && working.mode?.pick?.(element));
+  };
+  view.addEventListener('keydown', event => {
+    if ((event.key === 'Enter' || event.key === ' ') && picked(event)) event.preventDefault();
+  });
   view.addEventListener('click', event => {
+    if (picked(event)) return;
     const choice = event.target.closest?.('[data-choose]');
     if (!choice) return;
     const [name, r, c] = choice.dataset.choose.split(' ');
@@ -330,6 +372,7 @@ export function create(container, options = {}) {
       shown = null;
       working.asked = -1;
       working.pending = null;
+      awaiting(null);
       look.chosen = {};
       draw(-1);
     },

@@ -52,7 +52,7 @@ test('a module before what it imports, or an import the bundle cannot read, stop
 
 test("the transcript page's script and every program's layout put together parse", () => {
   const modules = ['web/texts.js', 'web/panel/store.js', 'web/panel/run-document.js', 'web/panel/values.js', 'web/panel/dom.js',
-                   'web/panel/predict.js', 'web/panel/panel.js', 'web/transcript-page.js'];
+                   'web/panel/teach.js', 'web/panel/predict.js', 'web/panel/simulate.js', 'web/panel/panel.js', 'web/transcript-page.js'];
   const layouts = ['heapdemo', 'eventsim', 'sparsematrix', 'specmatrix', 'cardpack', 'weekdays'].map(p => [`${p}/layout.js`])
     .concat([['textwin/layout.js', 'windemo/layout.js'], ['textwin/layout.js', 'filelist/layout.js']]);
   for (const [list, global] of [[modules, null], ...layouts.map(list => [list, 'programLayout'])]) {

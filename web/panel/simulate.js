@@ -1,0 +1,199 @@
+// "Csináld te!" (#simulate): before each step that changes a value the panel
+// holds, shows the step's label, and the student makes the step's change on
+// the drawing: picks the cell, slot, node or record the value now names or
+// points to (or nil, true, false, the new entry the step makes), or types the
+// number. The answer is checked against the real step; a wrong one is marked
+// on the drawing beside the right one and said with the mistake it is; then
+// the step itself is shown.
+//
+// What can be picked carries data-pick, the JSON text of the value it stands
+// for, and data-pick-in, the path of the array its value is an index into (a
+// queue's slot numbers are QueueK's, not QueueN's): the drawing's own elements
+// (values.js's pick()) and the answer's buttons alike. While a question waits
+// the ones that fit it are focusable buttons (Tab, then Enter or Space).
+// See predict.js for what a mode is.
+import { heapLabel, isRecord, isRef, pathName, say, short } from './values.js';
+import { pathKey } from './store.js';
+import { holderOf, matches, mistake, sameValue, teachingChange, typedValue } from './teach.js';
+
+const copy = v => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
+
+function question({ index, head, changes, after }) {
+  const change = teachingChange(changes, after);
+  if (!change) return null;
+  const [path, old, now] = change;
+  // A pointer to an entry the step makes: the entry is not drawn before it.
+  const created = isRef(now) && changes.some(([p, was]) => p.length === 2 && p[0] === 'heap' && String(p[1]) === String(now.ref) && was === undefined);
+  return { index, label: head.label, facts: head.facts, path, key: pathKey(path), await: pathName(path, after),
+           old: copy(old), now: copy(now), oldWords: short(old, after), nowWords: short(now, after),
+           created: created ? heapLabel(after, now.ref) : null };
+}
+
+// What the drawing tells of a thing picked: its part in the structure.
+function stateOf(element) {
+  if (!element) return '';
+  const classes = element.classList;
+  return classes.contains('sp-free') ? 'free' : classes.contains('sp-held') ? 'held' : '';
+}
+
+const kindOf = v => (v === null || isRef(v) ? 'ref' : isRecord(v) ? v.type : typeof v);
+
+// The drawing's elements that can answer q: values of its kind, within the
+// array the awaited value indexes when the drawing says which.
+function fitting(view, q) {
+  const kind = kindOf(q.now) === 'ref' || q.now === null ? 'ref' : kindOf(q.now);
+  const all = [];
+  for (const element of view.querySelectorAll('[data-pick]')) {
+    try {
+      const value = JSON.parse(element.dataset.pick);
+      if (kindOf(value) === kind) all.push([element, value]);
+    } catch { /* not a value: not pickable */ }
+  }
+  const scoped = all.filter(([element]) => {
+    const scope = element.dataset.pickIn;
+    return scope && (q.key === scope || q.key.startsWith(scope + '.'));
+  });
+  return scoped.length ? scoped : all;
+}
+
+// The question waiting and what answers it.
+let waiting = null;
+
+function nameOf(value, element, state) {
+  const scope = element?.dataset.pickIn;
+  let name = isRef(value) && state ? short(value, state).replace(/^→/, '') : value === null ? say('nil') : short(value, state ?? {});
+  if (scope && typeof value === 'number') name = `${scope.split('.').pop()}[${value}]`;
+  const kind = stateOf(element);
+  return kind ? `${name} (${say('simulate.' + kind)})` : name;
+}
+
+function decorate(view, q) {
+  for (const element of view.querySelectorAll('.sp-pickable, .sp-pick-right, .sp-pick-wrong')) {
+    element.classList.remove('sp-pickable', 'sp-pick-right', 'sp-pick-wrong');
+    element.removeAttribute('tabindex');
+    element.removeAttribute('role');
+    element.removeAttribute('aria-label');
+  }
+  if (!q || !waiting || waiting.q !== q) return;
+  const state = waiting.state();
+  for (const [element, value] of fitting(view, q)) {
+    element.classList.add('sp-pickable');
+    element.setAttribute('tabindex', '0');
+    element.setAttribute('role', 'button');
+    element.setAttribute('aria-label', nameOf(value, element, state));
+  }
+}
+
+function ask(q, box, answered, context) {
+  const state = context.state();
+  waiting = { q, answered, view: context.view, state: context.state, rightState: '', rightName: '' };
+  decorate(context.view, q);
+  const picks = fitting(context.view, q);
+  const right = picks.find(([, value]) => matches(value, q.now));
+  waiting.rightState = stateOf(right?.[0]);
+  waiting.rightName = right ? nameOf(q.now, right[0], state) : q.created ? say('simulate.new', { what: q.created }) : q.nowWords;
+  const text = document.createElement('p');
+  text.id = 'simulate-question';
+  const how = picks.length ? 'simulate.pick' : 'simulate.answer';
+  text.textContent = `${say('simulate.do', { label: q.label ?? '' })} ${say(how, { name: q.await })}`;
+  const parts = [text];
+  // The values that are no thing on the drawing: buttons of their own.
+  const choices = [];
+  if (kindOf(q.now) === 'ref') {
+    choices.push([null, say('nil')]);
+    if (q.created) choices.push([q.now, say('simulate.new', { what: q.created })]);
+    // A drawing too big for a shape a node: its entries to choose from.
+    if (!picks.length) for (const id of Object.keys(state.heap ?? {}).slice(0, 24)) choices.push([{ ref: id }, heapLabel(state, id)]);
+  } else if (typeof q.now === 'boolean') {
+    choices.push([true, say('yes')], [false, say('no')]);
+  } else if (isRecord(q.now) && q.now.type === 'LaneCell') {
+    choices.push([{ type: 'LaneCell', fields: { Value: 0, Empty: true } }, say('simulate.empty')]);
+  }
+  if (choices.length) {
+    const list = document.createElement('div');
+    list.id = 'simulate-choices';
+    list.setAttribute('role', 'group');
+    list.setAttribute('aria-label', say('simulate.choices'));
+    for (const [value, words] of choices) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.pick = JSON.stringify(value);
+      button.textContent = words;
+      button.addEventListener('click', () => answer(value, button));
+      list.append(button);
+    }
+    parts.push(list);
+  }
+  // Numbers and texts can be typed.
+  const typed = typedValue(typeof q.now === 'string' ? '' : '0', q.now) !== undefined || typeof q.now === 'string';
+  if (typed) {
+    const form = document.createElement('form');
+    form.id = 'simulate-form';
+    const input = document.createElement('input');
+    input.id = 'simulate-input';
+    input.autocomplete = 'off';
+    if (typeof q.now !== 'string') input.inputMode = 'numeric';
+    input.setAttribute('aria-label', say('simulate.type', { name: q.await }));
+    // Its keys are the answer's, not the program's.
+    input.addEventListener('keydown', event => event.stopPropagation());
+    const submit = document.createElement('button');
+    submit.type = 'submit';
+    submit.textContent = say('simulate.check');
+    const problem = document.createElement('span');
+    problem.id = 'simulate-problem';
+    problem.setAttribute('role', 'status');
+    form.append(input, ' ', submit, ' ', problem);
+    form.addEventListener('submit', event => {
+      event.preventDefault();
+      const value = typedValue(input.value, q.now);
+      if (value === undefined) { problem.textContent = say('simulate.notNumber'); return; }
+      answer(value, null);
+    });
+    parts.push(form);
+  }
+  const pass = document.createElement('button');
+  pass.type = 'button';
+  pass.id = 'simulate-show';
+  pass.textContent = say('simulate.show');
+  pass.addEventListener('click', () => answer(undefined, null));
+  parts.push(pass);
+  box.replaceChildren(...parts);
+  (box.querySelector('#simulate-input') ?? picks[0]?.[0] ?? box.querySelector('button'))?.focus({ preventScroll: true });
+}
+
+// The student's answer: value picked or typed (undefined: shown without one).
+function answer(value, element) {
+  if (!waiting) return;
+  const { q, answered, state } = waiting;
+  const given = value === undefined ? null : { value, element, state: stateOf(element) };
+  const kind = value === undefined ? 'shown' : mistake(q, value, { picked: given.state, right: waiting.rightState });
+  const pickedName = given ? nameOf(value, element, state()) : '';
+  const words = { name: q.await, right: waiting.rightName, picked: pickedName, old: q.oldWords,
+                  n: typeof value === 'number' ? value : pickedName, holder: holderOf(q.facts, value) };
+  waiting.given = given;
+  waiting.answeredAt = q;
+  const said = say('simulate.' + kind, words);
+  const done = waiting;
+  waiting = { ...done, q: null };
+  answered({ right: kind === 'right', said, mistake: kind });
+}
+
+// A pick on the drawing while a question waits: true when it answered.
+function pick(element) {
+  if (!waiting?.q || !element.classList.contains('sp-pickable')) return false;
+  answer(JSON.parse(element.dataset.pick), element);
+  return true;
+}
+
+// The step shown after an answer: the right one and a wrong pick marked.
+function shown(view) {
+  const done = waiting;
+  if (!done?.answeredAt) return;
+  const q = done.answeredAt;
+  for (const [element, value] of fitting(view, q)) {
+    if (matches(value, q.now)) element.classList.add('sp-pick-right');
+    else if (done.given && sameValue(value, done.given.value)) element.classList.add('sp-pick-wrong');
+  }
+}
+
+export const simulate = { id: 'simulate', words: 'simulate', question, ask, pick, decorate, shown };
