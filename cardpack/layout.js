@@ -30,7 +30,7 @@ function draw(ctx, kit) {
       RANKS.forEach((rank, r) => {
         const on = flag(s, r) === true, here = current.Suit === s && current.Rank === r;
         html += `<td class="${on ? 'sp-held' : ''}${kit.isChanged(ctx.changed, flagPath(s, r)) ? ' sp-changed' : ''}${here ? ' sp-current' : ''}"` +
-                kit.pick({ type: 'Card', fields: { Suit: s, Rank: r } }, ['globals', name]) +
+                kit.pick({ type: 'Card', fields: { Suit: s, Rank: r } }, ['globals', name], ['Current']) +
                 ` title="${suit} ${rank}">${on ? '■' : ''}</td>`;
       });
       html += '</tr>';

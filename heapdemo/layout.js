@@ -23,7 +23,7 @@ function draw(ctx, kit) {
     const n = base + i, next = kit.fields(cell).Next, path = ['globals', 'Cells', 'items', i];
     const changed = kit.touched(ctx.changed, path);
     const cls = `sp-cell${free.has(n) ? ' sp-free' : held.has(n) ? ' sp-held' : ''}${changed ? ' sp-changed' : ''}`;
-    svg += `<rect class="${cls}"${kit.pick(n, ['globals', 'Cells'])} x="${cx(n) - 19}" y="${Y}" width="38" height="36" rx="3"/>` +
+    svg += `<rect class="${cls}"${kit.pick(n, ['globals', 'Cells'], ['Next', ...pointers])} x="${cx(n) - 19}" y="${Y}" width="38" height="36" rx="3"/>` +
            kit.svgText(cx(n), Y - 6, n, 'sp-index') + kit.svgText(cx(n), Y + 23, next, 'sp-cellv');
     if (inRange(next)) {
       const x1 = cx(n), x2 = cx(next), lift = 14 + Math.abs(next - n) * 7;

@@ -38,7 +38,7 @@
 //   one on when none is); while a mode waits for an answer, data-await: the
 //   value awaited named as the changes name it ("Cells[10].Next"), and
 //   data-await-path: its path in the step, as JSON.
-import { StepStore, isValuePath, weight } from './store.js';
+import { StepStore, diff, isValuePath, valueAt, weight } from './store.js';
 import { runDocument } from './run-document.js';
 import * as kit from './values.js';
 import { addRecordWords, changedSet, changeWords, fields, grouped, isArray, restHtml, say, speak } from './values.js';
@@ -226,7 +226,7 @@ export function create(container, options = {}) {
     for (let k = working.asked + 1; k < store.entries.length; ++k) {
       working.asked = k;
       if (k === 0) continue;
-      const changes = store.changesOf(k).filter(([path]) => isValuePath(path));
+      const changes = valueChanges(k);
       const after = store.tree(k);
       const q = mode.question({ index: k, head: stepHead(k), changes, before: after, after });
       if (!q) continue;
@@ -244,6 +244,24 @@ export function create(container, options = {}) {
       delete container.dataset.await;
       delete container.dataset.awaitPath;
     }
+  }
+
+  // What step k changed in the program's values, also where the step's
+  // keys differ from the step before's (a step that covers several ticks
+  // changes as a whole).
+  function valueChanges(k) {
+    const out = [];
+    for (const [path, old, now] of store.changesOf(k)) {
+      if (isValuePath(path)) out.push([path, old, now]);
+      else if (path.length === 0 && old && now) {
+        for (const key of ['globals', 'heap']) {
+          const found = [];
+          diff(old[key] ?? {}, now[key] ?? {}, [key], found);
+          for (const [at] of found) out.push([at, valueAt(old, at), valueAt(now, at)]);
+        }
+      }
+    }
+    return out;
   }
 
   function ask(mode, k, q) {
@@ -324,7 +342,13 @@ export function create(container, options = {}) {
     return Boolean(element && working.pending && working.mode?.pick?.(element));
   };
   view.addEventListener('keydown', event => {
-    if ((event.key === 'Enter' || event.key === ' ') && picked(event)) event.preventDefault();
+    if (!working.pending) return;
+    if ((event.key === 'Enter' || event.key === ' ') && picked(event)) {
+      event.preventDefault();
+      event.stopPropagation();
+    }
+    // While a question waits, Tab goes through what can answer it, not to the program.
+    if (event.key === 'Tab') event.stopPropagation();
   });
   view.addEventListener('click', event => {
     if (picked(event)) return;

@@ -14,7 +14,7 @@
 // See predict.js for what a mode is.
 import { heapLabel, isRecord, isRef, pathName, say, short } from './values.js';
 import { pathKey } from './store.js';
-import { holderOf, matches, mistake, sameValue, teachingChange, typedValue } from './teach.js';
+import { holderOf, lastName, matches, mistake, sameValue, teachingChange, typedValue } from './teach.js';
 
 const copy = v => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
 
@@ -38,12 +38,15 @@ function stateOf(element) {
 
 const kindOf = v => (v === null || isRef(v) ? 'ref' : isRecord(v) ? v.type : typeof v);
 
-// The drawing's elements that can answer q: values of its kind, within the
-// array the awaited value indexes when the drawing says which.
+// The drawing's elements that can answer q: values of its kind that the
+// value awaited can name, within the array it indexes when the drawing says
+// which.
 function fitting(view, q) {
-  const kind = kindOf(q.now) === 'ref' || q.now === null ? 'ref' : kindOf(q.now);
+  const kind = kindOf(q.now), name = lastName(q.path);
   const all = [];
   for (const element of view.querySelectorAll('[data-pick]')) {
+    const by = element.dataset.pickBy;
+    if (by && !by.split(' ').includes(name)) continue;
     try {
       const value = JSON.parse(element.dataset.pick);
       if (kindOf(value) === kind) all.push([element, value]);

@@ -167,10 +167,13 @@ export function valueHtml(v, ctx, path) {
 
 // The attributes of an element that stands for a value (a cell for its
 // number, a node for a pointer to it), for the modes to pick: data-pick, the
-// value's JSON text, and data-pick-in, the path of the array the value is an
-// index into (a queue's slots are its own), when it is one.
-export const pick = (value, scope) =>
-  ` data-pick="${esc(JSON.stringify(value))}"${scope ? ` data-pick-in="${esc(pathKey(scope))}"` : ''}`;
+// value's JSON text; data-pick-in, the path of the array the value is an
+// index into (a queue's slots are its own), when it is one; data-pick-by, the
+// names of the variables and fields whose values name it ("FreeHead Next"),
+// when not every value of its kind does.
+export const pick = (value, scope, by) =>
+  ` data-pick="${esc(JSON.stringify(value))}"${scope ? ` data-pick-in="${esc(pathKey(scope))}"` : ''}` +
+  (by ? ` data-pick-by="${esc(by.join(' '))}"` : '');
 
 export function namedHtml(name, v, ctx, path) {
   return `<div class="sp-global" data-path="${esc(pathKey(path))}"><span class="sp-name">${esc(name)}</span>` +
