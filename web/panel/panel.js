@@ -341,15 +341,16 @@ export function create(container, options = {}) {
     const element = event.target.closest?.('[data-pick]');
     return Boolean(element && working.pending && working.mode?.pick?.(element));
   };
+  // While a question waits, Tab goes through what can answer it, not to the program.
+  const keepTab = event => { if (working.pending && event.key === 'Tab') event.stopPropagation(); };
   view.addEventListener('keydown', event => {
-    if (!working.pending) return;
-    if ((event.key === 'Enter' || event.key === ' ') && picked(event)) {
+    if (working.pending && (event.key === 'Enter' || event.key === ' ') && picked(event)) {
       event.preventDefault();
       event.stopPropagation();
     }
-    // While a question waits, Tab goes through what can answer it, not to the program.
-    if (event.key === 'Tab') event.stopPropagation();
+    keepTab(event);
   });
+  for (const mode of modes) box(mode).addEventListener('keydown', keepTab);
   view.addEventListener('click', event => {
     if (picked(event)) return;
     const choice = event.target.closest?.('[data-choose]');

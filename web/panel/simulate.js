@@ -12,8 +12,8 @@
 // (values.js's pick()) and the answer's buttons alike. While a question waits
 // the ones that fit it are focusable buttons (Tab, then Enter or Space).
 // See predict.js for what a mode is.
-import { heapLabel, isRecord, isRef, pathName, say, short } from './values.js';
-import { pathKey } from './store.js';
+import { heapLabel, isArray, isRecord, isRef, pathName, say, short } from './values.js';
+import { pathKey, valueAt } from './store.js';
 import { holderOf, lastName, matches, mistake, sameValue, teachingChange, typedValue } from './teach.js';
 
 const copy = v => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
@@ -62,13 +62,23 @@ function fitting(view, q) {
 // The question waiting and what answers it.
 let waiting = null;
 
-function nameOf(value, element, state) {
+// A thing picked said as the drawing names it: "Cells[3] (foglalt)",
+// "DayNames[2] "KEDD"", "(2,3)"; what the drawing tells of it only where one
+// element stands for the value (a card is drawn in both sets).
+function nameOf(value, element, state, alone = true) {
   const scope = element?.dataset.pickIn;
   let name = isRef(value) && state ? short(value, state).replace(/^→/, '') : value === null ? say('nil') : short(value, state ?? {});
-  if (scope && typeof value === 'number') name = `${scope.split('.').pop()}[${value}]`;
-  const kind = stateOf(element);
+  if (scope && typeof value === 'number') {
+    const array = valueAt(state ?? {}, scope.split('.'));
+    const item = isArray(array) ? array.items[value - array.base] : undefined;
+    name = `${scope.split('.').pop()}[${value}]${typeof item === 'string' ? ' ' + short(item, state) : ''}`;
+  }
+  const kind = alone ? stateOf(element) : '';
   return kind ? `${name} (${say('simulate.' + kind)})` : name;
 }
+
+// Whether one element alone stands for its value among those that fit.
+const aloneIn = (picks, value) => picks.filter(([, v]) => sameValue(v, value)).length === 1;
 
 function decorate(view, q) {
   for (const element of view.querySelectorAll('.sp-pickable, .sp-pick-right, .sp-pick-wrong')) {
@@ -78,12 +88,14 @@ function decorate(view, q) {
     element.removeAttribute('aria-label');
   }
   if (!q || !waiting || waiting.q !== q) return;
-  const state = waiting.state();
-  for (const [element, value] of fitting(view, q)) {
+  const state = waiting.state(), picks = fitting(view, q);
+  for (const [element, value] of picks) {
     element.classList.add('sp-pickable');
     element.setAttribute('tabindex', '0');
     element.setAttribute('role', 'button');
-    element.setAttribute('aria-label', nameOf(value, element, state));
+    // A value drawn in several places (a card in both sets) told apart by where.
+    const where = element.dataset.pickIn && typeof value !== 'number' ? `, ${element.dataset.pickIn.split('.').pop()}` : '';
+    element.setAttribute('aria-label', nameOf(value, element, state, aloneIn(picks, value)) + where);
   }
 }
 
@@ -93,8 +105,10 @@ function ask(q, box, answered, context) {
   decorate(context.view, q);
   const picks = fitting(context.view, q);
   const right = picks.find(([, value]) => matches(value, q.now));
-  waiting.rightState = stateOf(right?.[0]);
-  waiting.rightName = right ? nameOf(q.now, right[0], state) : q.created ? say('simulate.new', { what: q.created }) : q.nowWords;
+  const alone = right && aloneIn(picks, right[1]);
+  waiting.picks = picks;
+  waiting.rightState = alone ? stateOf(right[0]) : '';
+  waiting.rightName = right ? nameOf(q.now, right[0], state, alone) : q.created ? say('simulate.new', { what: q.created }) : q.nowWords;
   const text = document.createElement('p');
   text.id = 'simulate-question';
   const how = picks.length ? 'simulate.pick' : 'simulate.answer';
@@ -161,16 +175,20 @@ function ask(q, box, answered, context) {
   pass.addEventListener('click', () => answer(undefined, null));
   parts.push(pass);
   box.replaceChildren(...parts);
-  (box.querySelector('#simulate-input') ?? picks[0]?.[0] ?? box.querySelector('button'))?.focus({ preventScroll: true });
+  // The focus on the question, from where Tab goes on to the answers and the
+  // drawing; on the field when the answer can only be typed.
+  text.tabIndex = -1;
+  (picks.length || choices.length ? text : box.querySelector('#simulate-input') ?? text).focus({ preventScroll: true });
 }
 
 // The student's answer: value picked or typed (undefined: shown without one).
 function answer(value, element) {
   if (!waiting) return;
   const { q, answered, state } = waiting;
-  const given = value === undefined ? null : { value, element, state: stateOf(element) };
+  const alone = element && aloneIn(waiting.picks ?? [], value);
+  const given = value === undefined ? null : { value, element, state: alone ? stateOf(element) : '' };
   const kind = value === undefined ? 'shown' : mistake(q, value, { picked: given.state, right: waiting.rightState });
-  const pickedName = given ? nameOf(value, element, state()) : '';
+  const pickedName = given ? nameOf(value, element, state(), Boolean(alone)) : '';
   const words = { name: q.await, right: waiting.rightName, picked: pickedName, old: q.oldWords,
                   n: typeof value === 'number' ? value : pickedName, holder: holderOf(q.facts, value) };
   waiting.given = given;

@@ -117,7 +117,7 @@ export function mistake(q, answer, states = {}) {
   if (matches(answer, q.old)) return 'unchanged';
   if (answer === null && isRef(q.now)) return 'nil';
   if (q.now === null && isRef(answer)) return 'notNil';
-  if (states.picked && states.right && states.picked !== states.right) return 'state';
+  if ((states.picked || states.right) && states.picked !== states.right) return 'state';
   if (typeof answer === 'number' && typeof q.now === 'number' && Math.abs(answer - q.now) === 1) return 'offByOne';
   return 'other';
 }

@@ -214,11 +214,11 @@ async function keyboardPick(browser, server) {
   check('keyboard: the question is in a live region', asked.live === 'polite', `  ${asked.live}`);
   check('keyboard: each thing to pick has a name', asked.named.length === 10 && asked.named.every(name => /^Cells\[\d+\]/.test(name)),
         `  ${asked.named}`);
-  // AllocateCell(a): FreeHead moves on to cell 2. Tab from the answer's box
-  // on to the drawing, then to its second cell.
-  await page.focus('#simulate-show');
+  // AllocateCell(a): FreeHead moves on to cell 2. Tab from the question on
+  // through the answer's box to the drawing, then to its second cell.
+  check('keyboard: the question has the focus', await page.evaluate(() => document.activeElement?.id) === 'simulate-question');
   let focused = '';
-  for (let tab = 0; tab < 6 && !focused.startsWith('Cells[2]'); ++tab) {
+  for (let tab = 0; tab < 8 && !focused.startsWith('Cells[2]'); ++tab) {
     await page.keyboard.press('Tab');
     focused = await page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.id ?? '');
   }
