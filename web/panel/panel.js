@@ -382,7 +382,9 @@ export function create(container, options = {}) {
       if (!['hu', 'en'].includes(language)) return;
       speak(language);
       applyTexts();
-      draw(drawn);
+      // A question waiting is asked again in the new words.
+      if (working.pending) ask(working.mode, working.pending.index, working.pending.q);
+      else draw(drawn);
     },
     addFrame(frame) { store.frames.push(typeof frame === 'string' ? frame : JSON.stringify(frame)); },
     addStep(step) {
@@ -398,6 +400,7 @@ export function create(container, options = {}) {
       working.asked = -1;
       working.pending = null;
       awaiting(null);
+      for (const mode of modes) $(`${mode.id}-ask`).replaceChildren();
       look.chosen = {};
       draw(-1);
     },

@@ -119,8 +119,6 @@ function ask(q, box, answered, context) {
   if (kindOf(q.now) === 'ref') {
     choices.push([null, say('nil')]);
     if (q.created) choices.push([q.now, say('simulate.new', { what: q.created })]);
-    // A drawing too big for a shape a node: its entries to choose from.
-    if (!picks.length) for (const id of Object.keys(state.heap ?? {}).slice(0, 24)) choices.push([{ ref: id }, heapLabel(state, id)]);
   } else if (typeof q.now === 'boolean') {
     choices.push([true, say('yes')], [false, say('no')]);
   } else if (isRecord(q.now) && q.now.type === 'LaneCell') {
@@ -141,8 +139,10 @@ function ask(q, box, answered, context) {
     }
     parts.push(list);
   }
-  // Numbers and texts can be typed.
-  const typed = typedValue(typeof q.now === 'string' ? '' : '0', q.now) !== undefined || typeof q.now === 'string';
+  // Numbers and texts can be typed; and, where the drawing is too big for a
+  // shape a node, the entry a pointer points to, as the drawing names it.
+  const typedRef = kindOf(q.now) === 'ref' && !picks.length;
+  const typed = typedRef || typedValue(typeof q.now === 'string' ? '' : '0', q.now) !== undefined || typeof q.now === 'string';
   if (typed) {
     const form = document.createElement('form');
     form.id = 'simulate-form';
@@ -151,6 +151,8 @@ function ask(q, box, answered, context) {
     input.autocomplete = 'off';
     if (typeof q.now !== 'string') input.inputMode = 'numeric';
     input.setAttribute('aria-label', say('simulate.type', { name: q.await }));
+    const example = Object.keys(state.heap ?? {})[0];
+    if (typedRef) input.placeholder = example === undefined ? say('nil') : say('simulate.refExample', { example: heapLabel(state, example) });
     // Its keys are the answer's, not the program's.
     input.addEventListener('keydown', event => event.stopPropagation());
     const submit = document.createElement('button');
@@ -162,8 +164,8 @@ function ask(q, box, answered, context) {
     form.append(input, ' ', submit, ' ', problem);
     form.addEventListener('submit', event => {
       event.preventDefault();
-      const value = typedValue(input.value, q.now);
-      if (value === undefined) { problem.textContent = say('simulate.notNumber'); return; }
+      const value = typedRef ? entryNamed(input.value, q, state) : typedValue(input.value, q.now);
+      if (value === undefined) { problem.textContent = say(typedRef ? 'simulate.noEntry' : 'simulate.notNumber'); return; }
       answer(value, null);
     });
     parts.push(form);
@@ -179,6 +181,18 @@ function ask(q, box, answered, context) {
   // drawing; on the field when the answer can only be typed.
   text.tabIndex = -1;
   (picks.length || choices.length ? text : box.querySelector('#simulate-input') ?? text).focus({ preventScroll: true });
+}
+
+// The pointer to the entry a text names as the drawing does ("(2,3)", "#5",
+// nil; the entry the step makes by its name too); undefined when none has it.
+function entryNamed(text, q, state) {
+  const name = String(text).replace(/\s+/g, '');
+  if (name === '' ) return undefined;
+  if (name === say('nil') || name === 'nil') return null;
+  if (q.created && name === q.created.replace(/\s+/g, '')) return q.now;
+  const id = Object.keys(state.heap ?? {}).find(key => heapLabel(state, key).replace(/\s+/g, '') === name ||
+                                                       heapLabel(state, key).replace(/\s+/g, '') === `(${name})`);
+  return id === undefined ? undefined : { ref: id };
 }
 
 // The student's answer: value picked or typed (undefined: shown without one).

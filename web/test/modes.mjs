@@ -8,9 +8,10 @@
 // node modes.mjs SITE SOURCE_ROOT RECORDED_RUNS [--transcript=PROGRAM]
 import { readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
-import { resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { answerSamplesFrom, keyPresses, recordedRuns, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
+import { panelPage } from './panel-page.mjs';
 
 const [site, root, runsFile, ...rest] = process.argv.slice(2);
 if (!site || !root || !runsFile) {
@@ -288,6 +289,40 @@ async function predictTargets(browser, server) {
   }
 }
 
+// A matrix too big for a shape a node: the node a pointer now points to is
+// typed as the drawing names it.
+async function bigMatrix(browser, server) {
+  const page = await browser.newPage();
+  page.on('pageerror', error => consoleErrors.push(`big matrix: ${error.message}`));
+  await panelPage(page, server, { lang: 'en', style: readFileSync(join(site, 'structure.css'), 'utf8'), body: '<div id="structure"></div>' });
+  const node = (Row, Column, NextInRow = null) => ({ type: 'MatrixNode', fields: { Value: Row * 100 + Column, Row, Column, NextInRow, NextInColumn: null } });
+  const matrix = head => ({ type: 'SparseMatrix', fields: { Order: 60, DefaultValue: 0, RowHeads: { base: 1, items: [head, ...Array(59).fill(null)] },
+                                                            ColumnHeads: { base: 1, items: Array(60).fill(null) } } });
+  const steps = [{ label: 'SetElement(m, 1, 5, 105)', frame: 0, globals: { m: matrix({ ref: '1' }) }, heap: { 1: node(1, 2, { ref: '2' }), 2: node(1, 5) } },
+                 { label: 'SetElement(m, 1, 2, 0)', frame: 0, globals: { m: matrix({ ref: '2' }) }, heap: { 1: node(1, 2, { ref: '2' }), 2: node(1, 5) } }];
+  const seen = await page.evaluate(steps => {
+    const container = document.getElementById('structure');
+    const panel = StructurePanel.create(container, { program: 'sparsematrix', language: 'en' });
+    for (const step of steps) panel.addStep(JSON.stringify(step));
+    panel.show(0);
+    document.getElementById('simulate').click();
+    const seen = { await: container.dataset.await, picks: container.querySelectorAll('#structure-view [data-pick][tabindex="0"]').length };
+    const input = document.getElementById('simulate-input');
+    seen.placeholder = input?.placeholder;
+    input.value = '(7,7)';
+    input.form.requestSubmit();
+    seen.unknown = document.getElementById('simulate-problem').textContent;
+    input.value = ' (1, 5) ';
+    input.form.requestSubmit();
+    seen.said = document.getElementById('simulate-result').textContent;
+    seen.score = container.dataset.score;
+    return seen;
+  }, steps);
+  check('big matrix: the node pointed to is typed by its name', seen.await === 'm.RowHeads[1]' && seen.picks === 0 && seen.placeholder === 'e.g. (1,2) or nil' &&
+        seen.unknown !== '' && /^Right/.test(seen.said) && seen.score === '1/1', `  ${JSON.stringify(seen)}`);
+  await page.close();
+}
+
 // A transcript page, standing alone: the student goes through its steps.
 async function transcriptPage(browser) {
   if (!transcriptTool) return;
@@ -320,7 +355,8 @@ try {
   const find = name => runs.find(r => r.name === name);
   const jobs = [...RUNS.filter(find).map(name => [`right ${name}`, () => rightStudent(browser, server, find(name))]),
                 ...WRONG.filter(find).map(name => [`wrong ${name}`, () => wrongStudent(browser, server, find(name))]),
-                ['predict', () => predictTargets(browser, server)], ['transcript page', () => transcriptPage(browser)]];
+                ['predict', () => predictTargets(browser, server)], ['transcript page', () => transcriptPage(browser)],
+                ['big matrix', () => bigMatrix(browser, server)]];
   // MODES_ONLY=WORD runs only the jobs whose name holds WORD.
   if (process.env.MODES_ONLY) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(process.env.MODES_ONLY)));
   const workers = Array.from({ length: Number(process.env.MODES_WORKERS ?? 4) }, async () => {
