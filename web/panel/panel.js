@@ -336,7 +336,8 @@ export function create(container, options = {}) {
     const readout = view.querySelector(`[data-readout="${CSS.escape(name)}"]`);
     if (readout) readout.textContent = row >= 1 && column >= 1 ? `(${row},${column}) = ${at.values.get(row * 65536 + column) ?? at.DefaultValue}` : '';
   });
-  // A pick on the drawing answers the question waiting, by mouse or keyboard.
+  // A pick on the drawing answers the question waiting, by mouse or keyboard,
+  // and is nothing else (taken before the drawing's own clicks).
   const picked = event => {
     const element = event.target.closest?.('[data-pick]');
     return Boolean(element && working.pending && working.mode?.pick?.(element));
@@ -349,10 +350,10 @@ export function create(container, options = {}) {
       event.stopPropagation();
     }
     keepTab(event);
-  });
+  }, true);
   for (const mode of modes) box(mode).addEventListener('keydown', keepTab);
+  view.addEventListener('click', event => { if (picked(event)) event.stopPropagation(); }, true);
   view.addEventListener('click', event => {
-    if (picked(event)) return;
     const choice = event.target.closest?.('[data-choose]');
     if (!choice) return;
     const [name, r, c] = choice.dataset.choose.split(' ');

@@ -108,7 +108,9 @@ function ask(q, box, answered, context) {
   const alone = right && aloneIn(picks, right[1]);
   waiting.picks = picks;
   waiting.rightState = alone ? stateOf(right[0]) : '';
-  waiting.rightName = right ? nameOf(q.now, right[0], state, alone) : q.created ? say('simulate.new', { what: q.created }) : q.nowWords;
+  // What the right thing is before the step (c's cell, held, freed by it)
+  // would mislead: it is named alone.
+  waiting.rightName = right ? nameOf(q.now, right[0], state, false) : q.created ? say('simulate.new', { what: q.created }) : q.nowWords;
   const text = document.createElement('p');
   text.id = 'simulate-question';
   const how = picks.length ? 'simulate.pick' : 'simulate.answer';

@@ -323,6 +323,42 @@ async function bigMatrix(browser, server) {
   await page.close();
 }
 
+// Where the step gives the program's facts (heapdemo's free chain and the
+// cells held), a held cell put on the chain is named as that mistake.
+async function freeChainMistake(browser, server) {
+  const page = await browser.newPage();
+  page.on('pageerror', error => consoleErrors.push(`free chain: ${error.message}`));
+  await panelPage(page, server, { lang: 'hu', style: readFileSync(join(site, 'structure.css'), 'utf8'), body: '<div id="structure"></div>' });
+  const cells = next => ({ base: 1, items: next.map(Next => ({ type: 'Cell', fields: { Next } })) });
+  const globals = (next, FreeHead, a, b, c) => ({ Cells: cells(next), FreeHead, a, b, c, d: 0, e: 0 });
+  // a, b and c hold cells 1 to 3; FreeCell(c) puts cell 3 after cell 10, the chain's end.
+  const steps = [
+    { label: 'AllocateCell(c)', say: { hu: 'AllocateCell(c): …', en: 'AllocateCell(c): …' }, frame: 0,
+      globals: globals([2, 3, 4, 5, 6, 7, 8, 9, 10, 0], 4, 1, 2, 3), heap: {},
+      facts: { FreeChain: [4, 5, 6, 7, 8, 9, 10], Held: { a: 1, b: 2, c: 3 } } },
+    { label: 'FreeCell(c)', say: { hu: 'FreeCell(c): a 3. cella a szabad lánc végére kerül', en: 'FreeCell(c): cell 3 goes to the end of the free chain' },
+      frame: 0, globals: globals([2, 3, 0, 5, 6, 7, 8, 9, 10, 3], 4, 1, 2, 0), heap: {},
+      facts: { FreeChain: [4, 5, 6, 7, 8, 9, 10, 3], Held: { a: 1, b: 2 } } },
+  ];
+  const seen = await page.evaluate(steps => {
+    const container = document.getElementById('structure');
+    const panel = StructurePanel.create(container, { program: 'heapdemo', language: 'hu' });
+    for (const step of steps) panel.addStep(JSON.stringify(step));
+    panel.show(0);
+    document.getElementById('simulate').click();
+    const seen = { await: container.dataset.await };
+    // Cell 1, which a holds.
+    container.querySelector('#structure-view [data-pick="1"][tabindex="0"]')?.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+    seen.said = document.getElementById('simulate-result').textContent;
+    seen.score = container.dataset.score;
+    return seen;
+  }, steps);
+  check('free chain: a held cell linked onto the free chain is named as that', seen.await === 'Cells[10].Next' &&
+        seen.said === 'A foglalt 1. cellát fűzted a szabad láncra (a tartja); Cells[10].Next új értéke Cells[3].' && seen.score === '0/1',
+        `  ${JSON.stringify(seen)}`);
+  await page.close();
+}
+
 // A transcript page, standing alone: the student goes through its steps.
 async function transcriptPage(browser) {
   if (!transcriptTool) return;
@@ -356,7 +392,7 @@ try {
   const jobs = [...RUNS.filter(find).map(name => [`right ${name}`, () => rightStudent(browser, server, find(name))]),
                 ...WRONG.filter(find).map(name => [`wrong ${name}`, () => wrongStudent(browser, server, find(name))]),
                 ['predict', () => predictTargets(browser, server)], ['transcript page', () => transcriptPage(browser)],
-                ['big matrix', () => bigMatrix(browser, server)]];
+                ['big matrix', () => bigMatrix(browser, server)], ['free chain', () => freeChainMistake(browser, server)]];
   // MODES_ONLY=WORD runs only the jobs whose name holds WORD.
   if (process.env.MODES_ONLY) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(process.env.MODES_ONLY)));
   const workers = Array.from({ length: Number(process.env.MODES_WORKERS ?? 4) }, async () => {
