@@ -59,8 +59,9 @@ function fitting(view, q) {
   return scoped.length ? scoped : all;
 }
 
-// The question waiting and what answers it.
-let waiting = null;
+// The question waiting on each panel's drawing and what answers it, by the
+// drawing's element.
+const waitingIn = new WeakMap();
 
 // A thing picked said as the drawing names it: "Cells[3] (foglalt)",
 // "DayNames[2] "KEDD"", "(2,3)"; what the drawing tells of it only where one
@@ -87,6 +88,7 @@ function decorate(view, q) {
     element.removeAttribute('role');
     element.removeAttribute('aria-label');
   }
+  const waiting = waitingIn.get(view);
   if (!q || !waiting || waiting.q !== q) return;
   const state = waiting.state(), picks = fitting(view, q);
   for (const [element, value] of picks) {
@@ -101,7 +103,9 @@ function decorate(view, q) {
 
 function ask(q, box, answered, context) {
   const state = context.state();
-  waiting = { q, answered, view: context.view, state: context.state, rightState: '', rightName: '' };
+  const view = context.view;
+  const waiting = { q, answered, state: context.state, rightState: '', rightName: '' };
+  waitingIn.set(view, waiting);
   decorate(context.view, q);
   const picks = fitting(context.view, q);
   const right = picks.find(([, value]) => matches(value, q.now));
@@ -136,7 +140,7 @@ function ask(q, box, answered, context) {
       button.type = 'button';
       button.dataset.pick = JSON.stringify(value);
       button.textContent = words;
-      button.addEventListener('click', () => answer(value, button));
+      button.addEventListener('click', () => answer(view, value, button));
       list.append(button);
     }
     parts.push(list);
@@ -168,7 +172,7 @@ function ask(q, box, answered, context) {
       event.preventDefault();
       const value = typedRef ? entryNamed(input.value, q, state) : typedValue(input.value, q.now);
       if (value === undefined) { problem.textContent = say(typedRef ? 'simulate.noEntry' : 'simulate.notNumber'); return; }
-      answer(value, null);
+      answer(view, value, null);
     });
     parts.push(form);
   }
@@ -176,7 +180,7 @@ function ask(q, box, answered, context) {
   pass.type = 'button';
   pass.id = 'simulate-show';
   pass.textContent = say('simulate.show');
-  pass.addEventListener('click', () => answer(undefined, null));
+  pass.addEventListener('click', () => answer(view, undefined, null));
   parts.push(pass);
   box.replaceChildren(...parts);
   // The focus on the question, from where Tab goes on to the answers and the
@@ -198,8 +202,9 @@ function entryNamed(text, q, state) {
 }
 
 // The student's answer: value picked or typed (undefined: shown without one).
-function answer(value, element) {
-  if (!waiting) return;
+function answer(view, value, element) {
+  const waiting = waitingIn.get(view);
+  if (!waiting?.q) return;
   const { q, answered, state } = waiting;
   const alone = element && aloneIn(waiting.picks ?? [], value);
   const given = value === undefined ? null : { value, element, state: alone ? stateOf(element) : '' };
@@ -210,21 +215,21 @@ function answer(value, element) {
   waiting.given = given;
   waiting.answeredAt = q;
   const said = say('simulate.' + kind, words);
-  const done = waiting;
-  waiting = { ...done, q: null };
+  waiting.q = null;
   answered({ right: kind === 'right', said, mistake: kind });
 }
 
 // A pick on the drawing while a question waits: true when it answered.
 function pick(element) {
-  if (!waiting?.q || !element.classList.contains('sp-pickable')) return false;
-  answer(JSON.parse(element.dataset.pick), element);
+  const view = element.closest('.sp-view');
+  if (!view || !waitingIn.get(view)?.q || !element.classList.contains('sp-pickable')) return false;
+  answer(view, JSON.parse(element.dataset.pick), element);
   return true;
 }
 
 // The step shown after an answer: the right one and a wrong pick marked.
 function shown(view) {
-  const done = waiting;
+  const done = waitingIn.get(view);
   if (!done?.answeredAt) return;
   const q = done.answeredAt;
   for (const [element, value] of fitting(view, q)) {
