@@ -23,11 +23,12 @@
 //   shown(view)        optional: the step drawn after an answer
 import { isRecord, isRef, pathName, say, short } from './values.js';
 import { valueAt } from './store.js';
-import { teachingChange } from './teach.js';
+import { answerable, teachingChange } from './teach.js';
 
 function question({ changes, before, after, head }) {
-  const scalar = v => v === null || ['number', 'boolean', 'string'].includes(typeof v) || isRef(v) || (isRecord(v) && v.type === 'Real6');
-  const change = teachingChange(changes, after, scalar);
+  // A value said in a few words: a number, a pointer, a text, a real, a
+  // lane cell, a card.
+  const change = teachingChange(changes, after, answerable);
   if (!change) return null;
   const [path, old, now] = change;
   const answer = short(now, after);
@@ -44,7 +45,8 @@ function question({ changes, before, after, head }) {
   }
   for (const v of siblings) {
     if (options.size >= 4) break;
-    if (typeof v === typeof now && (v === null) === (now === null) && isRef(v) === isRef(now) && scalar(v)) options.add(short(v, after));
+    if (typeof v === typeof now && (v === null) === (now === null) && isRef(v) === isRef(now) && answerable(v) &&
+        (!isRecord(now) || v?.type === now.type)) options.add(short(v, after));
   }
   if (typeof now === 'number') {
     for (const d of [1, -1, 2, -2]) if (now + d >= 0 || now < 0) options.add(String(now + d));

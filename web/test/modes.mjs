@@ -162,6 +162,21 @@ async function rightStudent(browser, server, run) {
   }
   check(`${label}: pointers, cells and slots are picked on the drawing`, !DRAWN_PICKS.includes(run.name) ||
         asked.some(a => a.how === 'drawing' && a.role === 'button'), `  ${asked.map(a => a.how)}`);
+  // Predict, through the same run: a question for each of the same steps.
+  const predicted = await page.evaluate(async () => {
+    const panel = document.getElementById('structure');
+    panel.structurePanel.show(0);
+    document.getElementById('predict').click();
+    const steps = [];
+    while (panel.dataset.await !== undefined && steps.length < 5000) {
+      steps.push(Number(panel.dataset.step) + 1);
+      document.querySelector('#predict-options button').click();
+      document.getElementById('predict-next').click();
+    }
+    return steps;
+  });
+  check(`${run.name}: predict asks about every step that changes a value`, JSON.stringify(predicted) === JSON.stringify(steps),
+        `  asked ${predicted}\n  steps ${steps}`);
   await page.close();
   return asked.length;
 }
