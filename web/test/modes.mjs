@@ -125,6 +125,11 @@ async function student(page, run, wrong) {
       const seen = await answer(page, wrong);
       const after = await result(page);
       asked.push({ ...seen, ...after });
+      // An answer the panel did not take: the student can go no further.
+      if (after.stillAwaits !== null) {
+        check(`${run.name}: step ${seen.step}'s answer is taken`, false, `  ${seen.how} for ${seen.await}`);
+        break;
+      }
       await page.$eval('#simulate-next', button => button.click());
       continue;
     }
