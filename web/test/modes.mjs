@@ -60,6 +60,17 @@ async function settled(page, keys) {
   }, { polling: 50, timeout: TIMEOUT }, keys);
 }
 
+// Every key of the run typed, each once the program waits for it.
+async function typeRun(page, run) {
+  const presses = keyPresses(readFileSync(run.keys));
+  await settled(page, 0);
+  for (let typed = 0; typed < presses.length;) {
+    if (await page.$eval('#screen', screen => screen.dataset.state) === 'ended') break;
+    await send(page, presses[typed]);
+    await settled(page, ++typed);
+  }
+}
+
 const screenRows = page => page.evaluate(() => [...document.getElementById('screen').children].map(row => row.textContent));
 
 // The student's answer to the question waiting: the value the real step gives
@@ -203,13 +214,7 @@ async function wrongStudent(browser, server, run) {
   await page.close();
   // The same keys without the mode.
   const plain = await openPage(browser, server, run);
-  const presses = keyPresses(readFileSync(run.keys));
-  await settled(plain, 0);
-  for (let typed = 0; typed < presses.length;) {
-    if (await plain.$eval('#screen', screen => screen.dataset.state) === 'ended') break;
-    await send(plain, presses[typed]);
-    await settled(plain, ++typed);
-  }
+  await typeRun(plain, run);
   const without = await plain.evaluate(() => document.getElementById('structure').structurePanel.runJson(null));
   check(`${label}: the run is the one without the mode, screen and steps`,
         withMode === without && JSON.stringify(rows) === JSON.stringify(await screenRows(plain)),
@@ -272,13 +277,7 @@ async function predictTargets(browser, server) {
   for (const name of new Set(PREDICTS.map(p => p.run))) {
     const run = runs.find(r => r.name === name);
     const page = await openPage(browser, server, run);
-    const presses = keyPresses(readFileSync(run.keys));
-    await settled(page, 0);
-    for (let typed = 0; typed < presses.length;) {
-      if (await page.$eval('#screen', screen => screen.dataset.state) === 'ended') break;
-      await send(page, presses[typed]);
-      await settled(page, ++typed);
-    }
+    await typeRun(page, run);
     for (const p of PREDICTS.filter(p => p.run === name)) {
       const asked = await page.evaluate((label, nth) => {
         const panel = document.getElementById('structure'), steps = panel.structurePanel;
@@ -309,23 +308,33 @@ async function predictTargets(browser, server) {
   }
 }
 
+// A panel alone given hand-written steps, shown at the first with
+// "Csináld te!" on: what act (run in the page) gives.
+async function handWritten(browser, server, program, language, steps, act) {
+  const page = await browser.newPage();
+  page.on('pageerror', error => consoleErrors.push(`${program}, hand-written steps: ${error.message}`));
+  await panelPage(page, server, { lang: language, style: readFileSync(join(site, 'structure.css'), 'utf8'), body: '<div id="structure"></div>' });
+  await page.evaluate((program, language, steps) => {
+    const panel = StructurePanel.create(document.getElementById('structure'), { program, language });
+    for (const step of steps) panel.addStep(JSON.stringify(step));
+    panel.show(0);
+    document.getElementById('simulate').click();
+  }, program, language, steps);
+  const seen = await page.evaluate(act);
+  await page.close();
+  return seen;
+}
+
 // A matrix too big for a shape a node: the node a pointer now points to is
 // typed as the drawing names it.
 async function bigMatrix(browser, server) {
-  const page = await browser.newPage();
-  page.on('pageerror', error => consoleErrors.push(`big matrix: ${error.message}`));
-  await panelPage(page, server, { lang: 'en', style: readFileSync(join(site, 'structure.css'), 'utf8'), body: '<div id="structure"></div>' });
   const node = (Row, Column, NextInRow = null) => ({ type: 'MatrixNode', fields: { Value: Row * 100 + Column, Row, Column, NextInRow, NextInColumn: null } });
   const matrix = head => ({ type: 'SparseMatrix', fields: { Order: 60, DefaultValue: 0, RowHeads: { base: 1, items: [head, ...Array(59).fill(null)] },
                                                             ColumnHeads: { base: 1, items: Array(60).fill(null) } } });
   const steps = [{ label: 'SetElement(m, 1, 5, 105)', frame: 0, globals: { m: matrix({ ref: '1' }) }, heap: { 1: node(1, 2, { ref: '2' }), 2: node(1, 5) } },
                  { label: 'SetElement(m, 1, 2, 0)', frame: 0, globals: { m: matrix({ ref: '2' }) }, heap: { 1: node(1, 2, { ref: '2' }), 2: node(1, 5) } }];
-  const seen = await page.evaluate(steps => {
+  const seen = await handWritten(browser, server, 'sparsematrix', 'en', steps, () => {
     const container = document.getElementById('structure');
-    const panel = StructurePanel.create(container, { program: 'sparsematrix', language: 'en' });
-    for (const step of steps) panel.addStep(JSON.stringify(step));
-    panel.show(0);
-    document.getElementById('simulate').click();
     const seen = { await: container.dataset.await, picks: container.querySelectorAll('#structure-view [data-pick][tabindex="0"]').length };
     const input = document.getElementById('simulate-input');
     seen.placeholder = input?.placeholder;
@@ -337,18 +346,14 @@ async function bigMatrix(browser, server) {
     seen.said = document.getElementById('simulate-result').textContent;
     seen.score = container.dataset.score;
     return seen;
-  }, steps);
+  });
   check('big matrix: the node pointed to is typed by its name', seen.await === 'm.RowHeads[1]' && seen.picks === 0 && seen.placeholder === 'e.g. (1,2) or nil' &&
         seen.unknown !== '' && /^Right/.test(seen.said) && seen.score === '1/1', `  ${JSON.stringify(seen)}`);
-  await page.close();
 }
 
 // Where the step gives the program's facts (heapdemo's free chain and the
 // cells held), a held cell put on the chain is named as that mistake.
 async function freeChainMistake(browser, server) {
-  const page = await browser.newPage();
-  page.on('pageerror', error => consoleErrors.push(`free chain: ${error.message}`));
-  await panelPage(page, server, { lang: 'hu', style: readFileSync(join(site, 'structure.css'), 'utf8'), body: '<div id="structure"></div>' });
   const cells = next => ({ base: 1, items: next.map(Next => ({ type: 'Cell', fields: { Next } })) });
   const globals = (next, FreeHead, a, b, c) => ({ Cells: cells(next), FreeHead, a, b, c, d: 0, e: 0 });
   // a, b and c hold cells 1 to 3; FreeCell(c) puts cell 3 after cell 10, the chain's end.
@@ -360,23 +365,18 @@ async function freeChainMistake(browser, server) {
       frame: 0, globals: globals([2, 3, 0, 5, 6, 7, 8, 9, 10, 3], 4, 1, 2, 0), heap: {},
       facts: { FreeChain: [4, 5, 6, 7, 8, 9, 10, 3], Held: { a: 1, b: 2 } } },
   ];
-  const seen = await page.evaluate(steps => {
+  const seen = await handWritten(browser, server, 'heapdemo', 'hu', steps, () => {
     const container = document.getElementById('structure');
-    const panel = StructurePanel.create(container, { program: 'heapdemo', language: 'hu' });
-    for (const step of steps) panel.addStep(JSON.stringify(step));
-    panel.show(0);
-    document.getElementById('simulate').click();
     const seen = { await: container.dataset.await };
     // Cell 1, which a holds.
     container.querySelector('#structure-view [data-pick="1"][tabindex="0"]')?.dispatchEvent(new MouseEvent('click', { bubbles: true }));
     seen.said = document.getElementById('simulate-result').textContent;
     seen.score = container.dataset.score;
     return seen;
-  }, steps);
+  });
   check('free chain: a held cell linked onto the free chain is named as that', seen.await === 'Cells[10].Next' &&
         seen.said === 'A foglalt 1. cellát fűzted a szabad láncra (a tartja); Cells[10].Next új értéke Cells[3].' && seen.score === '0/1',
         `  ${JSON.stringify(seen)}`);
-  await page.close();
 }
 
 // A transcript page, standing alone: the student goes through its steps.
