@@ -106,7 +106,8 @@ export function matches(answer, value) {
 //   'unchanged'  the value before the step
 //   'nil'        nothing, where the step makes a pointer point somewhere
 //   'notNil'     something, where the step clears the pointer
-//   'state'      a thing the drawing tells apart from the one awaited
+//   'state'      a thing picked that the drawing tells apart from the one
+//                awaited (held against free)
 //   'offByOne'   a number one off
 //   'other'
 export function mistake(q, answer, states = {}) {
@@ -117,7 +118,7 @@ export function mistake(q, answer, states = {}) {
   if (matches(answer, q.old)) return 'unchanged';
   if (answer === null && isRef(q.now)) return 'nil';
   if (q.now === null && isRef(answer)) return 'notNil';
-  if ((states.picked || states.right) && states.picked !== states.right) return 'state';
+  if (states.picked && states.picked !== states.right) return 'state';
   if (typeof answer === 'number' && typeof q.now === 'number' && Math.abs(answer - q.now) === 1) return 'offByOne';
   return 'other';
 }

@@ -96,6 +96,9 @@ test('a wrong answer is named as the mistake it is', () => {
     [{ old: { ref: '3' }, now: { ref: '4' } }, null, {}, 'nil'],
     [{ old: { ref: '3' }, now: null }, { ref: '4' }, {}, 'notNil'],
     [{ old: 1, now: 2 }, 6, { picked: 'held', right: 'free' }, 'state'],
+    [{ old: 1, now: 2 }, 6, { picked: 'held', right: '' }, 'state'],
+    // Typed: nothing of the drawing picked.
+    [{ old: 1, now: 2 }, 7, { picked: '', right: 'held' }, 'other'],
     [{ old: 5, now: 2 }, 3, {}, 'offByOne'],
     [{ old: 5, now: 2 }, 9, {}, 'other'],
   ];
