@@ -213,6 +213,13 @@ export function create(container, options = {}) {
       box(mode).hidden = working.mode !== mode;
       $(`${mode.id}-ask`).replaceChildren();
     }
+    // The mode on says what it waits for.
+    if (working.mode) {
+      const idle = document.createElement('p');
+      idle.className = 'sp-idle';
+      idle.textContent = say('modeWaits');
+      $(`${working.mode.id}-ask`).append(idle);
+    }
     draw(store.entries.length - 1);
     tell();
   }
