@@ -88,6 +88,10 @@ function decorate(view, q) {
     element.removeAttribute('role');
     element.removeAttribute('aria-label');
   }
+  for (const svg of view.querySelectorAll('svg[data-sp-role]')) {
+    svg.setAttribute('role', svg.dataset.spRole);
+    delete svg.dataset.spRole;
+  }
   const waiting = waitingIn.get(view);
   if (!q || !waiting || waiting.q !== q) return;
   const state = waiting.state(), picks = fitting(view, q);
@@ -98,6 +102,12 @@ function decorate(view, q) {
     // A value drawn in several places (a card in both sets) told apart by where.
     const where = element.dataset.pickIn && typeof value !== 'number' ? `, ${element.dataset.pickIn.split('.').pop()}` : '';
     element.setAttribute('aria-label', nameOf(value, element, state, aloneIn(picks, value)) + where);
+    // A picture of buttons is a group of them, not one image, while they are.
+    const svg = element.closest('svg[role="img"]');
+    if (svg) {
+      svg.dataset.spRole = 'img';
+      svg.setAttribute('role', 'group');
+    }
   }
 }
 

@@ -222,6 +222,14 @@ async function wrongStudent(browser, server, run) {
   await plain.close();
 }
 
+// What axe (the common, maintained set of WCAG rules) finds in the panel.
+const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+async function panelViolations(page) {
+  if (!await page.evaluate(() => Boolean(window.axe))) await page.evaluate(axeSource);
+  return page.evaluate(async () => (await axe.run('#structure')).violations.map(violation =>
+    `  ${violation.id}: ${violation.nodes.map(node => node.target.join(' ')).join(', ')}`));
+}
+
 // Keyboard only: Tab reaches the things to pick, Enter picks one; the
 // question is said in a live region.
 async function keyboardPick(browser, server) {
@@ -240,6 +248,8 @@ async function keyboardPick(browser, server) {
   check('keyboard: the question is in a live region', asked.live === 'polite', `  ${asked.live}`);
   check('keyboard: each thing to pick has a name', asked.named.length === 10 && asked.named.every(name => /^Cells\[\d+\]/.test(name)),
         `  ${asked.named}`);
+  const violations = await panelViolations(page);
+  check('axe: the panel while a question waits', violations.length === 0, violations.join('\n'));
   // AllocateCell(a): FreeHead moves on to cell 2. Tab from the question on
   // through the answer's box to the drawing, then to its second cell.
   check('keyboard: the question has the focus', await page.evaluate(() => document.activeElement?.id) === 'simulate-question');
@@ -252,6 +262,8 @@ async function keyboardPick(browser, server) {
   await page.keyboard.press('Enter');
   const after = await result(page);
   check('keyboard: Enter picks', after.score === '1/1' && after.shownStep === '1', `  ${JSON.stringify(after)}`);
+  const answered = await panelViolations(page);
+  check('axe: the panel with an answer and its marks', answered.length === 0, answered.join('\n'));
   // A number typed in the answer's field is the answer's, not the program's.
   await page.$eval('#simulate-next', button => button.click());
   const typedIn = await page.evaluate(() => document.getElementById('structure').dataset.await);
