@@ -14,7 +14,7 @@
 // See predict.js for what a mode is.
 import { heapLabel, isArray, isRecord, isRef, pathName, say, short } from './values.js';
 import { pathKey, valueAt } from './store.js';
-import { holderOf, lastName, matches, mistake, sameValue, teachingChange, typedValue } from './teach.js';
+import { canAnswer, holderOf, kindOf, matches, mistake, sameValue, teachingChange, typedValue } from './teach.js';
 
 const copy = v => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
 
@@ -36,27 +36,11 @@ function stateOf(element) {
   return classes.contains('sp-free') ? 'free' : classes.contains('sp-held') ? 'held' : '';
 }
 
-const kindOf = v => (v === null || isRef(v) ? 'ref' : isRecord(v) ? v.type : typeof v);
-
-// The drawing's elements that can answer q: values of its kind that the
-// value awaited can name, within the array it indexes when the drawing says
-// which.
+// The drawing's elements that can answer q (see canAnswer()), with their values.
 function fitting(view, q) {
-  const kind = kindOf(q.now), name = lastName(q.path);
-  const all = [];
-  for (const element of view.querySelectorAll('[data-pick]')) {
-    const by = element.dataset.pickBy;
-    if (by && !by.split(' ').includes(name)) continue;
-    try {
-      const value = JSON.parse(element.dataset.pick);
-      if (kindOf(value) === kind) all.push([element, value]);
-    } catch { /* not a value: not pickable */ }
-  }
-  const scoped = all.filter(([element]) => {
-    const scope = element.dataset.pickIn;
-    return scope && (q.key === scope || q.key.startsWith(scope + '.'));
-  });
-  return scoped.length ? scoped : all;
+  const elements = [...view.querySelectorAll('[data-pick]')];
+  const picks = elements.map(element => ({ pick: element.dataset.pick, in: element.dataset.pickIn, by: element.dataset.pickBy }));
+  return canAnswer(q.path, q.now, picks).map(([i, value]) => [elements[i], value]);
 }
 
 // The question waiting on each panel's drawing and what answers it, by the

@@ -60,6 +60,29 @@ export function teachingChange(changes, after, accept = answerable) {
   return best;
 }
 
+// What kind of value an answer is: a pointer (nil one too), a record's type,
+// or the JavaScript type.
+export const kindOf = v => (v === null || isRef(v) ? 'ref' : isRecord(v) ? v.type : typeof v);
+
+// Which of the things drawn can answer for the value at path (its new value
+// now): picks = [{pick: JSON text of the value one stands for, in: the path
+// of the array it is a slot of, by: the names whose values name it, space
+// apart}]. Those of the value's kind that the value's name can name; within
+// the array the value indexes, when the drawing says (QueueK.Front names
+// QueueK's slots, not QueueN's). Gives [[index in picks, value]].
+export function canAnswer(path, now, picks) {
+  const kind = kindOf(now), name = lastName(path), key = path.join('.');
+  const all = [];
+  picks.forEach(({ pick, by }, i) => {
+    if (by && !by.split(' ').includes(name)) return;
+    let value;
+    try { value = JSON.parse(pick); } catch { return; }
+    if (kindOf(value) === kind) all.push([i, value]);
+  });
+  const scoped = all.filter(([i]) => picks[i].in && (key === picks[i].in || key.startsWith(picks[i].in + '.')));
+  return scoped.length ? scoped : all;
+}
+
 // Two values alike, whatever the order of their keys.
 export function sameValue(a, b) {
   if (a === b) return true;

@@ -3,7 +3,7 @@
 // as the right pick or the right number typed, and which mistake a wrong one is.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { matches, mistake, teachingChange, typedValue } from '../../panel/teach.js';
+import { canAnswer, matches, mistake, teachingChange, typedValue } from '../../panel/teach.js';
 import { pathName } from '../../panel/values.js';
 
 const arr = (base, items) => ({ base, items });
@@ -81,6 +81,30 @@ test('what counts as the right answer, picked or typed', () => {
   // What is no number is no answer to give a number.
   assert.equal(typedValue('3x', 3), undefined);
   assert.equal(typedValue('', 3), undefined);
+});
+
+test('what on the drawing can answer for a value', () => {
+  const cells = Array.from({ length: 10 }, (_, i) => ({ pick: String(i + 1), in: 'globals.Cells', by: 'Next FreeHead a b c d e' }));
+  const slots = queue => Array.from({ length: 20 }, (_, i) => ({ pick: String(i + 1), in: `globals.${queue}`, by: 'Front Rear' }));
+  const nodes = [{ pick: '{"ref":"5"}' }, { pick: '{"ref":"7"}' }];
+  const cards = set => [0, 1].map(r => ({ pick: JSON.stringify(rec('Card', { Suit: 0, Rank: r })), in: `globals.${set}`, by: 'Current' }));
+  const drawing = [...cells, ...slots('QueueK'), ...slots('QueueN'), ...nodes, ...cards('Table'), ...cards('Hand'), { pick: 'not JSON' }];
+  const answers = (path, now) => canAnswer(path, now, drawing).map(([i]) => `${drawing[i].in ?? ''}:${drawing[i].pick}`);
+  const cases = [
+    // [path, new value, what answers]
+    [['globals', 'FreeHead'], 2, cells.map(c => `globals.Cells:${c.pick}`)],
+    [['globals', 'Cells', 'items', 9, 'fields', 'Next'], 3, cells.map(c => `globals.Cells:${c.pick}`)],
+    [['globals', 'QueueK', 'fields', 'Rear'], 5, slots('QueueK').map(s => `globals.QueueK:${s.pick}`)],
+    // Counts, times and ticks name no slot, though they are numbers.
+    [['globals', 'QueueK', 'fields', 'Count'], 3, []],
+    [['globals', 'QueueK', 'fields', 'Items', 'items', 4], 12, []],
+    [['globals', 'Tick'], 4, []],
+    [['heap', '5', 'fields', 'NextInRow'], { ref: '7' }, [':{"ref":"5"}', ':{"ref":"7"}']],
+    [['globals', 'm', 'fields', 'RowHeads', 'items', 0], null, [':{"ref":"5"}', ':{"ref":"7"}']],
+    [['globals', 'Current'], rec('Card', { Suit: 0, Rank: 1 }), [...cards('Table'), ...cards('Hand')].map(c => `${c.in}:${c.pick}`)],
+    [['globals', 'ReadFailed'], true, []],
+  ];
+  for (const [path, now, expected] of cases) assert.deepEqual(answers(path, now), expected, path.join('.'));
 });
 
 test('a wrong answer is named as the mistake it is', () => {
