@@ -7,10 +7,12 @@
 // the step itself is shown.
 //
 // What can be picked carries data-pick, the JSON text of the value it stands
-// for, and data-pick-in, the path of the array its value is an index into (a
-// queue's slot numbers are QueueK's, not QueueN's): the drawing's own elements
-// (values.js's pick()) and the answer's buttons alike. While a question waits
-// the ones that fit it are focusable buttons (Tab, then Enter or Space).
+// for, and where the layout says so data-pick-in, the path of the array its
+// value is an index into (a queue's slot numbers are QueueK's, not QueueN's),
+// and data-pick-by, the names whose values name it (Front Rear): the
+// drawing's own elements (values.js's pick()) and the answer's buttons alike.
+// While a question waits the ones that fit it (teach.js's canAnswer()) are
+// focusable buttons, each named (Tab, then Enter or Space).
 // See predict.js for what a mode is.
 import { heapLabel, isArray, isRecord, isRef, pathName, say, short } from './values.js';
 import { pathKey, valueAt } from './store.js';
@@ -142,7 +144,7 @@ function ask(q, box, answered, context) {
   // Numbers and texts can be typed; and, where the drawing is too big for a
   // shape a node, the entry a pointer points to, as the drawing names it.
   const typedRef = kindOf(q.now) === 'ref' && !picks.length;
-  const typed = typedRef || typedValue(typeof q.now === 'string' ? '' : '0', q.now) !== undefined || typeof q.now === 'string';
+  const typed = typedRef || typedValue('0', q.now) !== undefined;
   if (typed) {
     const form = document.createElement('form');
     form.id = 'simulate-form';
@@ -187,7 +189,7 @@ function ask(q, box, answered, context) {
 // nil; the entry the step makes by its name too); undefined when none has it.
 function entryNamed(text, q, state) {
   const name = String(text).replace(/\s+/g, '');
-  if (name === '' ) return undefined;
+  if (name === '') return undefined;
   if (name === say('nil') || name === 'nil') return null;
   if (q.created && name === q.created.replace(/\s+/g, '')) return q.now;
   const id = Object.keys(state.heap ?? {}).find(key => heapLabel(state, key).replace(/\s+/g, '') === name ||
@@ -210,7 +212,7 @@ function answer(view, value, element) {
   waiting.answeredAt = q;
   const said = say('simulate.' + kind, words);
   waiting.q = null;
-  answered({ right: kind === 'right', said, mistake: kind });
+  answered({ right: kind === 'right', said });
 }
 
 // A pick on the drawing while a question waits: true when it answered.
