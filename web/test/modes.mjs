@@ -21,6 +21,7 @@ if (!site || !root || !runsFile) {
 const transcriptTool = (value => (value ? resolve(value) : null))(rest.find(arg => arg.startsWith('--transcript='))?.slice(13));
 exitUnlessSetUp(site, 'panel/simulate.js');
 const { launchChromium, serveFolder } = await import('./browser.mjs');
+const { siteServer } = await import('../tools/serve.mjs');
 
 const TIMEOUT = 20000;
 const failures = [];
@@ -391,6 +392,40 @@ async function freeChainMistake(browser, server) {
         `  ${JSON.stringify(seen)}`);
 }
 
+// Offline: a page visited once, the site's server then gone, reloaded: the
+// panel and its modes come from the page's cache and ask as before.
+async function offline(browser) {
+  const server = siteServer(site), sockets = new Set();
+  server.on('connection', socket => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.on('pageerror', error => consoleErrors.push(`offline: ${error.message}`));
+    await page.goto(`http://127.0.0.1:${server.address().port}/heapdemo.html`);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: TIMEOUT });
+    const closed = new Promise(resolve => server.close(resolve));
+    for (const socket of sockets) socket.destroy();
+    await closed;
+    await page.reload();
+    await settled(page, 0);
+    await page.evaluate(() => {
+      document.getElementById('structure').structurePanel.show(0);
+      document.getElementById('simulate').click();
+    });
+    const seen = await answer(page, false);
+    const after = await result(page);
+    check('offline: Csináld te! asks and takes an answer', seen.await === 'FreeHead' && seen.how === 'drawing' && after.score === '1/1',
+          `  ${JSON.stringify({ ...seen, ...after })}`);
+  } finally {
+    await context.close();
+  }
+}
+
 // A transcript page, standing alone: the student goes through its steps.
 async function transcriptPage(browser) {
   if (!transcriptTool) return;
@@ -424,7 +459,8 @@ try {
   const jobs = [...RUNS.filter(find).map(name => [`right ${name}`, () => rightStudent(browser, server, find(name))]),
                 ...WRONG.filter(find).map(name => [`wrong ${name}`, () => wrongStudent(browser, server, find(name))]),
                 ['predict', () => predictTargets(browser, server)], ['transcript page', () => transcriptPage(browser)],
-                ['big matrix', () => bigMatrix(browser, server)], ['free chain', () => freeChainMistake(browser, server)]];
+                ['big matrix', () => bigMatrix(browser, server)], ['free chain', () => freeChainMistake(browser, server)],
+                ['offline', () => offline(browser)]];
   // MODES_ONLY=WORD runs only the jobs whose name holds WORD.
   if (process.env.MODES_ONLY) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(process.env.MODES_ONLY)));
   const workers = Array.from({ length: Number(process.env.MODES_WORKERS ?? 4) }, async () => {
