@@ -111,6 +111,8 @@ function ask(q, box, answered, context) {
   // What the right thing is before the step (c's cell, held, freed by it)
   // would mislead: it is named alone.
   waiting.rightName = right ? nameOf(q.now, right[0], state, false) : q.created ? say('simulate.new', { what: q.created }) : q.nowWords;
+  const before = picks.find(([, value]) => matches(value, q.old));
+  waiting.oldName = before ? nameOf(q.old, before[0], state, false) : q.oldWords;
   const text = document.createElement('p');
   text.id = 'simulate-question';
   const how = picks.length ? 'simulate.pick' : 'simulate.answer';
@@ -206,7 +208,7 @@ function answer(view, value, element) {
   const given = value === undefined ? null : { value, element, state: alone ? stateOf(element) : '' };
   const kind = value === undefined ? 'shown' : mistake(q, value, { picked: given.state, right: waiting.rightState });
   const pickedName = given ? nameOf(value, element, state(), Boolean(alone)) : '';
-  const words = { name: q.await, right: waiting.rightName, picked: pickedName, old: q.oldWords,
+  const words = { name: q.await, right: waiting.rightName, picked: pickedName, old: waiting.oldName,
                   n: typeof value === 'number' ? value : pickedName, holder: holderOf(q.facts, value) };
   waiting.given = given;
   waiting.answeredAt = q;
