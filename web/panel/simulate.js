@@ -199,6 +199,17 @@ function entryNamed(text, q, state) {
   return id === undefined ? undefined : { ref: id };
 }
 
+// What the step's facts give the sentences: a queue's held slots from Front
+// to Rear, the line typed and the name it matched.
+function factWords(q) {
+  const facts = q.facts ?? {}, queue = q.path[1];
+  const held = Array.isArray(facts.Held?.[queue]) ? facts.Held[queue] : null;
+  const found = Array.isArray(facts.Search) ? facts.Search.find(entry => entry.match) : null;
+  return { held: held ? (held.length ? held.map(slot => `${queue}[${slot}]`).join(', ') : say('simulate.emptyQueue')) : '',
+           typed: facts.Typed ?? '', day: found?.day ?? facts.Found ?? '', dayName: found?.name ?? '',
+           op: String(q.label ?? '').split('(')[0] };
+}
+
 // The student's answer: value picked or typed (undefined: shown without one).
 function answer(view, value, element) {
   const waiting = waitingIn.get(view);
@@ -209,7 +220,7 @@ function answer(view, value, element) {
   const kind = value === undefined ? 'shown' : mistake(q, value, { picked: given.state, right: waiting.rightState });
   const pickedName = given ? nameOf(value, element, state(), Boolean(alone)) : '';
   const words = { name: q.await, right: waiting.rightName, picked: pickedName, old: waiting.oldName,
-                  n: typeof value === 'number' ? value : pickedName, holder: holderOf(q.facts, value) };
+                  n: typeof value === 'number' ? value : pickedName, holder: holderOf(q.facts, value), ...factWords(q) };
   waiting.given = given;
   waiting.answeredAt = q;
   const said = say('simulate.' + kind, words);

@@ -126,6 +126,12 @@ export function matches(answer, value) {
 //           awaited ('held', 'free', ... or '')
 //   'freeChain'  a held cell linked onto the free chain (the step's facts
 //                name the chain and the cells held)
+//   'queueFront', 'queueRear'
+//                a queue's Front or Rear where the facts give the queue's
+//                held slots from Front to Rear, to say them
+//   'searchFound', 'searchNone'
+//                where the facts give the search through the names (the
+//                line typed, the names compared, the one found or none)
 //   'unchanged'  the value before the step
 //   'nil'        nothing, where the step makes a pointer point somewhere
 //   'notNil'     something, where the step clears the pointer
@@ -138,6 +144,9 @@ export function mistake(q, answer, states = {}) {
   const chain = q.facts?.FreeChain, held = q.facts?.Held;
   if (Array.isArray(chain) && typeof answer === 'number' && chain.includes(q.now) && !chain.includes(answer) &&
       held && typeof held === 'object' && Object.values(held).includes(answer)) return 'freeChain';
+  const end = lastName(q.path ?? []);
+  if (held && typeof held === 'object' && Array.isArray(held[q.path?.[1]]) && (end === 'Front' || end === 'Rear')) return 'queue' + end;
+  if (Array.isArray(q.facts?.Search) && typeof q.facts.Typed === 'string') return q.facts.Found == null ? 'searchNone' : 'searchFound';
   if (matches(answer, q.old)) return 'unchanged';
   if (answer === null && isRef(q.now)) return 'nil';
   if (q.now === null && isRef(answer)) return 'notNil';

@@ -323,7 +323,7 @@ async function predictTargets(browser, server) {
 
 // A panel alone given hand-written steps, shown at the first with
 // "Csináld te!" on: what act (run in the page) gives.
-async function handWritten(browser, server, program, language, steps, act) {
+async function handWritten(browser, server, program, language, steps, act, ...values) {
   const page = await browser.newPage();
   page.on('pageerror', error => consoleErrors.push(`${program}, hand-written steps: ${error.message}`));
   await panelPage(page, server, { lang: language, style: readFileSync(join(site, 'structure.css'), 'utf8'), body: '<div id="structure"></div>' });
@@ -333,7 +333,7 @@ async function handWritten(browser, server, program, language, steps, act) {
     panel.show(0);
     document.getElementById('simulate').click();
   }, program, language, steps);
-  const seen = await page.evaluate(act);
+  const seen = await page.evaluate(act, ...values);
   await page.close();
   return seen;
 }
@@ -365,31 +365,44 @@ async function bigMatrix(browser, server) {
 }
 
 // Where the step gives the program's facts (heapdemo's free chain and the
-// cells held), a held cell put on the chain is named as that mistake.
-async function freeChainMistake(browser, server) {
+// cells held, a queue's held slots, weekdays' search), the mistake is named
+// with them.
+async function factsMistakes(browser, server) {
   const cells = next => ({ base: 1, items: next.map(Next => ({ type: 'Cell', fields: { Next } })) });
-  const globals = (next, FreeHead, a, b, c) => ({ Cells: cells(next), FreeHead, a, b, c, d: 0, e: 0 });
-  // a, b and c hold cells 1 to 3; FreeCell(c) puts cell 3 after cell 10, the chain's end.
-  const steps = [
-    { label: 'AllocateCell(c)', say: { hu: 'AllocateCell(c): …', en: 'AllocateCell(c): …' }, frame: 0,
-      globals: globals([2, 3, 4, 5, 6, 7, 8, 9, 10, 0], 4, 1, 2, 3), heap: {},
-      facts: { FreeChain: [4, 5, 6, 7, 8, 9, 10], Held: { a: 1, b: 2, c: 3 } } },
-    { label: 'FreeCell(c)', say: { hu: 'FreeCell(c): a 3. cella a szabad lánc végére kerül', en: 'FreeCell(c): cell 3 goes to the end of the free chain' },
-      frame: 0, globals: globals([2, 3, 0, 5, 6, 7, 8, 9, 10, 3], 4, 1, 2, 0), heap: {},
-      facts: { FreeChain: [4, 5, 6, 7, 8, 9, 10, 3], Held: { a: 1, b: 2 } } },
+  const heap = (next, FreeHead, a, b, c) => ({ Cells: cells(next), FreeHead, a, b, c, d: 0, e: 0 });
+  const queue = (items, Front, Rear, Count) => ({ type: 'EventQueue', fields: { Items: { base: 1, items: [...items, ...Array(20 - items.length).fill(0)] }, Front, Rear, Count } });
+  const day = Today => ({ Today, ReadFailed: false, DayNames: { base: 0, items: ['HIBA', 'HETFO', 'KEDD', 'SZERDA', 'CSUTORTOK', 'PENTEK', 'SZOMBAT', 'VASARNAP'] } });
+  const step = (label, globals, facts) => ({ label, say: { hu: `${label}: …`, en: `${label}: …` }, frame: 0, globals, heap: {}, facts });
+  const cases = [
+    // a, b and c hold cells 1 to 3; FreeCell(c) puts cell 3 after cell 10, the chain's end; cell 1, which a holds, picked.
+    { program: 'heapdemo', lang: 'hu', pick: '1',
+      steps: [step('AllocateCell(c)', heap([2, 3, 4, 5, 6, 7, 8, 9, 10, 0], 4, 1, 2, 3), { FreeChain: [4, 5, 6, 7, 8, 9, 10], Held: { a: 1, b: 2, c: 3 } }),
+              step('FreeCell(c)', heap([2, 3, 0, 5, 6, 7, 8, 9, 10, 3], 4, 1, 2, 0), { FreeChain: [4, 5, 6, 7, 8, 9, 10, 3], Held: { a: 1, b: 2 } })],
+      await: 'Cells[10].Next', said: 'A foglalt 1. cellát fűzted a szabad láncra (a tartja); Cells[10].Next új értéke Cells[3].' },
+    // Enqueue(15, QueueK) fills slot 2: Rear moves on to 3; the slot filled picked.
+    { program: 'eventsim', lang: 'en', pick: '2',
+      steps: [step('Enqueue(3, QueueK)', { QueueK: queue([3], 1, 2, 1), Tick: 0 }, { Held: { QueueK: [1] } }),
+              step('Enqueue(15, QueueK)', { QueueK: queue([3, 15], 1, 3, 2), Tick: 0 }, { Held: { QueueK: [1, 2] }, Enqueued: { queue: 'QueueK', time: 15, slot: 2 } })],
+      await: 'QueueK.Rear',
+      said: 'Rear names the slot the next item goes to, after the last; from Front to Rear the queue now holds QueueK[1], QueueK[2]. QueueK.Rear becomes QueueK[3].' },
+    // KEDD typed: the search stops at day 2; day 5 picked.
+    { program: 'weekdays', lang: 'hu', pick: '5',
+      steps: [step('ReadTypedLine()', day(0), {}),
+              step('ReadDay(Today)', day(2), { Typed: 'KEDD', Search: [{ day: 1, name: 'HETFO', match: false }, { day: 2, name: 'KEDD', match: true }], Found: 2 })],
+      await: 'Today', said: 'ReadDay a beírt sort („KEDD”) sorban összeveti a DayNames elemeivel, és DayNames[2] („KEDD”) egyezik; Today új értéke DayNames[2] "KEDD".' },
   ];
-  const seen = await handWritten(browser, server, 'heapdemo', 'hu', steps, () => {
-    const container = document.getElementById('structure');
-    const seen = { await: container.dataset.await };
-    // Cell 1, which a holds.
-    container.querySelector('#structure-view [data-pick="1"][tabindex="0"]')?.dispatchEvent(new MouseEvent('click', { bubbles: true }));
-    seen.said = document.getElementById('simulate-result').textContent;
-    seen.score = container.dataset.score;
-    return seen;
-  });
-  check('free chain: a held cell linked onto the free chain is named as that', seen.await === 'Cells[10].Next' &&
-        seen.said === 'A foglalt 1. cellát fűzted a szabad láncra (a tartja); Cells[10].Next új értéke Cells[3].' && seen.score === '0/1',
-        `  ${JSON.stringify(seen)}`);
+  for (const c of cases) {
+    const seen = await handWritten(browser, server, c.program, c.lang, c.steps, pick => {
+      const container = document.getElementById('structure');
+      const seen = { await: container.dataset.await };
+      container.querySelector(`#structure-view [data-pick="${pick}"][tabindex="0"]`)?.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+      seen.said = document.getElementById('simulate-result').textContent;
+      seen.score = container.dataset.score;
+      return seen;
+    }, c.pick);
+    check(`facts: ${c.program}'s mistake named with the step's facts`, seen.await === c.await && seen.said === c.said && seen.score === '0/1',
+          `  ${JSON.stringify(seen)}`);
+  }
 }
 
 // Offline: a page visited once, the site's server then gone, reloaded: the
@@ -459,7 +472,7 @@ try {
   const jobs = [...RUNS.filter(find).map(name => [`right ${name}`, () => rightStudent(browser, server, find(name))]),
                 ...WRONG.filter(find).map(name => [`wrong ${name}`, () => wrongStudent(browser, server, find(name))]),
                 ['predict', () => predictTargets(browser, server)], ['transcript page', () => transcriptPage(browser)],
-                ['big matrix', () => bigMatrix(browser, server)], ['free chain', () => freeChainMistake(browser, server)],
+                ['big matrix', () => bigMatrix(browser, server)], ['facts', () => factsMistakes(browser, server)],
                 ['offline', () => offline(browser)]];
   // MODES_ONLY=WORD runs only the jobs whose name holds WORD.
   if (process.env.MODES_ONLY) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(process.env.MODES_ONLY)));

@@ -125,6 +125,12 @@ test('a wrong answer is named as the mistake it is', () => {
     [{ old: 1, now: 2 }, 7, { picked: '', right: 'held' }, 'other'],
     [{ old: 5, now: 2 }, 3, {}, 'offByOne'],
     [{ old: 5, now: 2 }, 9, {}, 'other'],
+    // Where the facts give a queue's held slots or the search through the names.
+    [{ path: ['globals', 'QueueK', 'fields', 'Rear'], old: 4, now: 5, facts: { Held: { QueueK: [1, 2, 3, 4], QueueN: [] } } }, 4, {}, 'queueRear'],
+    [{ path: ['globals', 'QueueN', 'fields', 'Front'], old: 1, now: 2, facts: { Held: { QueueK: [], QueueN: [2, 3] } } }, 3, {}, 'queueFront'],
+    [{ path: ['globals', 'QueueN', 'fields', 'Count'], old: 3, now: 2, facts: { Held: { QueueN: [2, 3] } } }, 3, {}, 'unchanged'],
+    [{ path: ['globals', 'Today'], old: 0, now: 2, facts: { Typed: 'KEDD', Search: [{ day: 1, name: 'HETFO', match: false }], Found: 2 } }, 1, {}, 'searchFound'],
+    [{ path: ['globals', 'ReadFailed'], old: false, now: true, facts: { Typed: 'X', Search: [], Found: null } }, false, {}, 'searchNone'],
   ];
   for (const [q, answer, states, kind] of cases) assert.equal(mistake(q, answer, states), kind, `${JSON.stringify(q)} answered ${JSON.stringify(answer)}`);
 });
