@@ -126,9 +126,9 @@ export function matches(answer, value) {
 //           awaited ('held', 'free', ... or '')
 //   'freeChain'  a held cell linked onto the free chain (the step's facts
 //                name the chain and the cells held)
-//   'queueFront', 'queueRear'
+//   'queueFront', 'queueRear', 'queueEmpty'
 //                a queue's Front or Rear where the facts give the queue's
-//                held slots from Front to Rear, to say them
+//                held slots from Front to Rear, to say them (or that none is)
 //   'searchFound', 'searchNone'
 //                where the facts give the search through the names (the
 //                line typed, the names compared, the one found or none)
@@ -145,7 +145,8 @@ export function mistake(q, answer, states = {}) {
   if (Array.isArray(chain) && typeof answer === 'number' && chain.includes(q.now) && !chain.includes(answer) &&
       held && typeof held === 'object' && Object.values(held).includes(answer)) return 'freeChain';
   const end = lastName(q.path ?? []);
-  if (held && typeof held === 'object' && Array.isArray(held[q.path?.[1]]) && (end === 'Front' || end === 'Rear')) return 'queue' + end;
+  if (held && typeof held === 'object' && Array.isArray(held[q.path?.[1]]) && (end === 'Front' || end === 'Rear'))
+    return held[q.path[1]].length ? 'queue' + end : 'queueEmpty';
   if (Array.isArray(q.facts?.Search) && typeof q.facts.Typed === 'string') return q.facts.Found == null ? 'searchNone' : 'searchFound';
   if (matches(answer, q.old)) return 'unchanged';
   if (answer === null && isRef(q.now)) return 'nil';

@@ -129,6 +129,7 @@ test('a wrong answer is named as the mistake it is', () => {
     [{ path: ['globals', 'QueueK', 'fields', 'Rear'], old: 4, now: 5, facts: { Held: { QueueK: [1, 2, 3, 4], QueueN: [] } } }, 4, {}, 'queueRear'],
     [{ path: ['globals', 'QueueN', 'fields', 'Front'], old: 1, now: 2, facts: { Held: { QueueK: [], QueueN: [2, 3] } } }, 3, {}, 'queueFront'],
     [{ path: ['globals', 'QueueN', 'fields', 'Count'], old: 3, now: 2, facts: { Held: { QueueN: [2, 3] } } }, 3, {}, 'unchanged'],
+    [{ path: ['globals', 'QueueK', 'fields', 'Front'], old: 0, now: 1, facts: { Held: { QueueK: [] } } }, 2, {}, 'queueEmpty'],
     [{ path: ['globals', 'Today'], old: 0, now: 2, facts: { Typed: 'KEDD', Search: [{ day: 1, name: 'HETFO', match: false }], Found: 2 } }, 1, {}, 'searchFound'],
     [{ path: ['globals', 'ReadFailed'], old: false, now: true, facts: { Typed: 'X', Search: [], Found: null } }, false, {}, 'searchNone'],
   ];
