@@ -205,7 +205,7 @@ function factWords(q) {
   const facts = q.facts ?? {}, queue = q.path[1];
   const held = Array.isArray(facts.Held?.[queue]) ? facts.Held[queue] : null;
   const found = Array.isArray(facts.Search) ? facts.Search.find(entry => entry.match) : null;
-  return { held: held ? (held.length ? held.map(slot => `${queue}[${slot}]`).join(', ') : say('simulate.emptyQueue')) : '',
+  return { held: (held ?? []).map(slot => `${queue}[${slot}]`).join(', '),
            typed: facts.Typed ?? '', day: found?.day ?? facts.Found ?? '', dayName: found?.name ?? '',
            op: String(q.label ?? '').split('(')[0] };
 }
