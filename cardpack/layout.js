@@ -35,6 +35,7 @@ function draw(ctx, kit) {
       ranks.forEach((rank, r) => {
         const on = flag(s, r) === true, here = current.Suit === s && current.Rank === r;
         html += `<td class="${on ? 'sp-held' : ''}${kit.isChanged(ctx.changed, flagPath(s, r)) ? ' sp-changed' : ''}${here ? ' sp-current' : ''}"` +
+                kit.pick({ type: 'Card', fields: { Suit: s, Rank: r } }, ['globals', name], ['Current']) +
                 ` title="${suit} ${rank}">${on ? '■' : ''}</td>`;
       });
       html += '</tr>';

@@ -39,7 +39,7 @@ function ringSvg(name, q, ctx, kit) {
     const index = base + i, angle = (i / n) * 2 * Math.PI - Math.PI / 2;
     const x = C + R * Math.cos(angle), y = C + 20 + R * Math.sin(angle);
     const changed = kit.isChanged(ctx.changed, ['globals', name, 'fields', 'Items', 'items', i]);
-    svg += `<circle data-path="globals.${name}.fields.Items.items.${i}" class="sp-cell${held.has(index) ? ' sp-held' : ''}${changed ? ' sp-changed' : ''}" cx="${x}" cy="${y}" r="15"/>` +
+    svg += `<circle data-path="globals.${name}.fields.Items.items.${i}" class="sp-cell${held.has(index) ? ' sp-held' : ''}${changed ? ' sp-changed' : ''}"${kit.pick(index, ['globals', name], ['Front', 'Rear'])} cx="${x}" cy="${y}" r="15"/>` +
            kit.svgText(x, y + 4, held.has(index) ? value : '', 'sp-cellv') +
            kit.svgText(C + (R + 22) * Math.cos(angle), C + 24 + (R + 22) * Math.sin(angle), index, 'sp-index');
   });

@@ -33,7 +33,7 @@ function draw(ctx, kit) {
     const n = base + i, next = kit.fields(cell).Next, path = ['globals', 'Cells', 'items', i];
     const changed = kit.touched(ctx.changed, path);
     const kind = free.has(n) ? ' sp-free' : held.has(n) ? ' sp-held' : '';
-    svg += `<rect data-path="globals.Cells.items.${i}" class="sp-cell${kind}${changed ? ' sp-changed' : ''}" x="${cx(n) - 19}" y="${Y}" width="38" height="36" rx="3"/>` +
+    svg += `<rect data-path="globals.Cells.items.${i}" class="sp-cell${kind}${changed ? ' sp-changed' : ''}"${kit.pick(n, ['globals', 'Cells'], ['Next', ...pointers])} x="${cx(n) - 19}" y="${Y}" width="38" height="36" rx="3"/>` +
            kit.svgText(cx(n), Y - 6, n, 'sp-index') +
            kit.svgText(cx(n), Y + 23, next, `sp-cellv${free.has(n) ? '' : ' sp-leftover'}`);
     const to = link.get(n);

@@ -107,7 +107,7 @@ function sparseSvg(name, m, ctx, mine, kit) {
       squares += `M${(x - half).toFixed(1)} ${(y - half).toFixed(1)}${box}`;
       continue;
     }
-    boxes += `<g data-path="heap.${id}" class="sp-node${changed ? ' sp-changed' : ''}">${many ? '' : `<title>(${n.Row},${n.Column}) = ${n.Value}</title>`}` +
+    boxes += `<g data-path="heap.${id}" class="sp-node${changed ? ' sp-changed' : ''}"${kit.pick({ ref: id })}>${many ? '' : `<title>(${n.Row},${n.Column}) = ${n.Value}</title>`}` +
              `<rect x="${x - half}" y="${y - half}" width="${half * 2}" height="${half * 2}"/>` +
              (big ? kit.svgText(x, y + 4, n.Value, 'sp-cellv') : '') + '</g>';
   }

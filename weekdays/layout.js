@@ -26,7 +26,7 @@ function draw(ctx, kit) {
     const cls = day === today ? ` sp-today${changed ? ' sp-changed' : ''}` : day === previous ? ' sp-before' : day === next ? ' sp-after' : '';
     const mark = day === today ? 'Today' : day === previous ? '← ' : day === next ? ' →' : '';
     const search = compared.has(day) ? `<span class="sp-search">${compared.get(day) ? '=' : '≠'}</span>` : '';
-    html += `<div class="sp-slot${cls}"><span class="sp-index">${day}</span><span class="sp-v">${kit.esc(name)}</span>` +
+    html += `<div class="sp-slot${cls}"${kit.pick(day, ['globals', 'DayNames'], ['Today'])}><span class="sp-index">${day}</span><span class="sp-v">${kit.esc(name)}</span>` +
             `<span class="sp-mark">${mark}</span>${search}</div>`;
   });
   html += '</div>';

@@ -8,8 +8,8 @@
 //     options.program: the program's name (its run document's);
 //     options.layout: the program's layout (NAME/layout.js: {draw, words});
 //       without one every value is drawn the generic way;
-//     options.modes: the modes beside the step control (default [predict],
-//       see predict.js for what a mode is);
+//     options.modes: the modes beside the step control (default [predict,
+//       simulate], see predict.js for what a mode is);
 //     options.onView(step, frame): called when the step shown changes; step is
 //       null at the present, else the step's index and frame the index of the
 //       frame it belongs to (frames[frame] may not have come yet);
@@ -36,17 +36,22 @@
 //   panel.pin(path)         pins the value at path (its history listed)
 //   panel.stats()           how the steps are kept (tests, benchmark)
 //   container.structurePanel   the panel, for scripts and tests
-import { StepStore, isValuePath, valueAt, weight } from './store.js';
+//   container data-score: the score of the mode on ("right/asked"; of the last
+//   one on when none is); while a mode waits for an answer, data-await: the
+//   value awaited named as the changes name it ("Cells[10].Next"), and
+//   data-await-path: its path in the step, as JSON.
+import { StepStore, diff, isValuePath, valueAt, weight } from './store.js';
 import { frameMarkup, runDocument } from './run-document.js';
 import * as kit from './values.js';
 import { addRecordWords, changedSet, changeWords, fields, grouped, isArray, restHtml, say, speak, speaking } from './values.js';
 import { fill, update } from './dom.js';
 import { predict } from './predict.js';
+import { simulate } from './simulate.js';
 
 export function create(container, options = {}) {
   const program = options.program ?? '';
   const layout = options.layout ?? null;
-  const modes = options.modes ?? [predict];
+  const modes = options.modes ?? [predict, simulate];
   addRecordWords(layout?.words);
   const store = new StepStore();
   container.classList.add('sp-panel');
@@ -57,7 +62,7 @@ export function create(container, options = {}) {
   const switches = modes.map(mode =>
     `<label><input type="checkbox" id="${mode.id}" data-mode="${mode.id}"> <span data-text="panel.${mode.words}"></span></label>`).join('');
   const boxes = modes.map(mode =>
-    `<div class="sp-mode sp-${mode.id}" id="${mode.id}-box" hidden><div id="${mode.id}-ask"></div>` +
+    `<div class="sp-mode sp-${mode.id}" id="${mode.id}-box" hidden><div id="${mode.id}-ask" aria-live="polite"></div>` +
     `<p id="${mode.id}-result" aria-live="polite"></p><button type="button" id="${mode.id}-next" data-text="panel.next" hidden></button>` +
     `<p id="${mode.id}-score"></p></div>`).join('');
   container.innerHTML =
@@ -104,6 +109,12 @@ export function create(container, options = {}) {
   // it waits on, and the score of each mode.
   const working = { mode: null, asked: -1, pending: null };
   const scores = new Map(modes.map(mode => [mode.id, { right: 0, asked: 0 }]));
+  let scored = modes[0];   // the mode whose score data-score gives
+  const showScore = () => {
+    const score = scored ? scores.get(scored.id) : { right: 0, asked: 0 };
+    container.dataset.score = `${score.right}/${score.asked}`;
+  };
+  showScore();
   let outlineBox = null;
   // The value pinned ({path, key, name, changes, value, upTo}): its history
   // listed beside the drawing, kept up to date as steps come.
@@ -167,6 +178,8 @@ export function create(container, options = {}) {
     outline(state);
     pinChoices(state, namer);
     if (pinned) showPin(index, state, namer);
+    // What a mode marks on the drawing, for the question waiting (or none).
+    for (const mode of modes) mode.decorate?.(view, working.mode === mode ? working.pending?.q ?? null : null);
   }
 
   // The values a click can pin, by their names, in the drawing's order; the
@@ -305,10 +318,18 @@ export function create(container, options = {}) {
   function present() {
     shown = null;
     working.pending = null;
+    awaiting(null);
     working.asked = store.entries.length - 1;
     for (const mode of modes) {
       box(mode).hidden = working.mode !== mode;
       $(`${mode.id}-ask`).replaceChildren();
+    }
+    // The mode on says what it waits for.
+    if (working.mode) {
+      const idle = document.createElement('p');
+      idle.className = 'sp-idle';
+      idle.textContent = say('modeWaits');
+      $(`${working.mode.id}-ask`).append(idle);
     }
     draw(store.entries.length - 1);
     tell();
@@ -323,7 +344,7 @@ export function create(container, options = {}) {
     for (let k = working.asked + 1; k < store.entries.length; ++k) {
       working.asked = k;
       if (k === 0) continue;
-      const changes = store.changesOf(k).filter(([path]) => isValuePath(path));
+      const changes = valueChanges(k);
       const after = store.tree(k);
       const q = mode.question({ index: k, head: stepHead(k), changes, before: after, after });
       if (!q) continue;
@@ -333,15 +354,44 @@ export function create(container, options = {}) {
     return false;
   }
 
+  function awaiting(q) {
+    if (q?.path) {
+      container.dataset.await = q.await ?? '';
+      container.dataset.awaitPath = JSON.stringify(q.path);
+    } else {
+      delete container.dataset.await;
+      delete container.dataset.awaitPath;
+    }
+  }
+
+  // What step k changed in the program's values, also where the step's
+  // keys differ from the step before's (a step that covers several ticks
+  // changes as a whole).
+  function valueChanges(k) {
+    const out = [];
+    for (const [path, old, now] of store.changesOf(k)) {
+      if (isValuePath(path)) out.push([path, old, now]);
+      else if (path.length === 0 && old && now) {
+        for (const key of ['globals', 'heap']) {
+          const found = [];
+          diff(old[key] ?? {}, now[key] ?? {}, [key], found);
+          for (const [at] of found) out.push([at, valueAt(old, at), valueAt(now, at)]);
+        }
+      }
+    }
+    return out;
+  }
+
   function ask(mode, k, q) {
     working.pending = { index: k, q };
+    awaiting(q);
     shown = k - 1;
     draw(k - 1);
     tell();
     box(mode).hidden = false;
     $(`${mode.id}-result`).textContent = '';
     $(`${mode.id}-next`).hidden = true;
-    mode.ask(q, $(`${mode.id}-ask`), result => answered(mode, result));
+    mode.ask(q, $(`${mode.id}-ask`), result => answered(mode, result), { view, state: () => store.tree(k - 1) });
   }
 
   function answered(mode, { right, said }) {
@@ -350,9 +400,12 @@ export function create(container, options = {}) {
     const score = scores.get(mode.id);
     score.asked += 1;
     if (right) score.right += 1;
+    showScore();
+    awaiting(null);
     $(`${mode.id}-ask`).replaceChildren();
     shown = index;
     draw(index);
+    mode.shown?.(view);
     tell();
     $(`${mode.id}-result`).textContent = said;
     $(`${mode.id}-score`).textContent = say('score', score);
@@ -369,10 +422,15 @@ export function create(container, options = {}) {
       // One mode at a time: switching one on switches the others off.
       working.mode = event.target.checked ? mode : null;
       for (const other of modes) if (other !== mode) $(other.id).checked = false;
-      working.asked = store.entries.length - 1;
+      // From the step shown on: a mode switched on at a past step goes
+      // through the run from there.
+      working.asked = shown ?? store.entries.length - 1;
       working.pending = null;
+      awaiting(null);
+      if (working.mode) scored = working.mode;
+      showScore();
       for (const each of modes) box(each).hidden = working.mode !== each;
-      if (!working.mode) present();
+      if (!working.mode || !modeHolds()) present();
     });
   }
   slider.addEventListener('input', () => show(slider.value));
@@ -396,6 +454,23 @@ export function create(container, options = {}) {
     const readout = view.querySelector(`[data-readout="${CSS.escape(name)}"]`);
     if (readout) readout.textContent = row >= 1 && column >= 1 ? `(${row},${column}) = ${at.values.get(row * 65536 + column) ?? at.DefaultValue}` : '';
   });
+  // A pick on the drawing answers the question waiting, by mouse or keyboard,
+  // and is nothing else (taken before the drawing's own clicks).
+  const picked = event => {
+    const element = event.target.closest?.('[data-pick]');
+    return Boolean(element && working.pending && working.mode?.pick?.(element));
+  };
+  // While a question waits, Tab goes through what can answer it, not to the program.
+  const keepTab = event => { if (working.pending && event.key === 'Tab') event.stopPropagation(); };
+  view.addEventListener('keydown', event => {
+    if (working.pending && (event.key === 'Enter' || event.key === ' ') && picked(event)) {
+      event.preventDefault();
+      event.stopPropagation();
+    }
+    keepTab(event);
+  }, true);
+  for (const mode of modes) box(mode).addEventListener('keydown', keepTab);
+  view.addEventListener('click', event => { if (picked(event)) event.stopPropagation(); }, true);
   // A click on a value of the drawing pins it; its history's links show their steps.
   view.addEventListener('click', event => {
     if (event.target.closest?.('button, input, label, select, a, [data-image]')) return;
@@ -455,7 +530,9 @@ export function create(container, options = {}) {
       if (!['hu', 'en'].includes(language)) return;
       speak(language);
       applyTexts();
-      draw(drawn);
+      // A question waiting is asked again in the new words.
+      if (working.pending) ask(working.mode, working.pending.index, working.pending.q);
+      else draw(drawn);
     },
     addFrame(frame) { store.frames.push(typeof frame === 'string' ? frame : JSON.stringify(frame)); },
     addStep(step) {
@@ -472,6 +549,8 @@ export function create(container, options = {}) {
       shown = null;
       working.asked = -1;
       working.pending = null;
+      awaiting(null);
+      for (const mode of modes) $(`${mode.id}-ask`).replaceChildren();
       look.chosen = {};
       draw(-1);
     },

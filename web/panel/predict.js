@@ -1,6 +1,7 @@
 // "Jósolj előre" (#predict): before each step that changes a value the panel
-// holds, and the student picks which of a few values one of them takes (the
-// new value among the old one and others near it); then the step is shown.
+// holds, and the student picks which of a few values the change that teaches
+// takes (the pointer that moves, the slot that fills: teach.js), the new value
+// among the old one and others near it; then the step is shown.
 //
 // A mode is an object the panel's controls take (see panel.js):
 //   id          the switch's id and the mode's name ('predict': #predict)
@@ -8,17 +9,26 @@
 //   question(s) the question about a step, or null to go on without holding:
 //               s = {index, head, changes: [[path, old, new]], before, after}
 //               (before and after: the trees of the step before and of it)
-//   ask(q, box, answered)
+//               q.path and q.await (the path of the value asked and its name
+//               as the changes name it) give the panel's data-await
+//   ask(q, box, answered, {view, state})
 //               fills box with the question and calls answered({right, said})
 //               once the student has answered: right true or false, said the
-//               words that tell the student how it went
-import { grouped, isRecord, isRef, pathName, say, short } from './values.js';
+//               words that tell the student how it went; view is the drawing,
+//               state() the tree it shows
+//   pick(element)      optional: an element with data-pick picked on the
+//                      drawing while q waits; true when it answered
+//   decorate(view, q)  optional: after every draw, q the question waiting
+//                      (null: none), to mark on the drawing what answers it
+//   shown(view)        optional: the step drawn after an answer
+import { isRecord, isRef, pathName, say, short } from './values.js';
 import { valueAt } from './store.js';
+import { answerable, teachingChange } from './teach.js';
 
 function question({ changes, before, after, head }) {
-  const scalar = v => v === null || ['number', 'boolean', 'string'].includes(typeof v) || isRef(v) || (isRecord(v) && v.type === 'Real6');
-  const change = changes && grouped(changes, after).find(([path, old, now]) =>
-    path.length >= 2 && old !== undefined && now !== undefined && scalar(now));
+  // A value said in a few words: a number, a pointer, a text, a real, a
+  // lane cell, a card.
+  const change = teachingChange(changes, after, answerable);
   if (!change) return null;
   const [path, old, now] = change;
   const answer = short(now, after);
@@ -35,7 +45,8 @@ function question({ changes, before, after, head }) {
   }
   for (const v of siblings) {
     if (options.size >= 4) break;
-    if (typeof v === typeof now && (v === null) === (now === null) && isRef(v) === isRef(now) && scalar(v)) options.add(short(v, after));
+    if (typeof v === typeof now && (v === null) === (now === null) && isRef(v) === isRef(now) && answerable(v) &&
+        (!isRecord(now) || v?.type === now.type)) options.add(short(v, after));
   }
   if (typeof now === 'number') {
     for (const d of [1, -1, 2, -2]) if (now + d >= 0 || now < 0) options.add(String(now + d));
@@ -47,7 +58,7 @@ function question({ changes, before, after, head }) {
   }
   const list = [...options].slice(0, 4);
   list.sort((a, b) => (typeof now === 'number' ? Number(a) - Number(b) : a < b ? -1 : a > b ? 1 : 0));
-  return { label: `${head.label} — ${pathName(path, after)}`, answer, options: list };
+  return { label: `${head.label} — ${pathName(path, after)}`, answer, options: list, path, await: pathName(path, after) };
 }
 
 function ask(q, box, answered) {

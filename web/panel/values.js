@@ -170,6 +170,16 @@ export function valueHtml(v, ctx, path) {
   return `<span class="sp-v${mark}${v === null ? ' sp-nil' : ''}">${esc(short(v, ctx.state))}</span>`;
 }
 
+// The attributes of an element that stands for a value (a cell for its
+// number, a node for a pointer to it), for the modes to pick: data-pick, the
+// value's JSON text; data-pick-in, the path of the array the value is an
+// index into (a queue's slots are its own), when it is one; data-pick-by, the
+// names of the variables and fields whose values name it ("FreeHead Next"),
+// when not every value of its kind does.
+export const pick = (value, scope, by) =>
+  ` data-pick="${esc(JSON.stringify(value))}"${scope ? ` data-pick-in="${esc(pathKey(scope))}"` : ''}` +
+  (by ? ` data-pick-by="${esc(by.join(' '))}"` : '');
+
 export function namedHtml(name, v, ctx, path) {
   return `<div class="sp-global" data-path="${esc(pathKey(path))}"><span class="sp-name">${esc(name)}</span>` +
          valueHtml(v, ctx, path) + '</div>';
@@ -187,7 +197,7 @@ export function restHtml(ctx, drawnGlobals, drawnHeap) {
   if (heap.length) {
     html += `<h3>${esc(say('heap'))}</h3><div class="sp-heap">`;
     for (const [id, v] of heap)
-      html += `<div class="sp-entry" id="sp-heap-${esc(id)}"><span class="sp-name">#${esc(id)}</span>` +
+      html += `<div class="sp-entry" id="sp-heap-${esc(id)}"${pick({ ref: id })}><span class="sp-name">#${esc(id)}</span>` +
               valueHtml(v, ctx, ['heap', id]) + '</div>';
     html += '</div>';
   }

@@ -3,7 +3,9 @@
 // shapes, the time to take each step as it comes, how much of the steps' text
 // it keeps, the page's JavaScript heap once it holds them, and the time to show
 // a step (drawn, laid out and painted) chosen at random, and one after another
-// forward and back; and the gzipped size of the panel's files.
+// forward and back; each mode's question put up at a step chosen at random and
+// its check (the answer judged, the step drawn with it); and the gzipped size
+// of the panel's files.
 //
 // node structure-benchmark.mjs SITE [SHOWS]
 import { readFileSync, readdirSync } from 'node:fs';
@@ -185,7 +187,41 @@ try {
     const { firstPin, historyLength } = times;
     delete times.firstPin;
     delete times.historyLength;
-    const figures = Object.fromEntries(Object.entries(times).map(([way, t]) =>
+    // A mode switched on at a step asks about the next one; an answer is
+    // judged and that step shown with it (simulate: "show me", predict: an
+    // option), counted like a show, to the frame drawn.
+    Object.assign(times, await page.evaluate(async shows => {
+      const frame = () => new Promise(resolve => requestAnimationFrame(() => {
+        const start = performance.now();
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(performance.now() - start);
+        channel.port2.postMessage(0);
+      }));
+      const timed = async act => {
+        const start = performance.now();
+        act();
+        document.getElementById('structure').offsetHeight;
+        const done = performance.now() - start;
+        return done + await frame();
+      };
+      const times = {};
+      for (const [mode, answer] of [['simulate', '#simulate-show'], ['predict', '#predict-options button']]) {
+        const asked = times[`${mode} ask`] = [], checked = times[`${mode} check`] = [];
+        const toggle = document.getElementById(mode);
+        for (let i = -3; i < shows; ++i) {
+          panel.show(Math.floor(Math.random() * (panel.steps - 1)));
+          const ask = await timed(() => toggle.click());
+          const button = document.querySelector(answer);
+          const check = button ? await timed(() => button.click()) : null;
+          toggle.click();
+          if (i >= 0 && check !== null) { asked.push(ask); checked.push(check); }
+        }
+        asked.sort((a, b) => a - b);
+        checked.sort((a, b) => a - b);
+      }
+      return times;
+    }, Math.max(10, Math.floor(Number(shows) / 2))));
+    const figures = Object.fromEntries(Object.entries(times).filter(([, t]) => t.length).map(([way, t]) =>
       [way, { median: t[Math.floor((t.length - 1) / 2)], p95: t[Math.floor((t.length - 1) * 0.95)], max: t.at(-1) }]));
     results.push({ program, steps: taken.stats.steps, raw: taken.raw, kept: taken.stats.characters, whole: taken.stats.whole,
                    heap: kept, perStep: taken.perStep, figures, firstPin: firstPin[0], historyLength: historyLength[0] });
@@ -215,8 +251,14 @@ for (const r of results) {
 }
 const ms = t => `${t.toFixed(1)}`.padStart(5);
 console.log('show a step, ms (median, 95%, max): at random   one on     one back   at random, a value pinned');
+const ways = ['random', 'forward', 'back', 'pinned'];
 for (const r of results) {
-  console.log(r.program.padEnd(36) + Object.values(r.figures).map(f => `${ms(f.median)}${ms(f.p95)}${ms(f.max)}`).join('  '));
+  console.log(r.program.padEnd(36) + ways.map(way => r.figures[way]).map(f => `${ms(f.median)}${ms(f.p95)}${ms(f.max)}`).join('  '));
+}
+console.log('the modes, ms (median, 95%, max):    simulate ask     check       predict ask      check');
+for (const r of results) {
+  console.log(r.program.padEnd(36) + ['simulate ask', 'simulate check', 'predict ask', 'predict check']
+    .map(way => r.figures[way]).map(f => (f ? `${ms(f.median)}${ms(f.p95)}${ms(f.max)}` : '  (none asked)  ')).join('  '));
 }
 console.log('a value pinned: its history gone through the first time, ms (items listed)');
 for (const r of results) console.log(`${r.program.padEnd(36)}${ms(r.firstPin)} (${r.historyLength})`);
