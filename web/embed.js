@@ -169,7 +169,8 @@ async function follow() {
     if (now === score) return;
     score = now;
     const [right, asked] = (now ?? '').split('/').map(Number);
-    if (Number.isInteger(right) && Number.isInteger(asked)) tell('score', { right, asked });
+    // A mode's score from its first question on (the panel says 0/0 before any).
+    if (Number.isInteger(right) && Number.isInteger(asked) && asked > 0) tell('score', { right, asked });
   }
 
   new MutationObserver(followScreen).observe(screen, { attributes: true, attributeFilter: ['data-frames', 'data-state', 'data-exit'] });

@@ -691,7 +691,7 @@ async function scormLongRun(browser, player) {
   await page.goto(`${player.url}player.html?program=weekdays`);
   const frame = await frameOf(page, 'sco');
   await settled(frame);
-  await frame.waitForFunction(() => window.StructurePanel, { timeout: TIMEOUT });
+  await frame.waitForFunction(() => document.getElementById('structure').structurePanel, { timeout: TIMEOUT });
   const typed = 'ő'.repeat(700) + 'a'.repeat(100);
   await frame.$eval('#keyboard', (box, text) => {
     box.value = text;
