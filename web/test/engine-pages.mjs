@@ -12,7 +12,7 @@ import { createServer } from 'node:http';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
-import { PROBE_KEYS, keyPresses, pipedFrames, recordedRuns } from './recorded-runs.mjs';
+import { PROBE_KEYS, frameDifference, keyPresses, pipedFrames, recordedRuns } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 
 const [engine, site, root, runsFile] = process.argv.slice(2);
@@ -141,15 +141,6 @@ async function send(page, key) {
   else await page.keyboard.type(key.text);
 }
 
-function frameDifference(expected, rows) {
-  const lines = [];
-  for (let y = 0; y < 25; ++y) {
-    const shown = rows[y].replace(/ +$/, '');
-    if (rows[y].length !== 80) lines.push(`  row ${y + 1} holds ${rows[y].length} cells, not 80`);
-    if (shown !== expected[y]) lines.push(`  row ${y + 1}: expected ${JSON.stringify(expected[y])}\n          shown ${JSON.stringify(shown)}`);
-  }
-  return lines.join('\n');
-}
 
 // The errors the pages throw: from the engine where it tells them (puppeteer),
 // otherwise those thrown once the page has loaded, kept by the page.

@@ -9,7 +9,7 @@
 import { readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join, resolve } from 'node:path';
-import { answerSamplesFrom, keyPresses, recordedRuns, send } from './recorded-runs.mjs';
+import { answerSamplesFrom, keyPresses, recordedRuns, runJobs, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 import { panelPage } from './panel-page.mjs';
 
@@ -475,17 +475,7 @@ try {
                 ['big matrix', () => bigMatrix(browser, server)], ['facts', () => factsMistakes(browser, server)],
                 ['offline', () => offline(browser)]];
   // MODES_ONLY=WORD runs only the jobs whose name holds WORD.
-  if (process.env.MODES_ONLY) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(process.env.MODES_ONLY)));
-  const workers = Array.from({ length: Number(process.env.MODES_WORKERS ?? 4) }, async () => {
-    for (let job; (job = jobs.shift());) {
-      try {
-        await job[1]();
-      } catch (error) {
-        failures.push(`${job[0]}: ${error.stack ?? error}`);
-      }
-    }
-  });
-  await Promise.all(workers);
+  await runJobs(jobs, failures, { workers: Number(process.env.MODES_WORKERS ?? 4), only: process.env.MODES_ONLY });
   // With its page in front, alone.
   try {
     await keyboardPick(browser, server);

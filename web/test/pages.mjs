@@ -7,7 +7,7 @@
 import { readFileSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
-import { PROBE_KEYS, answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
+import { PROBE_KEYS, frameDifference, runJobs, answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 
 const [site, root, runsFile] = process.argv.slice(2);
@@ -51,15 +51,6 @@ async function settled(page, keys) {
   return screenState(page);
 }
 
-function frameDifference(expected, rows) {
-  const lines = [];
-  for (let y = 0; y < 25; ++y) {
-    const shown = rows[y].replace(/ +$/, '');
-    if (rows[y].length !== 80) lines.push(`  row ${y + 1} holds ${rows[y].length} cells, not 80`);
-    if (shown !== expected[y]) lines.push(`  row ${y + 1}: expected ${JSON.stringify(expected[y])}\n          shown ${JSON.stringify(shown)}`);
-  }
-  return lines.join('\n');
-}
 
 // ---------------------------------------------------------------------------
 
@@ -997,16 +988,7 @@ try {
                 () => copying(browser, server), () => languages(browser, server), () => accessibility(browser, server),
                 () => accessibilityTree(browser, server), () => liveRegion(browser, server),
                 () => reducedMotion(browser, server), () => layouts(browser, server)];
-  const workers = Array.from({ length: 4 }, async () => {
-    for (let job; (job = jobs.shift());) {
-      try {
-        await job();
-      } catch (error) {
-        failures.push(`${String(job).replace(/^\(\) => /, '')}: ${error.stack ?? error}`);
-      }
-    }
-  });
-  await Promise.all(workers);
+  await runJobs(jobs.map(job => [String(job).replace(/^\(\) => /, ''), job]), failures);
   // The pairs of colours come from every recorded run; full screen, the
   // clipboard and the focus ring (:focus-visible) are for the page in front alone.
   for (const job of [highContrast, clipboardCopy, fullScreen, leavingTheScreen, keyboardReach]) await job(browser, server).catch(error => failures.push(`${job.name}: ${error.stack ?? error}`));

@@ -93,3 +93,32 @@ export const PROBE_KEYS = [
   [{ text: 'A' }, '65'], [{ text: ' ' }, '32'], [{ text: 'ő' }, '139'], [{ text: 'Ű' }, '235'],
   [{ text: 'é' }, '130'], [{ text: '€' }, null], [{ text: '╬' }, '206'],
 ];
+
+// How the rows a page shows differ from a piped frame's: a line for each row
+// that is not 80 cells, or that, trimmed of its trailing blanks, is not the
+// frame's row; empty where they agree.
+export function frameDifference(expected, rows) {
+  const lines = [];
+  for (let y = 0; y < 25; ++y) {
+    const shown = rows[y].replace(/ +$/, '');
+    if (rows[y].length !== 80) lines.push(`  row ${y + 1} holds ${rows[y].length} cells, not 80`);
+    if (shown !== expected[y]) lines.push(`  row ${y + 1}: expected ${JSON.stringify(expected[y])}\n          shown ${JSON.stringify(shown)}`);
+  }
+  return lines.join('\n');
+}
+
+// Runs the jobs, [name, run] each, `workers` at a time, a job that throws kept
+// in failures as "name: stack"; only, where given, keeps the jobs whose name
+// holds it.
+export async function runJobs(jobs, failures, { workers = 4, only = '' } = {}) {
+  const waiting = jobs.filter(([name]) => !only || name.includes(only));
+  await Promise.all(Array.from({ length: workers }, async () => {
+    for (let job; (job = waiting.shift());) {
+      try {
+        await job[1]();
+      } catch (error) {
+        failures.push(`${job[0]}: ${error.stack ?? error}`);
+      }
+    }
+  }));
+}

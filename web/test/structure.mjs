@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { pathToFileURL } from 'node:url';
 import { spawnSync } from 'node:child_process';
 import { join, relative, resolve } from 'node:path';
-import { answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
+import { answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, runJobs, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 import { panelPage } from './panel-page.mjs';
 
@@ -869,18 +869,7 @@ try {
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
                 ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
   // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
-  const only = process.env.STRUCTURE_ONLY;
-  if (only) jobs.splice(0, jobs.length, ...jobs.filter(([name]) => name.includes(only)));
-  const workers = Array.from({ length: Number(process.env.STRUCTURE_WORKERS ?? 4) }, async () => {
-    for (let job; (job = jobs.shift());) {
-      try {
-        await job[1]();
-      } catch (error) {
-        failures.push(`${job[0]}: ${error.stack ?? error}`);
-      }
-    }
-  });
-  await Promise.all(workers);
+  await runJobs(jobs, failures, { workers: Number(process.env.STRUCTURE_WORKERS ?? 4), only: process.env.STRUCTURE_ONLY });
   check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
   console.log(`${runs.length} recorded runs, ${checks} checks, ${failures.length} failed, ${((Date.now() - started) / 1000).toFixed(1)} s` +
               (option('transcript') ? '' : ' (no transcript tool given: frames compared with the piped ones)'));
