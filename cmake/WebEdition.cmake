@@ -33,7 +33,7 @@ target_link_options(console_host_web INTERFACE
 
 # Lists every glyph of code page 852, for the font subset the site ships.
 # A plain node program, so it takes the code page unit alone.
-add_executable(web_glyphs ${CMAKE_SOURCE_DIR}/web/tools/glyphs.cc ${PROJECT_SOURCE_DIR}/console/codepage.cc)
+add_executable(web_glyphs ${PROJECT_SOURCE_DIR}/web/tools/glyphs.cc ${PROJECT_SOURCE_DIR}/console/codepage.cc)
 target_include_directories(web_glyphs PRIVATE ${PROJECT_SOURCE_DIR}/console)
 target_link_options(web_glyphs PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)
 
