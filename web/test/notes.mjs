@@ -5,15 +5,20 @@
 // link saved as NAME-lesson.json and opened again through the files panel and
 // by a drop; and what is no notes or no lesson said so, the run unharmed.
 //
-// node notes.mjs SITE
+// With the transcript tool, a transcript page made with --notes opened alone
+// from the disk shows each note at its step, fetching nothing.
+//
+// node notes.mjs SITE [--transcript=PROGRAM]
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { exitUnlessSetUp } from './set-up.mjs';
 
-const [site] = process.argv.slice(2);
+const [site, ...rest] = process.argv.slice(2);
+const transcriptTool = rest.find(arg => arg.startsWith('--transcript='))?.slice(13) || null;
 if (!site) {
-  console.error('usage: node notes.mjs SITE');
+  console.error('usage: node notes.mjs SITE [--transcript=PROGRAM]');
   process.exit(2);
 }
 exitUnlessSetUp(site, 'panel/notes.js');
@@ -221,6 +226,35 @@ try {
     check(`#notes=${notes}: said so, no notes, the keys typed and the step shown`,
           /nem „lépés\.szöveg” alakú/.test(seen.message) && seen.notes.length === 0 && seen.keys === '4', show(seen));
     await bad.close();
+  }
+
+  // ---------------------------------------------------------------- transcript page
+  if (transcriptTool) {
+    const lessonPath = join(work, 'heapdemo-lesson.json');
+    writeFileSync(lessonPath, fileText);
+    const made = spawnSync(transcriptTool, ['heapdemo', '--notes', lessonPath], { input: '\n\n\n\n', maxBuffer: 64 << 20 });
+    const pagePath = join(work, 'heapdemo.html');
+    writeFileSync(pagePath, made.stdout);
+    check('the transcript tool takes the lesson\'s notes', made.status === 0, made.stderr.toString());
+    const offline = await browser.newPage();
+    const fetched = [];
+    offline.on('request', request => { if (!request.url().startsWith('file://') && !request.url().startsWith('data:')) fetched.push(request.url()); });
+    offline.on('pageerror', error => pageErrors.push(`transcript page: ${error.message}`));
+    await offline.goto('file://' + pagePath);
+    await offline.waitForFunction(() => document.getElementById('structure')?.structurePanel, { timeout: TIMEOUT });
+    const shownAt = [];
+    for (const step of [1, 5, 9, 14, 3]) {
+      await offline.evaluate(k => document.getElementById('structure').structurePanel.show(k), step);
+      shownAt.push(await offline.evaluate(() => document.getElementById('step-note').textContent));
+    }
+    await offline.click('#lesson');
+    await offline.click('#lesson-next');
+    const frameShown = await offline.evaluate(() => [document.getElementById('structure').dataset.step, document.getElementById('position').textContent]);
+    check('the transcript page shows each note at its step, offline, and Lecke steps through them',
+          shownAt[0].endsWith(long) && shownAt[1].endsWith(NOTE_A) && shownAt[2].endsWith(NOTE_B) && shownAt[3].endsWith(NOTE_C) &&
+          shownAt[4] === '' && fetched.length === 0 && frameShown[0] === '5',
+          show({ shownAt: shownAt.map(text => text.slice(0, 40)), fetched, frameShown }));
+    await offline.close();
   }
 } catch (error) {
   failures.push(`the test stopped: ${error.stack}`);
