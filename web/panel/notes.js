@@ -96,8 +96,13 @@ export function readLesson(text, program) {
 //   hooks.say(key, values): the panel's words ('panel.' + key);
 //   hooks.show(index): shows a step; hooks.shown(): the step drawn;
 //   hooks.steps(): how many steps have come; hooks.label(index): a step's label;
-//   hooks.changed(): the notes changed (the teacher's edit).
-// Gives {draw(index), notes, set(notes), refuse(reason), applyTexts()}.
+//   hooks.changed(): the notes changed (the teacher's edit);
+//   hooks.page(index): step index drawn for a handout, {label, say, screen:
+//     its frame's 25 rows' markup, drawing: the drawing's markup};
+//   hooks.restore(): the step shown before the handout drawn again;
+//   hooks.svg(): the drawing of the step shown as an SVG document's text;
+//   hooks.download(name, text, type): a file saved.
+// Gives {draw(index), notes, set(notes), refuse(reason), handout(from, to)}.
 export function notesBox(line, box, hooks) {
   const { say } = hooks;
   line.innerHTML = '<p class="sp-teacher" id="step-note" aria-live="polite"></p>';
@@ -112,6 +117,12 @@ export function notesBox(line, box, hooks) {
     '<p><button type="button" id="note-save" data-text="panel.noteSave"></button> ' +
     '<button type="button" id="note-remove" data-text="panel.noteRemove"></button></p>' +
     '<ol id="notes-list"></ol></details>' +
+    // Handouts: a range of steps printed one a page, the drawing as SVG.
+    '<p class="sp-handout"><span data-text="panel.printSteps"></span> ' +
+    '<input type="number" id="print-from" min="1" value="1" data-text-label="panel.printFrom"> – ' +
+    '<input type="number" id="print-to" min="1" value="1" data-text-label="panel.printTo"> ' +
+    '<button type="button" id="print-steps" data-text="panel.print"></button> ' +
+    '<button type="button" id="save-svg" data-text="panel.saveSvg"></button></p>' +
     '<p id="notes-message" role="status"></p>';
   const $ = id => box.querySelector('#' + id) ?? line.querySelector('#' + id);
   let notes = [];
@@ -143,6 +154,8 @@ export function notesBox(line, box, hooks) {
     if (document.activeElement !== $('note-text')) $('note-text').value = note?.text ?? '';
     $('note-save').disabled = $('note-text').disabled = index < 0;
     $('note-remove').disabled = !note;
+    $('print-from').max = $('print-to').max = String(Math.max(1, hooks.steps()));
+    if (Number($('print-to').value) < index + 1 && document.activeElement !== $('print-to')) $('print-to').value = String(index + 1);
     const count = hooks.steps();
     const reached = notes.filter(n => n.step < count);
     const at = reached.findIndex(n => n.step === index);
@@ -198,7 +211,7 @@ export function notesBox(line, box, hooks) {
   }
 
   // What is typed into the note is the teacher's, not the program's.
-  $('note-text').addEventListener('keydown', event => event.stopPropagation());
+  for (const field of ['note-text', 'print-from', 'print-to']) $(field).addEventListener('keydown', event => event.stopPropagation());
   $('note-save').addEventListener('click', save);
   $('note-remove').addEventListener('click', () => remove(drawn));
   $('notes-list').addEventListener('click', event => {
@@ -222,6 +235,49 @@ export function notesBox(line, box, hooks) {
     if (lesson && first && noteAt(drawn) === null) hooks.show(first.step);
     else draw(drawn);
   });
+  // Steps from to to (indices) as pages to print, in a sheet of their own
+  // beside the page (print CSS shows it alone, a step a page); gone once
+  // printed. Gives the sheet, or null (and says why) for a range that is none.
+  const PRINT_MAX = 200;
+  function handout(from, to) {
+    const count = hooks.steps();
+    if (!(from >= 0 && to >= from && to < count)) {
+      message(say('printRange', { count }));
+      return null;
+    }
+    if (to - from + 1 > PRINT_MAX) {
+      message(say('printTooMany', { n: PRINT_MAX }));
+      return null;
+    }
+    document.querySelector('.sp-print')?.remove();
+    const sheet = document.createElement('div');
+    sheet.className = 'sp-print';
+    let html = '';
+    for (let k = from; k <= to; ++k) {
+      const page = hooks.page(k);
+      const note = noteAt(k);
+      html += `<article class="sp-print-step" data-step="${k}"><h2>${esc(say('stepOf', { index: k + 1, count }))}: ${esc(page.label)}</h2>` +
+              `<div class="sp-print-screen">${page.screen.map(row => `<div>${row}</div>`).join('')}</div>` +
+              `<p class="sp-say">${esc(page.say)}</p>` + (note ? `<p class="sp-teacher">${esc(say('note'))} ${esc(note.text)}</p>` : '') +
+              `<div class="sp-print-drawing">${page.drawing}</div></article>`;
+    }
+    sheet.innerHTML = html;
+    // The sheet's drawings are copies: nothing in them is to be found by id.
+    for (const element of sheet.querySelectorAll('[id]')) element.removeAttribute('id');
+    document.body.append(sheet);
+    hooks.restore();
+    return sheet;
+  }
+  $('print-steps').addEventListener('click', () => {
+    const sheet = handout(Number($('print-from').value) - 1, Number($('print-to').value) - 1);
+    if (!sheet) return;
+    addEventListener('afterprint', () => sheet.remove(), { once: true });
+    print();
+  });
+  $('save-svg').addEventListener('click', () => {
+    if (drawn < 0) return;
+    hooks.download(`${hooks.program}-${drawn + 1}.svg`, hooks.svg(), 'image/svg+xml');
+  });
   $('lesson-back').addEventListener('click', () => go(false));
   $('lesson-next').addEventListener('click', () => go(true));
 
@@ -230,6 +286,7 @@ export function notesBox(line, box, hooks) {
     set,
     get notes() { return notes.map(({ step, text }) => ({ step, text })); },
     refuse(reason, values) { message(say(reason, values)); },
+    handout,
   };
 }
 

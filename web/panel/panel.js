@@ -54,6 +54,26 @@ import { predict } from './predict.js';
 import { simulate } from './simulate.js';
 import { notesBox } from './notes.js';
 
+// The drawing shown as one SVG document, for slides: its pictures one under
+// the other, or the drawing's markup where it has none (record boxes), with
+// the panel's style rules, so that it looks as it does in the panel.
+function drawingSvg(view) {
+  const box = view.getBoundingClientRect();
+  const rules = [];
+  for (const sheet of document.styleSheets) {
+    try {
+      for (const rule of sheet.cssRules) if (rule.cssText.includes('sp-') || /^(\.f|\.b)\d/.test(rule.cssText)) rules.push(rule.cssText);
+    } catch { /* a sheet of another origin */ }
+  }
+  const serializer = new XMLSerializer();
+  const width = Math.ceil(Math.max(box.width, view.scrollWidth)), height = Math.ceil(Math.max(box.height, view.scrollHeight));
+  const body = `<foreignObject x="0" y="0" width="${width}" height="${height}"><div xmlns="http://www.w3.org/1999/xhtml" class="sp-panel">` +
+    [...view.childNodes].map(node => serializer.serializeToString(node)).join('') + '</div></foreignObject>';
+  const style = `<style>${rules.join('\n').replace(/[<&]/g, c => (c === '<' ? '&lt;' : '&amp;'))}</style>`;
+  return '<?xml version="1.0" encoding="UTF-8"?>\n' +
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">${style}${body}</svg>\n`;
+}
+
 export function create(container, options = {}) {
   const program = options.program ?? '';
   const layout = options.layout ?? null;
@@ -102,6 +122,22 @@ export function create(container, options = {}) {
   const notes = notesBox(container.querySelector('#structure-note'), container.querySelector('#structure-notes'), {
     say, show: index => show(index), steps: () => store.entries.length, label: index => stepHead(index).label,
     changed: () => {},
+    program,
+    page: index => {
+      draw(index);
+      const head = stepHead(index);
+      return { label: head.label, say: head.say?.[speaking()] ?? head.say?.hu ?? '', screen: frameMarkup(JSON.parse(store.frames[head.frame] ?? '{}')),
+               drawing: view.innerHTML };
+    },
+    restore: () => draw(shown ?? store.entries.length - 1),
+    svg: () => drawingSvg(view),
+    download(name, text, type) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([text], { type }));
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    },
   });
   const word = key => say(key.slice('panel.'.length));
   const applyTexts = () => {
@@ -546,6 +582,9 @@ export function create(container, options = {}) {
     },
     get notes() { return notes.notes; },
     setNotes(given) { notes.set(given); },
+    // Steps from to to as a sheet to print, a step a page (notes.js).
+    handout(from, to) { return notes.handout(from, to); },
+    drawingSvg() { return drawingSvg(view); },
     // Speaks 'hu' or 'en' from now on.
     setLanguage(language) {
       if (!['hu', 'en'].includes(language)) return;

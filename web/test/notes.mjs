@@ -139,6 +139,41 @@ try {
   check('the saved run holds the notes, before its status', show(documentNotes?.notes) === show(NOTES) && documentNotes.status === 0 &&
         /"notes":\[.*\],"status":0}\n$/.test(saved), saved?.slice(-200));
 
+  // ---------------------------------------------------------------- handouts
+  // Steps 5 to 8 printed: a page each, with the screen in its colours, the
+  // label, the sentence, the note and the drawing.
+  await page.$eval('#print-from', field => { field.value = '5'; });
+  await page.$eval('#print-to', field => { field.value = '8'; });
+  await page.evaluate(() => { window.print = () => { window.printed = document.querySelectorAll('.sp-print-step').length; }; });
+  await page.click('#print-steps');
+  const sheet = await page.evaluate(() => [...document.querySelectorAll('.sp-print-step')].map(step => ({
+    step: step.dataset.step, heading: step.querySelector('h2').textContent, rows: step.querySelectorAll('.sp-print-screen > div').length,
+    coloured: step.querySelectorAll('.sp-print-screen span[class*="f"][class*="b"]').length > 0,
+    say: step.querySelector('.sp-say').textContent, note: step.querySelector('.sp-teacher')?.textContent ?? null,
+    drawn: step.querySelectorAll('.sp-print-drawing svg rect').length, ids: step.querySelectorAll('[id]').length })));
+  check('the handout holds the steps chosen, each with its screen, label, sentence, note and drawing',
+        show(sheet.map(page => page.step)) === show(['4', '5', '6', '7']) && sheet.every(page => page.rows === 25 && page.coloured &&
+        page.say && page.drawn > 0 && page.ids === 0 && /^Lépés \d+ \/ 15: /.test(page.heading)) &&
+        sheet[1].note?.endsWith(NOTE_A) && sheet[0].note === null && await page.evaluate(() => window.printed) === 4,
+        show(sheet));
+  const stepAfter = await page.evaluate(() => document.getElementById('structure').dataset.step);
+  check('the step shown stays after the handout is made', stepAfter === '3', stepAfter);
+  await page.emulateMediaType('print');
+  const printed = await page.evaluate(() => [getComputedStyle(document.querySelector('.sp-print')).display,
+                                                document.getElementById('screen').getClientRects().length,
+                                                getComputedStyle(document.querySelector('.sp-print-step')).breakAfter]);
+  // The browser's own printing, to PDF.
+  const pdf = Buffer.from(await page.pdf({ printBackground: true })).toString('latin1');
+  const pages = (pdf.match(/\/Type\s*\/Page[^s]/g) ?? []).length;
+  check('printed, the handout alone, a step a page', pages === 4 && show(printed) === show(['block', 0, 'page']), show({ pages, printed }));
+  await page.emulateMediaType('screen');
+  check('the handout is gone once printed', await page.evaluate(() => document.querySelector('.sp-print') === null));
+  // A range that is none is said so.
+  await page.$eval('#print-to', field => { field.value = '99'; });
+  await page.click('#print-steps');
+  const refused = await page.evaluate(() => [document.getElementById('notes-message').textContent, document.querySelector('.sp-print')]);
+  check('a range beyond the run is said so, and nothing printed', /1 és 15 közé/.test(refused[0]) && refused[1] === null, show(refused));
+
   // ---------------------------------------------------------------- link
   await page.evaluate(() => document.getElementById('structure').structurePanel.show(9));
   await page.click('#copy-link');
@@ -201,6 +236,18 @@ try {
     check(`${name}: refused, said so, the run and its notes unchanged`, says.test(after.message) && show(after.notes) === show(seen.notes) &&
           after.steps === STEPS && after.keys === seen.keys, show(after));
   }
+  // The drawing saved as SVG for slides: a well-formed document with the
+  // drawing's pictures and the panel's style (the tab's first download).
+  await fresh.click('#save-svg');
+  const svgText = await downloaded(fresh, 'heapdemo-15.svg');
+  const svgRead = svgText && await fresh.evaluate(text => {
+    const svg = new DOMParser().parseFromString(text, 'image/svg+xml');
+    return { error: svg.querySelector('parsererror')?.textContent ?? null, root: svg.documentElement.localName,
+             width: Number(svg.documentElement.getAttribute('width')), rects: svg.querySelectorAll('rect').length,
+             styled: svg.querySelector('style')?.textContent.includes('.sp-') ?? false };
+  }, svgText);
+  check('the drawing saved as SVG is well formed, sized, drawn and styled', svgRead?.error === null && svgRead.root === 'svg' &&
+        svgRead.width > 0 && svgRead.rects > 10 && svgRead.styled, show(svgRead));
   await fresh.close();
 
   // Chosen in filelist's files panel: the lesson opens and is no file of the program's.
