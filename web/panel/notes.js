@@ -111,12 +111,15 @@ export function notesBox(line, box, hooks) {
     '<button type="button" id="lesson-back" data-text="panel.noteBack" hidden></button>' +
     '<button type="button" id="lesson-next" data-text="panel.noteNext" hidden></button>' +
     '<span id="lesson-position"></span></div>' +
-    '<details class="sp-notes-edit" id="notes-edit"><summary data-text="panel.notes"></summary>' +
+    // A button rather than a summary: the page gives the program every key
+    // pressed on what is not a control.
+    '<button type="button" id="notes-open" aria-expanded="false" aria-controls="notes-edit" data-text="panel.notes"></button>' +
+    '<div class="sp-notes-edit" id="notes-edit" hidden>' +
     '<label for="note-text" id="note-for"></label>' +
     `<textarea id="note-text" rows="3" maxlength="${NOTE_LENGTH}"></textarea>` +
     '<p><button type="button" id="note-save" data-text="panel.noteSave"></button> ' +
     '<button type="button" id="note-remove" data-text="panel.noteRemove"></button></p>' +
-    '<ol id="notes-list"></ol></details>' +
+    '<ol id="notes-list"></ol></div>' +
     // Handouts: a range of steps printed one a page, the drawing as SVG.
     '<p class="sp-handout"><span data-text="panel.printSteps"></span> ' +
     '<input type="number" id="print-from" min="1" value="1" data-text-label="panel.printFrom"> – ' +
@@ -212,6 +215,11 @@ export function notesBox(line, box, hooks) {
 
   // What is typed into the note is the teacher's, not the program's.
   for (const field of ['note-text', 'print-from', 'print-to']) $(field).addEventListener('keydown', event => event.stopPropagation());
+  $('notes-open').addEventListener('click', () => {
+    const open = $('notes-edit').hidden;
+    $('notes-edit').hidden = !open;
+    $('notes-open').setAttribute('aria-expanded', String(open));
+  });
   $('note-save').addEventListener('click', save);
   $('note-remove').addEventListener('click', () => remove(drawn));
   $('notes-list').addEventListener('click', event => {
@@ -222,6 +230,8 @@ export function notesBox(line, box, hooks) {
     else if (button.dataset.edit !== undefined) {
       const step = Number(button.dataset.edit);
       if (step < hooks.steps()) hooks.show(step);
+      $('notes-edit').hidden = false;
+      $('notes-open').setAttribute('aria-expanded', 'true');
       $('note-text').value = noteAt(step)?.text ?? '';
       $('note-text').focus();
     }

@@ -65,13 +65,20 @@ function drawingSvg(view) {
       for (const rule of sheet.cssRules) if (rule.cssText.includes('sp-') || /^(\.f|\.b)\d/.test(rule.cssText)) rules.push(rule.cssText);
     } catch { /* a sheet of another origin */ }
   }
-  const serializer = new XMLSerializer();
   const width = Math.ceil(Math.max(box.width, view.scrollWidth)), height = Math.ceil(Math.max(box.height, view.scrollHeight));
-  const body = `<foreignObject x="0" y="0" width="${width}" height="${height}"><div xmlns="http://www.w3.org/1999/xhtml" class="sp-panel">` +
-    [...view.childNodes].map(node => serializer.serializeToString(node)).join('') + '</div></foreignObject>';
-  const style = `<style>${rules.join('\n').replace(/[<&]/g, c => (c === '<' ? '&lt;' : '&amp;'))}</style>`;
-  return '<?xml version="1.0" encoding="UTF-8"?>\n' +
-    `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">${style}${body}</svg>\n`;
+  const SVG = 'http://www.w3.org/2000/svg';
+  const svg = document.createElementNS(SVG, 'svg');
+  for (const [name, value] of [['width', width], ['height', height], ['viewBox', `0 0 ${width} ${height}`]]) svg.setAttribute(name, String(value));
+  const style = document.createElementNS(SVG, 'style');
+  style.textContent = rules.join('\n');
+  const inside = document.createElementNS(SVG, 'foreignObject');
+  for (const [name, value] of [['x', 0], ['y', 0], ['width', width], ['height', height]]) inside.setAttribute(name, String(value));
+  const panel = document.createElementNS('http://www.w3.org/1999/xhtml', 'div');
+  panel.className = 'sp-panel';
+  for (const node of view.childNodes) panel.append(node.cloneNode(true));
+  inside.append(panel);
+  svg.append(style, inside);
+  return '<?xml version="1.0" encoding="UTF-8"?>\n' + new XMLSerializer().serializeToString(svg) + '\n';
 }
 
 export function create(container, options = {}) {

@@ -77,7 +77,8 @@ const state = page => page.evaluate(() => {
 
 // The teacher writes the note of the step shown.
 async function write(page, step, text) {
-  await page.evaluate(k => { document.getElementById('notes-edit').open = true; document.getElementById('structure').structurePanel.show(k); }, step);
+  if (await page.$eval('#notes-edit', box => box.hidden)) await page.click('#notes-open');
+  await page.evaluate(k => document.getElementById('structure').structurePanel.show(k), step);
   await page.$eval('#note-text', area => { area.value = ''; });
   await page.focus('#note-text');
   await page.keyboard.sendCharacter(text);
