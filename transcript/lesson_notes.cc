@@ -14,14 +14,17 @@ namespace {
 struct Value {
   enum class Kind { kObject, kArray, kString, kNumber, kWord } kind = Kind::kWord;
   std::string text;  // a string's UTF-8, a number's or a word's text
-  std::vector<std::pair<std::string, Value>> members;
-  std::vector<Value> items;
-  const Value* Member(std::string_view name) const {
-    for (const auto& [key, value] : members)
-      if (key == name) return &value;
-    return nullptr;
-  }
+  std::vector<std::string> keys;  // an object's member names, beside their values in items
+  std::vector<Value> items;        // an array's items, or an object's members' values
+  const Value* Member(std::string_view name) const;
 };
+
+const Value* Value::Member(std::string_view name) const {
+  if (kind != Kind::kObject) return nullptr;
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    if (keys[k] == name) return &items[k];
+  return nullptr;
+}
 
 // A strict reader of RFC 8259 JSON, nested at most kDepth deep.
 class Reader {
@@ -66,7 +69,8 @@ class Reader {
         if (!String(key) || !Take(':')) return false;
         Value member;
         if (!Read(member, depth + 1)) return false;
-        value.members.emplace_back(std::move(key), std::move(member));
+        value.keys.push_back(std::move(key));
+        value.items.push_back(std::move(member));
       } while (Take(','));
       return Take('}');
     }
@@ -181,10 +185,10 @@ class Reader {
         continue;
       }
       // A character of 1 to 4 bytes, checked as UTF-8.
-      int length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 4 : 0;
+      std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 4 : 0;
       if (length == 0 || at_ + length > text_.size()) return false;
-      std::uint32_t code = length == 1 ? c : c & (0x3F >> (length - 1));
-      for (int k = 1; k < length; ++k) {
+      std::uint32_t code = length == 1 ? c : c & (0x3Fu >> (length - 1));
+      for (std::size_t k = 1; k < length; ++k) {
         unsigned char next = static_cast<unsigned char>(text_[at_ + k]);
         if ((next & 0xC0) != 0x80) return false;
         code = code << 6 | (next & 0x3F);
