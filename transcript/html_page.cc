@@ -142,7 +142,9 @@ bool HtmlPageWriter::Finish(const ProgramEnd& end) {
   page += "</div>\n<aside id=\"structure\"></aside>\n<script type=\"text/plain\" id=\"steps\">";
   if (!Write(page)) return false;
   if (!WriteSteps(ScriptSafeJson)) return false;
-  page = "</script>\n</div>\n";
+  page = "</script>\n";
+  if (!notes_.empty()) page += "<script type=\"application/json\" id=\"notes\">" + ScriptSafeJson(notes_) + "</script>\n";
+  page += "</div>\n";
   page += "<p class=\"end\" lang=\"en\">" + EscapedText(EndText(end)) + "</p>\n";
   // The program's layout first: the page's script (web/transcript-page.js,
   // with the panel's modules) finds it there.

@@ -19,7 +19,12 @@ class HtmlPageWriter : public StreamWriter {
   bool Frame(const FrameRecord& frame) override;
   bool Finish(const ProgramEnd& end) override;
 
+  /// The teacher's notes the page shows at their steps, as the run document
+  /// writes them ([{"step":N,"text":"…"},...]; lesson_notes.h).
+  void SetNotes(std::string notes_json) { notes_ = std::move(notes_json); }
+
  private:
+  std::string notes_;
   // The head of the page and what stands above the first frame, once.
   bool Begin();
 };

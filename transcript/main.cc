@@ -1,19 +1,22 @@
-// transcript NAME [--svg FOLDER | --json] < KEYS: runs the recording build of
-// program NAME with the keys on standard input and writes every frame it shows
-// as one HTML page on standard output, as SVG pictures FOLDER/NAME-001.svg,
-// ..., or as the run document (its frames and steps as JSON) on standard
-// output, each as the run goes. Exits with the program's own status.
+// transcript NAME [--svg FOLDER | --json | --notes FILE] < KEYS: runs the
+// recording build of program NAME with the keys on standard input and writes
+// every frame it shows as one HTML page on standard output (with the notes of
+// FILE at their steps), as SVG pictures FOLDER/NAME-001.svg, ..., or as the
+// run document (its frames and steps as JSON) on standard output, each as the
+// run goes. Exits with the program's own status.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "child_run.h"
 #include "html_page.h"
+#include "lesson_notes.h"
 #include "recording_reader.h"
 #include "run_document.h"
 #include "program_list.h"
@@ -43,13 +46,35 @@ std::string RecordingProgram(const std::string& name) {
   return (self.parent_path().parent_path() / "recording" / name).string();
 }
 
+// The notes of a lesson file (or a run document, or a list of notes), read
+// whole but no larger than a notes file may be.
+std::optional<std::string> ReadNotesFile(const std::string& path, const std::string& program, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  std::string text;
+  if (file) {
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+      text.append(buffer, static_cast<std::size_t>(file.gcount()));
+      if (text.size() > kNotesFileBytes) break;
+    }
+  }
+  if (!file && !file.eof()) {
+    error = "cannot read the notes " + path;
+    return std::nullopt;
+  }
+  std::optional<std::string> notes = ReadNotes(text, program, error);
+  if (!notes) error = "no notes taken from " + path + ": " + error;
+  return notes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string usage = "usage: transcript NAME [--svg FOLDER | --json] < KEYS > OUTPUT";
+  std::string usage = "usage: transcript NAME [--svg FOLDER | --json | --notes FILE] < KEYS > OUTPUT";
   bool svg = argc == 4 && std::string_view(argv[2]) == "--svg";
   bool json = argc == 3 && std::string_view(argv[2]) == "--json";
-  if (argc != 2 && !svg && !json) return Fail(kUsageStatus, usage);
+  bool noted = argc == 4 && std::string_view(argv[2]) == "--notes";
+  if (argc != 2 && !svg && !json && !noted) return Fail(kUsageStatus, usage);
   std::string name = argv[1];
   bool known = false;
   for (std::string_view program : kProgramNames) known = known || program == name;
@@ -57,6 +82,11 @@ int main(int argc, char** argv) {
 
   std::string error;
   if (svg && !PrepareSvgFolder(argv[3], error)) return Fail(kCannotWriteStatus, error);
+  std::optional<std::string> notes;
+  if (noted) {
+    notes = ReadNotesFile(argv[3], name, error);
+    if (!notes) return Fail(kUsageStatus, error);
+  }
   // A reader that goes away shows as a failed write, which ends the run.
   signal(SIGPIPE, SIG_IGN);
 
@@ -66,7 +96,9 @@ int main(int argc, char** argv) {
   } else if (json) {
     writer = std::make_unique<RunDocumentWriter>(name, FileSink(stdout));
   } else {
-    writer = std::make_unique<HtmlPageWriter>(name, FileSink(stdout));
+    auto page = std::make_unique<HtmlPageWriter>(name, FileSink(stdout));
+    if (notes) page->SetNotes(*notes);
+    writer = std::move(page);
   }
   RecordingReader reader(*writer);
 

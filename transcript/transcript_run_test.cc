@@ -379,12 +379,16 @@ TEST(TranscriptTool, RefusesWhatItCannotDoClearlyAndLeavesNothingHalfWritten) {
     const char* message;
   } cases[] = {
       {"unknown program", "nosuch", 64, "transcript: no program called 'nosuch'; the programs are specmatrix, "},
-      {"no program", "", 64, "transcript: usage: transcript NAME [--svg FOLDER | --json] < KEYS > OUTPUT\n"},
+      {"no program", "", 64, "transcript: usage: transcript NAME [--svg FOLDER | --json | --notes FILE] < KEYS > OUTPUT\n"},
       {"no program, only json", "--json", 64, "transcript: no program called '--json'"},
       {"json and more", "weekdays --json x", 64, "transcript: usage: "},
       {"json and pictures", "weekdays --json --svg x", 64, "transcript: usage: "},
       {"no folder", "weekdays --svg", 64, "transcript: usage: "},
       {"unknown option", "weekdays --png x", 64, "transcript: usage: "},
+      {"no notes file", "weekdays --notes", 64, "transcript: usage: "},
+      {"notes and json", "weekdays --json --notes x", 64, "transcript: usage: "},
+      {"notes file missing", "weekdays --notes " + Quoted(scratch / "no_such_lesson.json"), 64, "transcript: cannot read the notes "},
+      {"notes file that is no lesson", "weekdays --notes " + Quoted(scratch / "a_file"), 64, "transcript: no notes taken from "},
       {"folder is a file", "weekdays --svg " + Quoted(scratch / "a_file"), 73, "transcript: cannot create the folder "},
       {"folder under a file", "weekdays --svg " + Quoted(scratch / "a_file/svg"), 73,
        "transcript: cannot create the folder "},

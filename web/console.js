@@ -423,7 +423,7 @@ document.addEventListener('drop', event => event.preventDefault());
 // screen): the steps the module marks, a step control that shows a past step's
 // screen in #screen, the run and the keys to save, and #keys= links.
 
-const structure = { panel: null, pending: [], next: 0, replaying: false, loading: null, asked: false, live: null, link: null };
+const structure = { panel: null, pending: [], next: 0, replaying: false, loading: null, asked: false, live: null, link: null, notes: null };
 const jsonDecoder = new TextDecoder();
 const structureBox = document.getElementById('structure');
 let linkKeys = null;
@@ -438,12 +438,14 @@ function loadStructure() {
     // The panel's modules and this program's layout only (the page names it:
     // NAME/layout.js); a page that names none has every value drawn the
     // generic way.
-    const [{ create }, layout, link] = await Promise.all([
-      import('./panel/panel.js'), page.dataset.layout ? import(`./${page.dataset.layout}`) : null, import('./panel/link.js')]);
+    const [{ create }, layout, link, notes] = await Promise.all([
+      import('./panel/panel.js'), page.dataset.layout ? import(`./${page.dataset.layout}`) : null, import('./panel/link.js'),
+      import('./panel/notes.js')]);
     structure.link = link;
+    structure.notes = notes;
     structure.panel = create(structureBox, {
       program, layout: layout?.default, screen: display, onView: showStep, language,
-      tools: { saveRun, saveKeys, copyLink },
+      tools: { saveRun, saveKeys, copyLink, saveLesson },
     });
     // The steps marked before the panel came (eventsim's whole simulation)
     // are taken a slice at a time, so that a key pressed meanwhile is not kept
@@ -547,13 +549,61 @@ function pipedKeys(module, bytes) {
 keyboard.keyCodec = { bytes: values => pipedBytes(keyModule, values), keys: bytes => pipedKeys(keyModule, bytes) };
 
 function saveKeys() { download(`${program}.keys`, pipedBytes(keyModule, run.typed), 'application/octet-stream'); }
+// A link of the run, its notes and the step shown; one longer than a link
+// safely is (LINK_LENGTH) is saved as a lesson file instead, and gives null.
+const LINK_LENGTH = 8000;
 function copyLink() {
   const step = structure.panel.shown;
+  const notes = structure.panel.notes;
   const link = location.href.replace(/#.*$/, '') + '#keys=' + structure.link.encodeKeys(pipedBytes(keyModule, run.typed)) +
-               (step === null ? '' : '&step=' + step);
+               (notes.length ? '&notes=' + structure.notes.encodeNotes(notes) : '') + (step === null ? '' : '&step=' + step);
+  if (link.length > LINK_LENGTH) {
+    saveLesson();
+    return null;
+  }
   navigator.clipboard?.writeText(link).catch(() => {});
   return link;
 }
+// NAME-lesson.json: the keys typed, as a link writes them, and the notes.
+function saveLesson() {
+  const keys = structure.link.encodeKeys(pipedBytes(keyModule, run.typed));
+  download(`${program}-lesson.json`, structure.notes.lessonText(program, keys, structure.panel.notes), 'application/json');
+}
+
+// A lesson file opened (from the files panel, or dropped on the page): its
+// keys typed into a new run, its notes in place of the notes. A file that is
+// no lesson of this program is said so and changes nothing.
+async function openLesson(file) {
+  try {
+    await loadStructure();
+  } catch (error) {
+    console.warn(`${program}: the structure panel did not load, so the lesson was not opened:`, error);
+    return;
+  }
+  const lesson = structure.notes.readLesson(await file.text().catch(() => ''), program);
+  const bytes = lesson.error || lesson.keys === null ? null : structure.link.decodeKeys(lesson.keys);
+  if (lesson.error || (lesson.keys !== null && !bytes)) {
+    structure.panel.refuseLink(lesson.error ?? 'lessonBroken', { name: file.name, program: lesson.program });
+    return;
+  }
+  structure.panel.setNotes(lesson.notes);
+  structure.panel.refuseLink('lessonOpened', { name: file.name, n: lesson.notes.length });
+  if (bytes === null) return;
+  typeLinkKeys(bytes, undefined);
+  restart();
+}
+const isLesson = file => /-lesson\.json$/i.test(file.name);
+// Dropped on the page, a lesson is the page's to open, not a file for the
+// program (files.js takes the rest).
+document.addEventListener('drop', event => {
+  const files = [...(event.dataTransfer?.files ?? [])];
+  if (!files.some(isLesson)) return;
+  event.preventDefault();
+  event.stopPropagation();
+  for (const file of files.filter(isLesson)) openLesson(file);
+}, true);
+// Chosen in the files panel (files.js hands it over).
+document.addEventListener('lesson-file', event => openLesson(event.detail));
 
 function settled() {
   if (run.keys.length === 0 && onSettled) {
@@ -563,9 +613,11 @@ function settled() {
   }
 }
 
-// NAME.html#keys=K&step=N: the keys typed into the new run, then step N shown.
+// NAME.html#keys=K&notes=…&step=N: the notes put in place, the keys typed
+// into the new run, then step N shown. Notes that are not notes are said so,
+// and the keys are typed all the same.
 async function followLink() {
-  const match = /^#keys=([^&]*)(?:&step=(\d+))?$/.exec(location.hash);
+  const match = /^#keys=([^&]*)(?:&notes=([^&]*))?(?:&step=(\d+))?$/.exec(location.hash);
   if (!match) return;
   try {
     await loadStructure();
@@ -573,7 +625,17 @@ async function followLink() {
     console.warn(`${program}: the structure panel did not load, so the link's keys were not typed:`, error);
     return;
   }
-  const bytes = structure.link.decodeKeys(match[1]);
+  if (match[2] !== undefined) {
+    const notes = structure.notes.decodeNotes(match[2]);
+    if (notes) structure.panel.setNotes(notes);
+    else structure.panel.refuseLink('notesEncoding');
+  }
+  typeLinkKeys(structure.link.decodeKeys(match[1]), match[3]);
+}
+
+// The keys of a link or a lesson, typed into the run that starts next, then
+// the step shown (when given).
+function typeLinkKeys(bytes, step) {
   linkKeys = module => {
     linkKeys = null;
     const values = bytes && pipedKeys(module, bytes);
@@ -582,7 +644,7 @@ async function followLink() {
       structure.panel.refuseLink(refused);
       return;
     }
-    if (match[2] !== undefined) onSettled = () => structure.panel.show(Number(match[2]));
+    if (step !== undefined) onSettled = () => structure.panel.show(Number(step));
     for (const value of values) deliver(value);
   };
 }

@@ -193,7 +193,11 @@ export async function openDirectory(page) {
   }
 
   async function addFiles(chosen) {
-    for (const chosenFile of chosen) await keep(chosenFile.name, new Uint8Array(await chosenFile.arrayBuffer()));
+    for (const chosenFile of chosen) {
+      // A lesson (NAME-lesson.json) is the page's to open (console.js), not a file for the program.
+      if (/-lesson\.json$/i.test(chosenFile.name)) document.dispatchEvent(new CustomEvent('lesson-file', { detail: chosenFile }));
+      else await keep(chosenFile.name, new Uint8Array(await chosenFile.arrayBuffer()));
+    }
   }
 
   filePicker?.addEventListener('change', async () => {

@@ -5,6 +5,7 @@
 // alone; the layout comes first, as the global programLayout.
 import { create } from './panel/panel.js';
 import { frameOfStepText } from './panel/run-document.js';
+import { checkNotes } from './panel/notes.js';
 
 function transcriptPage() {
   const frames = [...document.querySelectorAll('.frame')];
@@ -39,6 +40,14 @@ function transcriptPage() {
   });
   for (const data of document.querySelectorAll('.frame-json')) panel.addFrame(exact(data.textContent));
   for (const text of stepTexts) panel.addStep(exact(text));
+  // The teacher's notes (./run transcript NAME --notes FILE), checked by the
+  // tool; a page edited by hand is checked again.
+  const notesText = document.getElementById('notes')?.textContent;
+  if (notesText) {
+    const notes = checkNotes((() => { try { return JSON.parse(exact(notesText)); } catch { return null; } })());
+    if (notes) panel.setNotes(notes);
+    else panel.refuseLink('lessonBroken', { name: 'notes' });
+  }
 
   // The step a frame shows: the last one marked before it was written.
   function stepOfFrame(index) {

@@ -16,8 +16,10 @@
 //     options.screen: the screen's element, to outline window rectangles over
 //       (optional; its font size must be that of the screen's cells);
 //     options.language: 'hu' or 'en' (else the document's language);
-//     options.tools: {saveRun(), saveKeys(), copyLink() -> link}, for the
-//       page's buttons #save-run, #save-keys and #copy-link (optional).
+//     options.tools: {saveRun(), saveKeys(), copyLink() -> link, saveLesson()},
+//       for the page's buttons #save-run, #save-keys, #copy-link and
+//       #save-lesson (optional); copyLink gives null for a link too long,
+//       whose lesson it has saved as a file instead.
 //   panel.addFrame(frame)   a FRAME: its exact JSON text, or the parsed object
 //   panel.addStep(step)     a STEP: its exact JSON text, or the parsed object
 //   panel.show(index)       shows step index (the present when it is the last)
@@ -32,7 +34,10 @@
 //   panel.shown             the step shown, or null at the present
 //   panel.setLanguage(lang) speaks 'hu' or 'en' from now on
 //   panel.refuseLink(why)   says why a link's keys were not typed
-//                           ('encoding' or 'cannotTake')
+//                           ('encoding' or 'cannotTake'), or its notes or a
+//                           lesson file not taken, or a lesson opened
+//   panel.notes             the teacher's notes ([{step, text}], notes.js)
+//   panel.setNotes(notes)   puts a lesson's notes in place of the notes
 //   panel.pin(path)         pins the value at path (its history listed)
 //   panel.stats()           how the steps are kept (tests, benchmark)
 //   container.structurePanel   the panel, for scripts and tests
@@ -47,6 +52,34 @@ import { addRecordWords, changedSet, changeWords, fields, grouped, isArray, rest
 import { fill, update } from './dom.js';
 import { predict } from './predict.js';
 import { simulate } from './simulate.js';
+import { notesBox } from './notes.js';
+
+// The drawing shown as one SVG document, for slides: its pictures one under
+// the other, or the drawing's markup where it has none (record boxes), with
+// the panel's style rules, so that it looks as it does in the panel.
+function drawingSvg(view) {
+  const box = view.getBoundingClientRect();
+  const rules = [];
+  for (const sheet of document.styleSheets) {
+    try {
+      for (const rule of sheet.cssRules) if (rule.cssText.includes('sp-') || /^(\.f|\.b)\d/.test(rule.cssText)) rules.push(rule.cssText);
+    } catch { /* a sheet of another origin */ }
+  }
+  const width = Math.ceil(Math.max(box.width, view.scrollWidth)), height = Math.ceil(Math.max(box.height, view.scrollHeight));
+  const SVG = 'http://www.w3.org/2000/svg';
+  const svg = document.createElementNS(SVG, 'svg');
+  for (const [name, value] of [['width', width], ['height', height], ['viewBox', `0 0 ${width} ${height}`]]) svg.setAttribute(name, String(value));
+  const style = document.createElementNS(SVG, 'style');
+  style.textContent = rules.join('\n');
+  const inside = document.createElementNS(SVG, 'foreignObject');
+  for (const [name, value] of [['x', 0], ['y', 0], ['width', width], ['height', height]]) inside.setAttribute(name, String(value));
+  const panel = document.createElementNS('http://www.w3.org/1999/xhtml', 'div');
+  panel.className = 'sp-panel';
+  for (const node of view.childNodes) panel.append(node.cloneNode(true));
+  inside.append(panel);
+  svg.append(style, inside);
+  return '<?xml version="1.0" encoding="UTF-8"?>\n' + new XMLSerializer().serializeToString(svg) + '\n';
+}
 
 export function create(container, options = {}) {
   const program = options.program ?? '';
@@ -75,11 +108,13 @@ export function create(container, options = {}) {
     '<p class="sp-label" id="step-label"></p>' +
     '<p class="sp-say" id="step-say"></p>' +
     '<p class="sp-changes" id="step-changes" aria-live="polite"></p>' +
+    '<div class="sp-noteline" id="structure-note"></div>' +
     boxes +
     // It scrolls, so it takes the focus, for the keyboard to scroll it.
     '<div class="sp-view" id="structure-view" tabindex="0" data-text-label="panel.view" role="group"></div>' +
     // What a click pins, to choose by keyboard too.
     '<p class="sp-pinpick"><label><span data-text="panel.pinChoose"></span> <select id="pin-choose"><option value=""></option></select></label></p>' +
+    '<div class="sp-notes" id="structure-notes"></div>' +
     '<section class="sp-pin" id="structure-pin" hidden><h3 id="pin-title"></h3>' +
     '<button type="button" id="pin-close" data-text="panel.unpin"></button><ol id="pin-history"></ol></section>' +
     '<dialog class="sp-dialog" id="structure-image"><p class="sp-dialog-title"></p><div class="sp-image"></div>' +
@@ -88,7 +123,29 @@ export function create(container, options = {}) {
       '<button type="button" id="save-run" data-text="panel.saveRun"></button>' +
       '<button type="button" id="save-keys" data-text="panel.saveKeys"></button>' +
       '<button type="button" id="copy-link" data-text="panel.copyLink"></button>' +
+      '<button type="button" id="save-lesson" data-text="panel.saveLesson"></button>' +
       '<p id="structure-message" role="status"></p></div>' : '');
+  // The teacher's notes at their steps, and "Lecke" mode (notes.js).
+  const notes = notesBox(container.querySelector('#structure-note'), container.querySelector('#structure-notes'), {
+    say, show: index => show(index), steps: () => store.entries.length, label: index => stepHead(index).label,
+    changed: () => {},
+    program,
+    page: index => {
+      draw(index);
+      const head = stepHead(index);
+      return { label: head.label, say: head.say?.[speaking()] ?? head.say?.hu ?? '', screen: frameMarkup(JSON.parse(store.frames[head.frame] ?? '{}')),
+               drawing: view.innerHTML };
+    },
+    restore: () => draw(shown ?? store.entries.length - 1),
+    svg: () => drawingSvg(view),
+    download(name, text, type) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([text], { type }));
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    },
+  });
   const word = key => say(key.slice('panel.'.length));
   const applyTexts = () => {
     container.setAttribute('aria-label', say('label'));
@@ -126,6 +183,7 @@ export function create(container, options = {}) {
     container.dataset.steps = String(store.entries.length);
     slider.max = String(Math.max(0, store.entries.length - 1));
     slider.value = String(index);
+    notes.draw(index);
     if (index < 0) {
       label.textContent = say('none');
       sentence.textContent = '';
@@ -516,20 +574,30 @@ export function create(container, options = {}) {
     $('save-keys').addEventListener('click', () => options.tools.saveKeys());
     $('copy-link').addEventListener('click', () => {
       const link = options.tools.copyLink();
-      message(`${say('copied')} ${link}`);
+      message(link === null ? say('linkTooLong') : `${say('copied')} ${link}`);
     });
+    $('save-lesson').addEventListener('click', () => options.tools.saveLesson());
   }
 
   draw(-1);
   // The container carries its panel, for scripts and tests.
   return container.structurePanel = {
     // Says in the panel why the keys of a link were not typed: 'encoding' or 'cannotTake'.
-    refuseLink(reason) { message(say(reason)); },
+    refuseLink(reason, values) {
+      if (options.tools) message(say(reason, values));
+      else notes.refuse(reason, values);
+    },
+    get notes() { return notes.notes; },
+    setNotes(given) { notes.set(given); },
+    // Steps from to to as a sheet to print, a step a page (notes.js).
+    handout(from, to) { return notes.handout(from, to); },
+    drawingSvg() { return drawingSvg(view); },
     // Speaks 'hu' or 'en' from now on.
     setLanguage(language) {
       if (!['hu', 'en'].includes(language)) return;
       speak(language);
       applyTexts();
+      notes.draw(drawn);
       // A question waiting is asked again in the new words.
       if (working.pending) ask(working.mode, working.pending.index, working.pending.q);
       else draw(drawn);
@@ -562,7 +630,7 @@ export function create(container, options = {}) {
     // where the frame has them; null for a frame not come yet.
     frameMarkup(index) { return index < store.frames.length ? frameMarkup(JSON.parse(store.frames[index])) : null; },
     stepText(index) { return store.text(index); },
-    runJson(status) { return runDocument(program, store.frames, store.texts(), status); },
+    runJson(status) { return runDocument(program, store.frames, store.texts(), status, notes.notes); },
     // For the tests and the benchmark: how the steps are kept, and a step drawn now.
     stats() {
       let whole = 0, odd = 0, characters = 0;

@@ -1,10 +1,12 @@
 // The run document, put together in one place: the program's name, the FRAME
-// and STEP texts exactly as they came, and the status (null while the program
-// runs), as the transcript tool writes it with --json.
+// and STEP texts exactly as they came, the teacher's notes where there are any
+// ([{step, text}], notes.js) and the status (null while the program runs), as
+// the transcript tool writes it with --json.
 
-export function runDocument(program, frameTexts, stepTexts, status) {
+export function runDocument(program, frameTexts, stepTexts, status, notes = []) {
+  const noted = notes.length ? `"notes":${JSON.stringify(notes.map(({ step, text }) => ({ step, text })))},` : '';
   return `{"program":${JSON.stringify(program)},"frames":[${[...frameTexts].join(',')}],` +
-         `"steps":[${[...stepTexts].join(',')}],"status":${status ?? 'null'}}\n`;
+         `"steps":[${[...stepTexts].join(',')}],${noted}"status":${status ?? 'null'}}\n`;
 }
 
 // The frame a STEP text belongs to, read off its text without parsing it all:
