@@ -80,8 +80,10 @@ void TerminalDrawing::PutCorner(TerminalPicture& picture, std::string& out, int 
       SetPen(picture, out, pens_.ErasingPen(picture.pen, look));
       out += c.clear_to_end_of_line;
       cell.pen = static_cast<std::int16_t>(c.erases_in_colour ? picture.pen : TerminalPens::kDefaultPen);
+      picture.cells[CellIndex(row, column)] = cell;
     }
-    picture.cells[CellIndex(row, column)] = cell;
+    // Otherwise nothing reached the corner: it shows what it showed, which a
+    // later scroll carries up with its row.
     return;
   }
   MoveTo(picture, out, row, column - 1);

@@ -642,7 +642,12 @@ async function recordedRun(browser, server, run) {
   }
   check(`${label}: the program and status`, document.program === run.program && document.status === (ended ? run.status : null),
         `  ${document.program} ${document.status}`);
-  check(`${label}: data-steps counts the steps`, shown.steps === document.steps.length, `  ${shown.steps} against ${document.steps.length}`);
+  // The panel takes the steps that came before it in slices, so its count
+  // catches up with the run saved (which holds them all) a little later.
+  const counted = await page.waitForFunction(count => Number(document.getElementById('structure').dataset.steps) === count,
+                                             { timeout: TIMEOUT }, document.steps.length).then(() => true, () => false);
+  check(`${label}: data-steps counts the steps`, counted,
+        `  ${await page.$eval('#structure', panel => panel.dataset.steps)} against ${document.steps.length}`);
 
   // The keys saved are the keys typed, as piped mode reads them.
   const keys = await downloaded(page, '#save-keys', `${run.program}.keys`);
