@@ -88,11 +88,30 @@ class TerminalReplay {
   /// What the terminal shows now.
   TerminalSnapshot Snapshot() const;
 
+  /// The cell at row, column (0-based) into cell, whose glyph's storage is
+  /// reused: for checks of many cells after every write, without a snapshot.
+  void CellAt(int row, int column, PtyCell& cell) const;
+
+  /// The cursor now, 0-based, and whether it is shown.
+  int CursorRow() const;
+  int CursorColumn() const;
+  bool CursorVisible() const { return cursor_visible_; }
+
+  /// The cells (row * columns + column) that bytes fed or a resize have drawn
+  /// on since ForgetDrawnCells, each once: every other cell shows what it did
+  /// then. A new terminal and a resize count as drawing on every cell.
+  const std::vector<int>& DrawnCells() const { return drawn_; }
+  void ForgetDrawnCells();
+
  private:
   friend struct PtyCallbacks;
+  void NoteDrawn(int top, int bottom, int left, int right);
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursor_visible_ = true;
+  int columns_ = 0;
+  std::vector<int> drawn_;
+  std::vector<bool> is_drawn_;
 };
 
 /// A key of the emulated terminal's keyboard that sends a sequence.
