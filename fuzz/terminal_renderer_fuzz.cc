@@ -15,7 +15,6 @@
 #include "codepage.h"
 #include "fuzz_support.h"
 #include "made_up_terminals.h"
-#include "perfect_diff.h"
 #include "pty_harness.h"
 #include "terminal_capabilities.h"
 #include "terminal_expected_cell.h"
@@ -148,26 +147,52 @@ void Change(ScreenBuffer& screen, Bytes& bytes) {
   }
 }
 
+// The code points of a glyph in UTF-8, as many as a cell holds.
+std::array<char32_t, 6> CodePoints(std::string_view utf8) {
+  std::array<char32_t, 6> points{};
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < utf8.size() && count < points.size(); ++count) {
+    auto lead = static_cast<unsigned char>(utf8[at++]);
+    int more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t point = more == 0 ? lead : lead & (0x3Fu >> more);
+    for (; more > 0 && at < utf8.size(); --more) point = point << 6 | (static_cast<unsigned char>(utf8[at++]) & 0x3Fu);
+    points[count] = point;
+  }
+  return points;
+}
+
+bool IsBlank(const PtyCellLook& look) { return look.characters[0] == U' ' && look.characters[1] == 0; }
+
+// LookAlike for plain values: blanks alike in what shows of them, any other
+// cell in everything.
+bool Alike(const PtyCellLook& a, const PtyCellLook& b) {
+  if (IsBlank(a) && IsBlank(b))
+    return a.reverse == b.reverse && (a.reverse ? a.foreground == b.foreground : a.background == b.background);
+  return a == b;
+}
+
 // How libvterm should show each cell with a colour depth and a set of glyphs.
 class ExpectedLooks {
  public:
   ExpectedLooks(ColourDepth depth, const std::array<std::string, 256>& glyphs) : depth_(depth) {
     looks_.reserve(1 << 16);
     for (int attribute = 0; attribute < 256; ++attribute)
-      for (int character = 0; character < 256; ++character)
-        looks_.push_back(ExpectedCell({static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(attribute)}, depth,
-                                      glyphs[static_cast<std::size_t>(character)]));
+      for (int character = 0; character < 256; ++character) {
+        PtyCell cell = ExpectedCell({static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(attribute)}, depth,
+                                    glyphs[static_cast<std::size_t>(character)]);
+        looks_.push_back({CodePoints(cell.glyph), cell.foreground, cell.background, cell.bold, cell.blink, cell.reverse});
+      }
   }
 
   ColourDepth Depth() const { return depth_; }
 
-  const PtyCell& operator()(ScreenCell cell) const {
+  const PtyCellLook& operator()(ScreenCell cell) const {
     return looks_[static_cast<std::size_t>(cell.attribute) << 8 | cell.character];
   }
 
  private:
   ColourDepth depth_;
-  std::vector<PtyCell> looks_;
+  std::vector<PtyCellLook> looks_;
 };
 
 const ExpectedLooks& Looks(ColourDepth depth, bool utf8) {
@@ -188,20 +213,19 @@ void CheckCells(TerminalReplay& terminal, const ScreenBuffer& screen, const Scre
   // The bottom right cell of a terminal that wraps at once is written by
   // inserting; one that cannot insert erases a blank there where it can
   // erase in its colours, and keeps what it had there else.
-  const PtyCell& corner_look = look(screen[kScreenColumns * kScreenRows - 1]);
-  bool corner_erasable = corner_look.glyph == " " && (features & 4) == 0 &&
+  const PtyCellLook& corner_look = look(screen[kScreenColumns * kScreenRows - 1]);
+  bool corner_erasable = IsBlank(corner_look) && (features & 4) == 0 &&
                          ((features & 64) == 0 || (look.Depth() == ColourDepth::kNone && !corner_look.reverse));
   bool corner_unwritable = (features & 32) && (features & 128) && !corner_erasable;
-  PtyCell here;
   auto check = [&](int y, int x) {
     if (corner_unwritable && y == rows - 1 && x == columns - 1) return;
-    terminal.CellAt(y, x, here);
+    PtyCellLook here = terminal.LookAt(y, x);
     if (y < kScreenRows && x < kScreenColumns) {
-      FUZZ_CHECK(LookAlike(look(screen[static_cast<std::size_t>(y * kScreenColumns + x)]), here));
+      FUZZ_CHECK(Alike(look(screen[static_cast<std::size_t>(y * kScreenColumns + x)]), here));
     } else {
       // Beyond the screen: blank, on black or, where the terminal erases
       // only in its own colours, on those.
-      FUZZ_CHECK(here.glyph == " " && !here.reverse && (here.background == -1 || here.background == 0));
+      FUZZ_CHECK(IsBlank(here) && !here.reverse && (here.background == -1 || here.background == 0));
     }
   };
   if (whole) {

@@ -384,6 +384,21 @@ void TerminalReplay::Resize(int rows, int columns) {
 
 void TerminalReplay::CellAt(int row, int column, PtyCell& cell) const { ReadCell(screen_, row, column, cell); }
 
+PtyCellLook TerminalReplay::LookAt(int row, int column) const {
+  static_assert(VTERM_MAX_CHARS_PER_CELL == std::tuple_size_v<decltype(PtyCellLook::characters)>);
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+  PtyCellLook look;
+  for (std::size_t i = 0; i < look.characters.size(); ++i) look.characters[i] = cell.chars[i];
+  if (look.characters[0] == 0) look.characters[0] = ' ';
+  look.foreground = PaletteIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  look.background = PaletteIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  look.bold = cell.attrs.bold != 0;
+  look.blink = cell.attrs.blink != 0;
+  look.reverse = cell.attrs.reverse != 0;
+  return look;
+}
+
 int TerminalReplay::CursorRow() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -53,6 +54,18 @@ struct PtyCell {
   bool bold = false, blink = false, reverse = false;
 };
 
+/// A rendered cell as plain values, for comparing many cells fast.
+struct PtyCellLook {
+  /// The cell's characters (code points), zeros after the last; an empty cell
+  /// holds a blank.
+  std::array<char32_t, 6> characters{};
+  /// As in PtyCell.
+  int foreground = -1, background = -1;
+  bool bold = false, blink = false, reverse = false;
+
+  bool operator==(const PtyCellLook&) const = default;
+};
+
 /// What an emulated terminal shows at one moment.
 struct TerminalSnapshot {
   /// The terminal's size.
@@ -91,6 +104,9 @@ class TerminalReplay {
   /// The cell at row, column (0-based) into cell, whose glyph's storage is
   /// reused: for checks of many cells after every write, without a snapshot.
   void CellAt(int row, int column, PtyCell& cell) const;
+
+  /// The cell at row, column (0-based) as plain values, with no glyph to build.
+  PtyCellLook LookAt(int row, int column) const;
 
   /// The cursor now, 0-based, and whether it is shown.
   int CursorRow() const;
