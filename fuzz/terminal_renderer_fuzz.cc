@@ -256,7 +256,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TerminalRenderer& renderer = found->second;
   renderer.Forget();
   int rows = kScreenRows + bytes.Below(8), columns = kScreenColumns + bytes.Below(8);
-  TerminalReplay terminal(rows, columns);
+  // One libvterm for each size the terminal starts with, kept from input to
+  // input, each input starting it anew.
+  static std::map<int, TerminalReplay> terminals;
+  TerminalReplay& terminal = terminals.try_emplace(rows << 8 | columns, rows, columns).first->second;
+  terminal.Reset(rows, columns);
   renderer.SetSize(rows, columns);
   ScreenBuffer screen;
   screen.fill({' ', 0x07});

@@ -382,6 +382,14 @@ void TerminalReplay::Resize(int rows, int columns) {
   NoteDrawn(0, rows, 0, columns);
 }
 
+void TerminalReplay::Reset(int rows, int columns) {
+  vterm_set_size(vterm_, rows, columns);
+  vterm_screen_reset(screen_, 1);
+  cursor_visible_ = true;
+  ForgetDrawnCells();
+  NoteDrawn(0, rows, 0, columns);
+}
+
 void TerminalReplay::CellAt(int row, int column, PtyCell& cell) const { ReadCell(screen_, row, column, cell); }
 
 PtyCellLook TerminalReplay::LookAt(int row, int column) const {

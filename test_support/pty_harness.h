@@ -98,6 +98,10 @@ class TerminalReplay {
   /// Changes the terminal's size, as a user resizing the window would.
   void Resize(int rows, int columns);
 
+  /// Makes it a new terminal of that size again (a hard reset), for a test
+  /// that replays many runs without allocating a terminal for each.
+  void Reset(int rows, int columns);
+
   /// What the terminal shows now.
   TerminalSnapshot Snapshot() const;
 
