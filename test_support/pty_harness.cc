@@ -66,10 +66,10 @@ int PaletteIndex(const VTermColor& colour, bool is_default) {
   return VTERM_COLOR_IS_INDEXED(&colour) ? static_cast<int>(colour.indexed.idx) : -2;
 }
 
-void ReadCell(VTermScreen* screen, int row, int column, PtyCell& result) {
+PtyCell CellOf(VTermScreen* screen, int row, int column) {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-  result.glyph.clear();
+  PtyCell result;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(result.glyph, cell.chars[i]);
   if (result.glyph.empty()) result.glyph = " ";
   result.foreground = PaletteIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
@@ -77,11 +77,6 @@ void ReadCell(VTermScreen* screen, int row, int column, PtyCell& result) {
   result.bold = cell.attrs.bold != 0;
   result.blink = cell.attrs.blink != 0;
   result.reverse = cell.attrs.reverse != 0;
-}
-
-PtyCell CellOf(VTermScreen* screen, int row, int column) {
-  PtyCell result;
-  ReadCell(screen, row, column, result);
   return result;
 }
 
@@ -389,8 +384,6 @@ void TerminalReplay::Reset(int rows, int columns) {
   ForgetDrawnCells();
   NoteDrawn(0, rows, 0, columns);
 }
-
-void TerminalReplay::CellAt(int row, int column, PtyCell& cell) const { ReadCell(screen_, row, column, cell); }
 
 PtyCellLook TerminalReplay::LookAt(int row, int column) const {
   static_assert(VTERM_MAX_CHARS_PER_CELL == std::tuple_size_v<decltype(PtyCellLook::characters)>);

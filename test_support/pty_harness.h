@@ -105,11 +105,8 @@ class TerminalReplay {
   /// What the terminal shows now.
   TerminalSnapshot Snapshot() const;
 
-  /// The cell at row, column (0-based) into cell, whose glyph's storage is
-  /// reused: for checks of many cells after every write, without a snapshot.
-  void CellAt(int row, int column, PtyCell& cell) const;
-
-  /// The cell at row, column (0-based) as plain values, with no glyph to build.
+  /// The cell at row, column (0-based) as plain values, with no glyph to
+  /// build: for checks of many cells after every write, without a snapshot.
   PtyCellLook LookAt(int row, int column) const;
 
   /// The cursor now, 0-based, and whether it is shown.
