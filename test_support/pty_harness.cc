@@ -66,17 +66,23 @@ int PaletteIndex(const VTermColor& colour, bool is_default) {
   return VTERM_COLOR_IS_INDEXED(&colour) ? static_cast<int>(colour.indexed.idx) : -2;
 }
 
+// A cell's colours and attributes into a PtyCell or a PtyCellLook.
+template <typename Looks>
+void CopyLooks(const VTermScreenCell& cell, Looks& looks) {
+  looks.foreground = PaletteIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  looks.background = PaletteIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  looks.bold = cell.attrs.bold != 0;
+  looks.blink = cell.attrs.blink != 0;
+  looks.reverse = cell.attrs.reverse != 0;
+}
+
 PtyCell CellOf(VTermScreen* screen, int row, int column) {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
   PtyCell result;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(result.glyph, cell.chars[i]);
   if (result.glyph.empty()) result.glyph = " ";
-  result.foreground = PaletteIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
-  result.background = PaletteIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
-  result.bold = cell.attrs.bold != 0;
-  result.blink = cell.attrs.blink != 0;
-  result.reverse = cell.attrs.reverse != 0;
+  CopyLooks(cell, result);
   return result;
 }
 
@@ -392,11 +398,7 @@ PtyCellLook TerminalReplay::LookAt(int row, int column) const {
   PtyCellLook look;
   for (std::size_t i = 0; i < look.characters.size(); ++i) look.characters[i] = cell.chars[i];
   if (look.characters[0] == 0) look.characters[0] = ' ';
-  look.foreground = PaletteIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
-  look.background = PaletteIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
-  look.bold = cell.attrs.bold != 0;
-  look.blink = cell.attrs.blink != 0;
-  look.reverse = cell.attrs.reverse != 0;
+  CopyLooks(cell, look);
   return look;
 }
 
