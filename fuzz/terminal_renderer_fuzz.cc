@@ -10,11 +10,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codepage.h"
 #include "fuzz_support.h"
 #include "made_up_terminals.h"
-#include "perfect_diff.h"
 #include "pty_harness.h"
 #include "terminal_capabilities.h"
 #include "terminal_expected_cell.h"
@@ -147,6 +147,98 @@ void Change(ScreenBuffer& screen, Bytes& bytes) {
   }
 }
 
+// The code points of a glyph in UTF-8, as many as a cell holds.
+std::array<char32_t, 6> CodePoints(std::string_view utf8) {
+  std::array<char32_t, 6> points{};
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < utf8.size() && count < points.size(); ++count) {
+    auto lead = static_cast<unsigned char>(utf8[at++]);
+    int more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t point = more == 0 ? lead : lead & (0x3Fu >> more);
+    for (; more > 0 && at < utf8.size(); --more) point = point << 6 | (static_cast<unsigned char>(utf8[at++]) & 0x3Fu);
+    points[count] = point;
+  }
+  return points;
+}
+
+bool IsBlank(const PtyCellLook& look) { return look.characters[0] == U' ' && look.characters[1] == 0; }
+
+// LookAlike for plain values: blanks alike in what shows of them, any other
+// cell in everything.
+bool Alike(const PtyCellLook& a, const PtyCellLook& b) {
+  if (IsBlank(a) && IsBlank(b))
+    return a.reverse == b.reverse && (a.reverse ? a.foreground == b.foreground : a.background == b.background);
+  return a == b;
+}
+
+// How libvterm should show each cell with a colour depth and a set of glyphs.
+class ExpectedLooks {
+ public:
+  ExpectedLooks(ColourDepth depth, const std::array<std::string, 256>& glyphs) : depth_(depth) {
+    looks_.reserve(1 << 16);
+    for (int attribute = 0; attribute < 256; ++attribute)
+      for (int character = 0; character < 256; ++character) {
+        PtyCell cell = ExpectedCell({static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(attribute)}, depth,
+                                    glyphs[static_cast<std::size_t>(character)]);
+        looks_.push_back({CodePoints(cell.glyph), cell.foreground, cell.background, cell.bold, cell.blink, cell.reverse});
+      }
+  }
+
+  ColourDepth Depth() const { return depth_; }
+
+  const PtyCellLook& operator()(ScreenCell cell) const {
+    return looks_[static_cast<std::size_t>(cell.attribute) << 8 | cell.character];
+  }
+
+ private:
+  ColourDepth depth_;
+  std::vector<PtyCellLook> looks_;
+};
+
+const ExpectedLooks& Looks(ColourDepth depth, bool utf8) {
+  static const std::array<ExpectedLooks, 6> kLooks = {
+      ExpectedLooks(ColourDepth::kSixteen, ShownGlyphs(true)), ExpectedLooks(ColourDepth::kSixteen, ShownGlyphs(false)),
+      ExpectedLooks(ColourDepth::kEight, ShownGlyphs(true)),   ExpectedLooks(ColourDepth::kEight, ShownGlyphs(false)),
+      ExpectedLooks(ColourDepth::kNone, ShownGlyphs(true)),    ExpectedLooks(ColourDepth::kNone, ShownGlyphs(false))};
+  int depth_index = depth == ColourDepth::kSixteen ? 0 : depth == ColourDepth::kEight ? 1 : 2;
+  return kLooks[static_cast<std::size_t>(depth_index * 2 + (utf8 ? 0 : 1))];
+}
+
+// The terminal shows the console's screen in its colours, blank on black
+// beyond it: in every cell when whole, else in the cells drawn on since the
+// last check and those of the screen that changed since the one checked then,
+// which is the same, as every other cell looks as it did then.
+void CheckCells(TerminalReplay& terminal, const ScreenBuffer& screen, const ScreenBuffer& checked, bool whole,
+                const ExpectedLooks& look, int features, int rows, int columns) {
+  // The bottom right cell of a terminal that wraps at once is written by
+  // inserting; one that cannot insert erases a blank there where it can
+  // erase in its colours, and keeps what it had there else.
+  const PtyCellLook& corner_look = look(screen[kScreenColumns * kScreenRows - 1]);
+  bool corner_erasable = IsBlank(corner_look) && (features & 4) == 0 &&
+                         ((features & 64) == 0 || (look.Depth() == ColourDepth::kNone && !corner_look.reverse));
+  bool corner_unwritable = (features & 32) && (features & 128) && !corner_erasable;
+  auto check = [&](int y, int x) {
+    if (corner_unwritable && y == rows - 1 && x == columns - 1) return;
+    PtyCellLook here = terminal.LookAt(y, x);
+    if (y < kScreenRows && x < kScreenColumns) {
+      FUZZ_CHECK(Alike(look(screen[static_cast<std::size_t>(y * kScreenColumns + x)]), here));
+    } else {
+      // Beyond the screen: blank, on black or, where the terminal erases
+      // only in its own colours, on those.
+      FUZZ_CHECK(IsBlank(here) && !here.reverse && (here.background == -1 || here.background == 0));
+    }
+  };
+  if (whole) {
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < columns; ++x) check(y, x);
+  } else {
+    for (int cell : terminal.DrawnCells()) check(cell / columns, cell % columns);
+    for (std::size_t cell = 0; cell < screen.size(); ++cell)
+      if (screen[cell] != checked[cell]) check(static_cast<int>(cell) / kScreenColumns, static_cast<int>(cell) % kScreenColumns);
+  }
+  terminal.ForgetDrawnCells();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -155,7 +247,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto depth = static_cast<ColourDepth>(kind % 3);
   bool utf8 = (kind & 4) == 0;
   const TerminalGlyphs& glyphs = Glyphs(utf8);
-  const std::array<std::string, 256>& shown_glyphs = ShownGlyphs(utf8);
   // One renderer for each terminal, kept from input to input with its caches;
   // each input starts it on a terminal it knows nothing of.
   static std::map<int, TerminalRenderer> renderers;
@@ -165,10 +256,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TerminalRenderer& renderer = found->second;
   renderer.Forget();
   int rows = kScreenRows + bytes.Below(8), columns = kScreenColumns + bytes.Below(8);
-  TerminalReplay terminal(rows, columns);
+  // One libvterm for each size the terminal starts with, kept from input to
+  // input, each input starting it anew.
+  static std::map<int, TerminalReplay> terminals;
+  TerminalReplay& terminal = terminals.try_emplace(rows << 8 | columns, rows, columns).first->second;
+  terminal.Reset(rows, columns);
   renderer.SetSize(rows, columns);
   ScreenBuffer screen;
   screen.fill({' ', 0x07});
+  // The screen as it was at the last check. Inputs of a length that is a
+  // multiple of 16 check every cell each time, and so the terminal's account
+  // of the cells drawn on too.
+  ScreenBuffer checked = screen;
+  bool whole_checks = size % 16 == 0;
+  const ExpectedLooks& look = Looks(depth, utf8);
   for (int update = 0; update < 8 && !bytes.Done(); ++update) {
     int step = bytes.Below(16);
     if (step == 14) {
@@ -189,30 +290,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int cursor_x = 1 + bytes.Below(kScreenColumns), cursor_y = 1 + bytes.Below(kScreenRows);
     bool visible = bytes.Below(4) != 0;
     terminal.Feed(renderer.Update(screen, cursor_x, cursor_y, visible));
-    TerminalSnapshot shown = terminal.Snapshot();
-    // The bottom right cell of a terminal that wraps at once is written by
-    // inserting; one that cannot insert erases a blank there where it can
-    // erase in its colours, and keeps what it had there else.
-    ScreenCell corner = screen[kScreenColumns * kScreenRows - 1];
-    PtyCell corner_look = ExpectedCell(corner, depth, shown_glyphs[corner.character]);
-    bool corner_erasable = corner_look.glyph == " " && (features & 4) == 0 &&
-                           ((features & 64) == 0 || (depth == ColourDepth::kNone && !corner_look.reverse));
-    bool corner_unwritable = (features & 32) && (features & 128) && !corner_erasable;
-    for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < columns; ++x) {
-        const PtyCell& here = shown.At(y, x);
-        if (corner_unwritable && y == rows - 1 && x == columns - 1) continue;
-        if (y < kScreenRows && x < kScreenColumns) {
-          ScreenCell cell = screen[static_cast<std::size_t>(y * kScreenColumns + x)];
-          FUZZ_CHECK(LookAlike(ExpectedCell(cell, depth, shown_glyphs[cell.character]), here));
-        } else {
-          // Beyond the screen: blank, on black or, where the terminal erases
-          // only in its own colours, on those.
-          FUZZ_CHECK(here.glyph == " " && !here.reverse && (here.background == -1 || here.background == 0));
-        }
-      }
-    FUZZ_CHECK(shown.cursor_visible == visible);
-    FUZZ_CHECK(!visible || (shown.cursor_row == cursor_y - 1 && shown.cursor_column == cursor_x - 1));
+    CheckCells(terminal, screen, checked, whole_checks, look, features, rows, columns);
+    checked = screen;
+    FUZZ_CHECK(terminal.CursorVisible() == visible);
+    FUZZ_CHECK(!visible || (terminal.CursorRow() == cursor_y - 1 && terminal.CursorColumn() == cursor_x - 1));
   }
   return 0;
 }

@@ -35,6 +35,10 @@ struct PtyCallbacks {
     if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<TerminalReplay*>(user)->cursor_visible_ = value->boolean != 0;
     return 1;
   }
+  static int ReplayDamage(VTermRect rect, void* user) {
+    static_cast<TerminalReplay*>(user)->NoteDrawn(rect.start_row, rect.end_row, rect.start_col, rect.end_col);
+    return 1;
+  }
   static int Bell(void* user) {
     ++static_cast<PtySession*>(user)->bells_;
     return 1;
@@ -55,11 +59,21 @@ namespace {
 const VTermScreenCallbacks kScreenCallbacks = {
     nullptr, nullptr, nullptr, PtyCallbacks::TermProp, PtyCallbacks::Bell, nullptr, nullptr, nullptr};
 const VTermScreenCallbacks kReplayCallbacks = {
-    nullptr, nullptr, nullptr, PtyCallbacks::ReplayTermProp, nullptr, nullptr, nullptr, nullptr};
+    PtyCallbacks::ReplayDamage, nullptr, nullptr, PtyCallbacks::ReplayTermProp, nullptr, nullptr, nullptr, nullptr};
 
 int PaletteIndex(const VTermColor& colour, bool is_default) {
   if (is_default) return -1;
   return VTERM_COLOR_IS_INDEXED(&colour) ? static_cast<int>(colour.indexed.idx) : -2;
+}
+
+// A cell's colours and attributes into a PtyCell or a PtyCellLook.
+template <typename Looks>
+void CopyLooks(const VTermScreenCell& cell, Looks& looks) {
+  looks.foreground = PaletteIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  looks.background = PaletteIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  looks.bold = cell.attrs.bold != 0;
+  looks.blink = cell.attrs.blink != 0;
+  looks.reverse = cell.attrs.reverse != 0;
 }
 
 PtyCell CellOf(VTermScreen* screen, int row, int column) {
@@ -68,11 +82,7 @@ PtyCell CellOf(VTermScreen* screen, int row, int column) {
   PtyCell result;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(result.glyph, cell.chars[i]);
   if (result.glyph.empty()) result.glyph = " ";
-  result.foreground = PaletteIndex(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
-  result.background = PaletteIndex(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
-  result.bold = cell.attrs.bold != 0;
-  result.blink = cell.attrs.blink != 0;
-  result.reverse = cell.attrs.reverse != 0;
+  CopyLooks(cell, result);
   return result;
 }
 
@@ -359,13 +369,68 @@ TerminalReplay::TerminalReplay(int rows, int columns) {
   vterm_screen_set_callbacks(screen_, &kReplayCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  ForgetDrawnCells();
+  NoteDrawn(0, rows, 0, columns);
 }
 
 TerminalReplay::~TerminalReplay() { vterm_free(vterm_); }
 
 void TerminalReplay::Feed(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
 
-void TerminalReplay::Resize(int rows, int columns) { vterm_set_size(vterm_, rows, columns); }
+void TerminalReplay::Resize(int rows, int columns) {
+  vterm_set_size(vterm_, rows, columns);
+  ForgetDrawnCells();
+  NoteDrawn(0, rows, 0, columns);
+}
+
+void TerminalReplay::Reset(int rows, int columns) {
+  vterm_set_size(vterm_, rows, columns);
+  vterm_screen_reset(screen_, 1);
+  cursor_visible_ = true;
+  ForgetDrawnCells();
+  NoteDrawn(0, rows, 0, columns);
+}
+
+PtyCellLook TerminalReplay::LookAt(int row, int column) const {
+  static_assert(VTERM_MAX_CHARS_PER_CELL == std::tuple_size_v<decltype(PtyCellLook::characters)>);
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+  PtyCellLook look;
+  for (std::size_t i = 0; i < look.characters.size(); ++i) look.characters[i] = cell.chars[i];
+  if (look.characters[0] == 0) look.characters[0] = ' ';
+  CopyLooks(cell, look);
+  return look;
+}
+
+int TerminalReplay::CursorRow() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.row;
+}
+
+int TerminalReplay::CursorColumn() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.col;
+}
+
+void TerminalReplay::ForgetDrawnCells() {
+  int rows = 0;
+  vterm_get_size(vterm_, &rows, &columns_);
+  for (int cell : drawn_) is_drawn_[static_cast<std::size_t>(cell)] = false;
+  drawn_.clear();
+  is_drawn_.resize(static_cast<std::size_t>(rows * columns_), false);
+}
+
+void TerminalReplay::NoteDrawn(int top, int bottom, int left, int right) {
+  for (int row = top; row < bottom; ++row)
+    for (int column = left; column < right; ++column) {
+      auto cell = static_cast<std::size_t>(row * columns_ + column);
+      if (cell >= is_drawn_.size() || is_drawn_[cell]) continue;
+      is_drawn_[cell] = true;
+      drawn_.push_back(static_cast<int>(cell));
+    }
+}
 
 TerminalSnapshot TerminalReplay::Snapshot() const {
   TerminalSnapshot snapshot;

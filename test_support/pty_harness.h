@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -53,6 +54,18 @@ struct PtyCell {
   bool bold = false, blink = false, reverse = false;
 };
 
+/// A rendered cell as plain values, for comparing many cells fast.
+struct PtyCellLook {
+  /// The cell's characters (code points), zeros after the last; an empty cell
+  /// holds a blank.
+  std::array<char32_t, 6> characters{};
+  /// As in PtyCell.
+  int foreground = -1, background = -1;
+  bool bold = false, blink = false, reverse = false;
+
+  bool operator==(const PtyCellLook&) const = default;
+};
+
 /// What an emulated terminal shows at one moment.
 struct TerminalSnapshot {
   /// The terminal's size.
@@ -85,14 +98,37 @@ class TerminalReplay {
   /// Changes the terminal's size, as a user resizing the window would.
   void Resize(int rows, int columns);
 
+  /// Makes it a new terminal of that size again (a hard reset), for a test
+  /// that replays many runs without allocating a terminal for each.
+  void Reset(int rows, int columns);
+
   /// What the terminal shows now.
   TerminalSnapshot Snapshot() const;
 
+  /// The cell at row, column (0-based) as plain values, with no glyph to
+  /// build: for checks of many cells after every write, without a snapshot.
+  PtyCellLook LookAt(int row, int column) const;
+
+  /// The cursor now, 0-based, and whether it is shown.
+  int CursorRow() const;
+  int CursorColumn() const;
+  bool CursorVisible() const { return cursor_visible_; }
+
+  /// The cells (row * columns + column) that bytes fed or a resize have drawn
+  /// on since ForgetDrawnCells, each once: every other cell shows what it did
+  /// then. A new terminal and a resize count as drawing on every cell.
+  const std::vector<int>& DrawnCells() const { return drawn_; }
+  void ForgetDrawnCells();
+
  private:
   friend struct PtyCallbacks;
+  void NoteDrawn(int top, int bottom, int left, int right);
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursor_visible_ = true;
+  int columns_ = 0;
+  std::vector<int> drawn_;
+  std::vector<bool> is_drawn_;
 };
 
 /// A key of the emulated terminal's keyboard that sends a sequence.
