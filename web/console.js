@@ -45,7 +45,8 @@ let keyModule = null;
 
 function newRun() {
   return { module: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
-           ended: false, errors: [], frames: 0, taken: 0, typed: [], status: null };
+           ended: false, errors: [], frames: 0, taken: 0, typed: [], status: null,
+           answers: [], sent: 0, replay: null };
 }
 
 function setState(state) { screen.dataset.state = state; }
@@ -58,12 +59,18 @@ function counted(attribute, value) { screen.dataset[attribute] = String(value); 
 const consolePage = {
   setStyle(css) { palette.textContent = css; },
   async openFile(path) {
+    const thisRun = run;
+    sendAnswers(thisRun);
     if (page.dataset.files) {
       await setUpDirectoryBy(() => import('./files.js').then(files => files.openDirectory(page)));
     }
-    return directory ? directory.openFile(path) : -2;
+    return answered(thisRun, 'open', directory ? directory.openFile(path) : -2);
   },
-  readFile(handle, into) { return directory.readFile(handle, into); },
+  readFile(handle, into) {
+    const count = directory.readFile(handle, into);
+    answered(run, 'read', count, count > 0 ? into.slice(0, count) : null);
+    return count;
+  },
   closeFile(handle) { directory.closeFile(handle); },
   showRow(row, markup) {
     if (structure.live) structure.live[row - 1] = markup;
@@ -79,26 +86,30 @@ const consolePage = {
   },
   waitShown() { counted('frames', ++run.frames); },
   takeKey() {
-    if (run.stopRequested) return BREAK;
-    if (run.keys.length === 0) return NO_KEY;
+    if (run.stopRequested) return answered(run, 'take', BREAK);
+    if (run.keys.length === 0) return answered(run, 'take', NO_KEY);
     counted('keys', ++run.taken);
-    return run.keys.shift();
+    return answered(run, 'take', run.keys.shift());
   },
   waitKey() {
+    const thisRun = run;
     readAloud();
     focusAtTheFirstScreen();
-    setState('waiting');
-    panelAfterTheScreen();
+    afterTheScreen();
+    const waiting = new Promise(resolve => { run.waiter = resolve; });
+    const waiter = run.waiter;
+    whenStepsTold(thisRun, () => { if (thisRun.waiter === waiter) setState('waiting'); });
     settled();
-    return new Promise(resolve => { run.waiter = resolve; });
+    return waiting.then(key => answered(thisRun, 'wait', key));
   },
   sleep(milliseconds) {
+    const thisRun = run;
     showLines();
-    panelAfterTheScreen();
+    afterTheScreen();
     return new Promise(resolve => {
       const timer = setTimeout(() => { run.sleeper = null; resolve(0); }, milliseconds);
       run.sleeper = { resolve, timer };
-    });
+    }).then(outcome => answered(thisRun, 'sleep', outcome));
   },
   beep() {
     if (!navigator.userActivation?.hasBeenActive || !window.AudioContext) return;
@@ -117,6 +128,85 @@ const consolePage = {
   frame(bytes) { toThePanel('addFrame', jsonDecoder.decode(bytes)); },
   step(bytes) { toThePanel('addStep', jsonDecoder.decode(bytes)); },
 };
+
+// ---------------------------------------------------------------------------
+// The frames and steps of a run are told by a second instance of the module,
+// in a worker (step-replay.js), which runs the same run from every answer this
+// page gives its own instance: so the page's instance describes nothing, and
+// its first screen comes as soon as it would without the panel. The answers
+// go over a part at a time, each part ending where the page's instance waits
+// (the replay's instance cannot wait in the calls between). Where there are no
+// workers the page's own instance tells them.
+const stepsReplayed = typeof Worker === 'function';
+const untoldSteps = { ...consolePage };
+delete untoldSteps.frame;
+delete untoldSteps.step;
+
+function answered(thisRun, kind, value, bytes) {
+  thisRun.answers.push(bytes === undefined ? [kind, value] : [kind, value, bytes]);
+  return value;
+}
+
+function sendAnswers(thisRun) {
+  if (!thisRun.replay || thisRun.sent === thisRun.answers.length) return;
+  thisRun.replay.worker.postMessage({ answers: thisRun.answers.slice(thisRun.sent) });
+  thisRun.sent = thisRun.answers.length;
+}
+
+// Started at each run's first screen, so that loading it costs that screen nothing.
+function replaySteps(thisRun) {
+  if (!stepsReplayed || thisRun.replay || !loaded?.wasm) return;
+  const worker = new Worker(new URL('./step-replay.js', import.meta.url), { type: 'module' });
+  const replay = thisRun.replay = { worker, taken: 0, over: false, waiters: [] };
+  const over = why => {
+    if (why) console.warn(`${program}: the steps were not all told:`, why);
+    replay.over = true;
+    worker.terminate();
+  };
+  worker.onmessage = ({ data }) => {
+    if (run !== thisRun) return;
+    for (const [call, json] of data.calls) toThePanel(call, json);
+    if (data.taken !== undefined) replay.taken = data.taken;
+    if (data.done || data.failed) over(data.failed);
+    replay.waiters = replay.waiters.filter(waiter => !waiter());
+  };
+  worker.onerror = event => {
+    over(event.message || 'the replay did not load');
+    replay.waiters = replay.waiters.filter(waiter => !waiter());
+  };
+  worker.postMessage({ program, wasm: loaded.wasm });
+  sendAnswers(thisRun);
+}
+
+// Resolved once the replay has told every step of the run so far: it has
+// taken every answer given and waits for the next, or the run is over.
+function stepsTold(thisRun = run) {
+  const replay = thisRun?.replay;
+  if (!replay) return Promise.resolve();
+  sendAnswers(thisRun);
+  return new Promise(resolve => {
+    const waiter = () => {
+      if (!replay.over && replay.taken < thisRun.answers.length) return false;
+      resolve();
+      return true;
+    };
+    if (!waiter()) replay.waiters.push(waiter);
+  });
+}
+
+// #screen's data-state says "waiting" (or "ended") once the panel, where it is
+// there, has every step up to the wait: at once at the first screen, which
+// comes before the panel.
+function whenStepsTold(thisRun, then) {
+  if (!structure.panel || !thisRun.replay) then();
+  else stepsTold(thisRun).then(then);
+}
+
+function afterTheScreen() {
+  replaySteps(run);
+  sendAnswers(run);
+  panelAfterTheScreen();
+}
 
 // The key box has the focus from the start: autofocus gives it at the page's
 // first rendering, without laying the page out while it is still loading. A
@@ -526,7 +616,8 @@ function takeTheRest() {
   }
 }
 
-function saveRun() {
+async function saveRun() {
+  await stepsTold();
   takeTheRest();
   download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json');
 }
@@ -559,7 +650,7 @@ function settled() {
   if (run.keys.length === 0 && onSettled) {
     const then = onSettled;
     onSettled = null;
-    setTimeout(then);
+    stepsTold().then(() => setTimeout(then));
   }
 }
 
@@ -611,10 +702,12 @@ function end(status, detail, loadFailed = false) {
   if (status !== undefined) screen.dataset.exit = String(status);
   endMessage.textContent = endText(run.ending);
   run.status = status ?? null;
-  setState('ended');
   endBox.hidden = false;
   readAloud(endMessage.textContent);
-  if (!loadFailed) panelAfterTheScreen();
+  if (!loadFailed) afterTheScreen();
+  sendAnswers(run);
+  const thisRun = run;
+  whenStepsTold(thisRun, () => { if (run === thisRun) setState('ended'); });
   settled();
 }
 
@@ -647,6 +740,7 @@ export function endUnlessStarted() {
 }
 
 async function start() {
+  run?.replay?.worker.terminate();
   run = newRun();
   const thisRun = run;
   structure.panel?.reset();
@@ -675,7 +769,7 @@ async function start() {
           }
           return {};
         },
-        consolePage,
+        consolePage: stepsReplayed ? untoldSteps : consolePage,
         noInitialRun: true,
         print: () => {},
         printErr: line => thisRun.errors.push(line),
