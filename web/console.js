@@ -135,9 +135,12 @@ const consolePage = {
 // page gives its own instance: so the page's instance describes nothing, and
 // its first screen comes as soon as it would without the panel. The answers
 // go over a part at a time, each part ending where the page's instance waits
-// (the replay's instance cannot wait in the calls between). Where there are no
-// workers the page's own instance tells them.
-const stepsReplayed = typeof Worker === 'function';
+// (the replay's instance cannot wait in the calls between). One worker serves
+// every run of the page, so that a new run fetches nothing. Where there are no
+// workers, or the worker did not load, the page's own instance tells them.
+let stepsReplayed = typeof Worker === 'function';
+let replayWorker = null;
+let runsStarted = 0;
 const untoldSteps = { ...consolePage };
 delete untoldSteps.frame;
 delete untoldSteps.step;
@@ -149,48 +152,58 @@ function answered(thisRun, kind, value, bytes) {
 
 function sendAnswers(thisRun) {
   if (!thisRun.replay || thisRun.sent === thisRun.answers.length) return;
-  thisRun.replay.worker.postMessage({ answers: thisRun.answers.slice(thisRun.sent) });
+  replayWorker.postMessage({ run: thisRun.replay.id, answers: thisRun.answers.slice(thisRun.sent) });
   thisRun.sent = thisRun.answers.length;
 }
 
 // Started at each run's first screen, so that loading it costs that screen nothing.
 function replaySteps(thisRun) {
-  if (!stepsReplayed || thisRun.replay || !loaded?.wasm) return;
-  const worker = new Worker(new URL('./step-replay.js', import.meta.url), { type: 'module' });
-  const replay = thisRun.replay = { worker, taken: 0, over: false, waiters: [] };
-  const over = why => {
-    if (why) console.warn(`${program}: the steps were not all told:`, why);
-    replay.over = true;
-    worker.terminate();
-  };
-  worker.onmessage = ({ data }) => {
-    if (run !== thisRun) return;
-    for (const [call, json] of data.calls) toThePanel(call, json);
-    if (data.taken !== undefined) replay.taken = data.taken;
-    if (data.done || data.failed) over(data.failed);
-    replay.waiters = replay.waiters.filter(waiter => !waiter());
-  };
-  worker.onerror = event => {
-    over(event.message || 'the replay did not load');
-    replay.waiters = replay.waiters.filter(waiter => !waiter());
-  };
-  worker.postMessage({ program, wasm: loaded.wasm });
+  if (!thisRun.untold || thisRun.replay) return;
+  if (!replayWorker) {
+    replayWorker = new Worker(new URL('./step-replay.js', import.meta.url), { type: 'module' });
+    replayWorker.onmessage = ({ data }) => {
+      const replay = run?.replay;
+      if (replay?.id !== data.run) return;
+      for (const [call, json] of data.calls) toThePanel(call, json);
+      if (data.taken !== undefined) replay.taken = data.taken;
+      if (data.done || data.failed) replayOver(replay, data.failed);
+      else replay.waiters = replay.waiters.filter(waiter => !waiter());
+    };
+    // The runs after this one tell their own steps.
+    replayWorker.onerror = event => {
+      stepsReplayed = false;
+      if (run?.replay) replayOver(run.replay, event.message || 'the worker did not load');
+    };
+  }
+  thisRun.replay = { id: thisRun.id, taken: 0, over: false, waiters: [] };
+  replayWorker.postMessage({ start: thisRun.id, program, wasm: loaded.wasm });
   sendAnswers(thisRun);
 }
 
-// Resolved once the replay has told every step of the run so far: it has
-// taken every answer given and waits for the next, or the run is over.
-function stepsTold(thisRun = run) {
+function replayOver(replay, why) {
+  if (why) console.warn(`${program}: the steps of this run were not all told:`, why);
+  replay.over = true;
+  replay.waiters = replay.waiters.filter(waiter => !waiter());
+}
+
+// Whether the replay has told every step of the run so far: it has taken
+// every answer given and waits for the next, or the run is over.
+function stepsToldNow(thisRun) {
   const replay = thisRun?.replay;
-  if (!replay) return Promise.resolve();
+  if (!replay) return true;
   sendAnswers(thisRun);
+  return replay.over || replay.taken >= thisRun.answers.length;
+}
+
+// Resolved once that is so.
+function stepsTold(thisRun = run) {
   return new Promise(resolve => {
     const waiter = () => {
-      if (!replay.over && replay.taken < thisRun.answers.length) return false;
+      if (!stepsToldNow(thisRun)) return false;
       resolve();
       return true;
     };
-    if (!waiter()) replay.waiters.push(waiter);
+    if (!waiter()) thisRun.replay.waiters.push(waiter);
   });
 }
 
@@ -531,6 +544,9 @@ function loadStructure() {
     const [{ create }, layout, link] = await Promise.all([
       import('./panel/panel.js'), page.dataset.layout ? import(`./${page.dataset.layout}`) : null, import('./panel/link.js')]);
     structure.link = link;
+    // The panel comes with the steps up to the screen shown (at the first
+    // screen the replay may still be telling them), as a wait's state says.
+    await stepsTold();
     structure.panel = create(structureBox, {
       program, layout: layout?.default, screen: display, onView: showStep, language,
       tools: { saveRun, saveKeys, copyLink },
@@ -740,8 +756,11 @@ export function endUnlessStarted() {
 }
 
 async function start() {
-  run?.replay?.worker.terminate();
+  // What waits for the steps of the run before is let go: they are dropped.
+  if (run?.replay) replayOver(run.replay);
   run = newRun();
+  run.id = ++runsStarted;
+  run.untold = stepsReplayed && !loaded.error;
   const thisRun = run;
   structure.panel?.reset();
   structure.pending = [];
@@ -769,7 +788,7 @@ async function start() {
           }
           return {};
         },
-        consolePage: stepsReplayed ? untoldSteps : consolePage,
+        consolePage: thisRun.untold ? untoldSteps : consolePage,
         noInitialRun: true,
         print: () => {},
         printErr: line => thisRun.errors.push(line),
