@@ -45,8 +45,7 @@ let keyModule = null;
 
 function newRun() {
   return { module: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
-           ended: false, errors: [], frames: 0, taken: 0, typed: [], status: null,
-           answers: [], sent: 0, replay: null };
+           ended: false, errors: [], frames: 0, taken: 0, typed: [], status: null };
 }
 
 function setState(state) { screen.dataset.state = state; }
@@ -59,18 +58,12 @@ function counted(attribute, value) { screen.dataset[attribute] = String(value); 
 const consolePage = {
   setStyle(css) { palette.textContent = css; },
   async openFile(path) {
-    const thisRun = run;
-    sendAnswers(thisRun);
     if (page.dataset.files) {
       await setUpDirectoryBy(() => import('./files.js').then(files => files.openDirectory(page)));
     }
-    return answered(thisRun, 'open', directory ? directory.openFile(path) : -2);
+    return directory ? directory.openFile(path) : -2;
   },
-  readFile(handle, into) {
-    const count = directory.readFile(handle, into);
-    answered(run, 'read', count, count > 0 ? into.slice(0, count) : null);
-    return count;
-  },
+  readFile(handle, into) { return directory.readFile(handle, into); },
   closeFile(handle) { directory.closeFile(handle); },
   showRow(row, markup) {
     if (structure.live) structure.live[row - 1] = markup;
@@ -86,30 +79,26 @@ const consolePage = {
   },
   waitShown() { counted('frames', ++run.frames); },
   takeKey() {
-    if (run.stopRequested) return answered(run, 'take', BREAK);
-    if (run.keys.length === 0) return answered(run, 'take', NO_KEY);
+    if (run.stopRequested) return BREAK;
+    if (run.keys.length === 0) return NO_KEY;
     counted('keys', ++run.taken);
-    return answered(run, 'take', run.keys.shift());
+    return run.keys.shift();
   },
   waitKey() {
-    const thisRun = run;
     readAloud();
     focusAtTheFirstScreen();
-    afterTheScreen();
-    const waiting = new Promise(resolve => { run.waiter = resolve; });
-    const waiter = run.waiter;
-    whenStepsTold(thisRun, () => { if (thisRun.waiter === waiter) setState('waiting'); });
+    setState('waiting');
+    panelAfterTheScreen();
     settled();
-    return waiting.then(key => answered(thisRun, 'wait', key));
+    return new Promise(resolve => { run.waiter = resolve; });
   },
   sleep(milliseconds) {
-    const thisRun = run;
     showLines();
-    afterTheScreen();
+    panelAfterTheScreen();
     return new Promise(resolve => {
       const timer = setTimeout(() => { run.sleeper = null; resolve(0); }, milliseconds);
       run.sleeper = { resolve, timer };
-    }).then(outcome => answered(thisRun, 'sleep', outcome));
+    });
   },
   beep() {
     if (!navigator.userActivation?.hasBeenActive || !window.AudioContext) return;
@@ -128,98 +117,6 @@ const consolePage = {
   frame(bytes) { toThePanel('addFrame', jsonDecoder.decode(bytes)); },
   step(bytes) { toThePanel('addStep', jsonDecoder.decode(bytes)); },
 };
-
-// ---------------------------------------------------------------------------
-// The frames and steps of a run are told by a second instance of the module,
-// in a worker (step-replay.js), which runs the same run from every answer this
-// page gives its own instance: so the page's instance describes nothing, and
-// its first screen comes as soon as it would without the panel. The answers
-// go over a part at a time, each part ending where the page's instance waits
-// (the replay's instance cannot wait in the calls between). One worker serves
-// every run of the page, so that a new run fetches nothing. Where there are no
-// workers, or the worker did not load, the page's own instance tells them.
-let stepsReplayed = typeof Worker === 'function';
-let replayWorker = null;
-let runsStarted = 0;
-const untoldSteps = { ...consolePage };
-delete untoldSteps.frame;
-delete untoldSteps.step;
-
-function answered(thisRun, kind, value, bytes) {
-  thisRun.answers.push(bytes === undefined ? [kind, value] : [kind, value, bytes]);
-  return value;
-}
-
-function sendAnswers(thisRun) {
-  if (!thisRun.replay || thisRun.sent === thisRun.answers.length) return;
-  replayWorker.postMessage({ run: thisRun.replay.id, answers: thisRun.answers.slice(thisRun.sent) });
-  thisRun.sent = thisRun.answers.length;
-}
-
-// Started at each run's first screen, so that loading it costs that screen nothing.
-function replaySteps(thisRun) {
-  if (!thisRun.untold || thisRun.replay) return;
-  if (!replayWorker) {
-    replayWorker = new Worker(new URL('./step-replay.js', import.meta.url), { type: 'module' });
-    replayWorker.onmessage = ({ data }) => {
-      const replay = run?.replay;
-      if (replay?.id !== data.run) return;
-      for (const [call, json] of data.calls) toThePanel(call, json);
-      if (data.taken !== undefined) replay.taken = data.taken;
-      if (data.done || data.failed) replayOver(replay, data.failed);
-      else replay.waiters = replay.waiters.filter(waiter => !waiter());
-    };
-    // The runs after this one tell their own steps.
-    replayWorker.onerror = event => {
-      stepsReplayed = false;
-      if (run?.replay) replayOver(run.replay, event.message || 'the worker did not load');
-    };
-  }
-  thisRun.replay = { id: thisRun.id, taken: 0, over: false, waiters: [] };
-  replayWorker.postMessage({ start: thisRun.id, program, wasm: loaded.wasm });
-  sendAnswers(thisRun);
-}
-
-function replayOver(replay, why) {
-  if (why) console.warn(`${program}: the steps of this run were not all told:`, why);
-  replay.over = true;
-  replay.waiters = replay.waiters.filter(waiter => !waiter());
-}
-
-// Whether the replay has told every step of the run so far: it has taken
-// every answer given and waits for the next, or the run is over.
-function stepsToldNow(thisRun) {
-  const replay = thisRun?.replay;
-  if (!replay) return true;
-  sendAnswers(thisRun);
-  return replay.over || replay.taken >= thisRun.answers.length;
-}
-
-// Resolved once that is so.
-function stepsTold(thisRun = run) {
-  return new Promise(resolve => {
-    const waiter = () => {
-      if (!stepsToldNow(thisRun)) return false;
-      resolve();
-      return true;
-    };
-    if (!waiter()) thisRun.replay.waiters.push(waiter);
-  });
-}
-
-// #screen's data-state says "waiting" (or "ended") once the panel, where it is
-// there, has every step up to the wait: at once at the first screen, which
-// comes before the panel.
-function whenStepsTold(thisRun, then) {
-  if (!structure.panel || !thisRun.replay) then();
-  else stepsTold(thisRun).then(then);
-}
-
-function afterTheScreen() {
-  replaySteps(run);
-  sendAnswers(run);
-  panelAfterTheScreen();
-}
 
 // The key box has the focus from the start: autofocus gives it at the page's
 // first rendering, without laying the page out while it is still loading. A
@@ -544,9 +441,6 @@ function loadStructure() {
     const [{ create }, layout, link] = await Promise.all([
       import('./panel/panel.js'), page.dataset.layout ? import(`./${page.dataset.layout}`) : null, import('./panel/link.js')]);
     structure.link = link;
-    // The panel comes with the steps up to the screen shown (at the first
-    // screen the replay may still be telling them), as a wait's state says.
-    await stepsTold();
     structure.panel = create(structureBox, {
       program, layout: layout?.default, screen: display, onView: showStep, language,
       tools: { saveRun, saveKeys, copyLink },
@@ -632,8 +526,7 @@ function takeTheRest() {
   }
 }
 
-async function saveRun() {
-  await stepsTold();
+function saveRun() {
   takeTheRest();
   download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json');
 }
@@ -666,7 +559,7 @@ function settled() {
   if (run.keys.length === 0 && onSettled) {
     const then = onSettled;
     onSettled = null;
-    stepsTold().then(() => setTimeout(then));
+    setTimeout(then);
   }
 }
 
@@ -718,12 +611,10 @@ function end(status, detail, loadFailed = false) {
   if (status !== undefined) screen.dataset.exit = String(status);
   endMessage.textContent = endText(run.ending);
   run.status = status ?? null;
+  setState('ended');
   endBox.hidden = false;
   readAloud(endMessage.textContent);
-  if (!loadFailed) afterTheScreen();
-  sendAnswers(run);
-  const thisRun = run;
-  whenStepsTold(thisRun, () => { if (run === thisRun) setState('ended'); });
+  if (!loadFailed) panelAfterTheScreen();
   settled();
 }
 
@@ -756,11 +647,7 @@ export function endUnlessStarted() {
 }
 
 async function start() {
-  // What waits for the steps of the run before is let go: they are dropped.
-  if (run?.replay) replayOver(run.replay);
   run = newRun();
-  run.id = ++runsStarted;
-  run.untold = stepsReplayed && !loaded.error;
   const thisRun = run;
   structure.panel?.reset();
   structure.pending = [];
@@ -788,7 +675,7 @@ async function start() {
           }
           return {};
         },
-        consolePage: thisRun.untold ? untoldSteps : consolePage,
+        consolePage,
         noInitialRun: true,
         print: () => {},
         printErr: line => thisRun.errors.push(line),

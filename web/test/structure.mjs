@@ -564,10 +564,8 @@ async function settled(page, keys) {
 }
 
 const consoleErrors = [];
-async function openPage(browser, server, program, directory, hash = '', withoutWorkers = false) {
+async function openPage(browser, server, program, directory, hash = '') {
   const page = await browser.newPage();
-  // A browser without workers: the page's own instance of the module tells the steps.
-  if (withoutWorkers) await page.evaluateOnNewDocument(() => { delete window.Worker; });
   page.on('console', message => { if (message.type() === 'error') consoleErrors.push(`${program}: ${message.text()}`); });
   page.on('pageerror', error => consoleErrors.push(`${program}: ${error.message}`));
   // Answered here, not by the site's service worker that an earlier page installed.
@@ -603,10 +601,9 @@ function transcriptJson(run) {
   return text.startsWith('{"program":') ? text : null;
 }
 
-async function recordedRun(browser, server, run, withoutWorkers = false) {
-  const label = `${run.name} (${relative(root, run.keys)})${withoutWorkers ? ', without workers' : ''}`;
-  const page = await openPage(browser, server, run.program, ['filelist', 'eventsim'].includes(run.program) ? run.workdir : null,
-                              '', withoutWorkers);
+async function recordedRun(browser, server, run) {
+  const label = `${run.name} (${relative(root, run.keys)})`;
+  const page = await openPage(browser, server, run.program, ['filelist', 'eventsim'].includes(run.program) ? run.workdir : null);
   const presses = keyPresses(readFileSync(run.keys));
   let shown = await settled(page, 0), typed = 0;
   for (const key of presses) {
@@ -624,8 +621,6 @@ async function recordedRun(browser, server, run, withoutWorkers = false) {
         `  drawing to ${inView.bottom.toFixed(0)} px, right ${inView.right.toFixed(0)}, screen to ${inView.screen.toFixed(0)}`);
   await page.setViewport({ width: 1400, height: 900 });
   const saved = (await downloaded(page, '#save-run', `${run.program}-run.json`))?.toString('utf8');
-  const replayed = await page.evaluate(() => performance.getEntriesByType('resource').some(entry => entry.name.endsWith('/step-replay.js')));
-  check(`${label}: the steps told by ${withoutWorkers ? 'the page\'s own module' : 'the worker\'s'}`, replayed === !withoutWorkers);
   check(`${label}: #save-run gives a run document`, saved !== null && saved.endsWith('}\n'), `  ${saved?.slice(-200)}`);
   if (!saved) return page.close();
   const document = JSON.parse(saved);
@@ -872,8 +867,6 @@ try {
   const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['facts', () => factsShown(browser)], ['pinned', () => pinnedHistory(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
-                ...runs.filter(run => ['filelist_run_sample', 'eventsim_run_sample'].includes(run.name))
-                  .map(run => [`${run.name} without workers`, () => recordedRun(browser, server, run, true)]),
                 ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
   // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
   const only = process.env.STRUCTURE_ONLY;
