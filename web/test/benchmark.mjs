@@ -14,7 +14,7 @@
 // speed. Several sites are measured in one run, side by side (the one built
 // from main and a new one, say).
 //
-// LOADS=5 node benchmark.mjs SITE...
+// LOADS=5 [PROGRAMS=NAME,...] node benchmark.mjs SITE...
 import { createServer } from 'node:http';
 import { launchChromium } from './browser.mjs';
 import { siteServer } from '../tools/serve.mjs';
@@ -64,6 +64,10 @@ const PLAN = {
   specmatrix: ['x', 10], sparsematrix: ['Enter', 10], windemo: ['Enter', 4], filelist: ['x', 10],
   cardpack: ['Enter', 10], weekdays: ['x', 10], heapdemo: ['Enter', 3], eventsim: ['Enter', 1],
 };
+// PROGRAMS=eventsim,filelist measures only those.
+if (process.env.PROGRAMS) {
+  for (const program of Object.keys(PLAN)) if (!process.env.PROGRAMS.split(',').includes(program)) delete PLAN[program];
+}
 
 // Installed before the page's own scripts: the moment of the first screen, and
 // of the first change of the screen after each keydown.
