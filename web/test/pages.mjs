@@ -489,12 +489,16 @@ async function keyboardReach(browser, server) {
   const focused = () => page.evaluate(() => {
     const element = document.activeElement;
     const box = element.getBoundingClientRect();
-    return { id: element.id, text: element.textContent.trim(), seen: box.width > 1 && box.height > 1 && box.top >= 0 && box.bottom <= innerHeight };
+    return { id: element.id, text: element.textContent.trim(), seen: box.width > 1 && box.height > 1 && box.top >= 0 && box.bottom <= innerHeight,
+             tag: element.localName, tabindex: element.getAttribute('tabindex') };
   });
   await chord(page, 'Shift', 'Tab');
   const stop = await focused();
   check('keyboard: Shift-Tab\'s first stop from the running screen leads to the controls, in sight',
         stop.id === 'to-controls' && stop.text === t('page.toControls') && stop.seen, `  focus on ${JSON.stringify(stop)}`);
+  // Safari's Tab passes links by, and buttons but those given a place in the order.
+  check('keyboard: that stop is a button in the tab order of every engine', stop.tag === 'button' && stop.tabindex === '0',
+        `  ${JSON.stringify(stop)}`);
   await page.keyboard.press('Enter');
   const reached = [(await focused()).id];
   const wanted = ['full-screen', 'high-contrast', 'copy-screen', 'step', 'step-present', 'save-run', 'file-picker', 'new-file'];
