@@ -564,6 +564,9 @@ async function languages(browser, server) {
   check('texts: every program listed has a Hungarian description', listed.length === PROGRAMS.length &&
         listed.every(program => descriptions[program]), `  listed ${listed}`);
   check('texts: the index in Hungarian', !wrongTexts(await pageTexts(page), 'hu'), wrongTexts(await pageTexts(page), 'hu'));
+  const embedLink = await page.$eval('a[href="embed.html"]', link => link.textContent).catch(() => null);
+  check('the index leads a teacher to the code that puts a program in a course page', embedLink === hu['index.embed'],
+        `  ${embedLink}`);
   for (const program of PROGRAMS) {
     await page.goto(server.url + program + '.html');
     await settled(page, 0);
