@@ -647,6 +647,8 @@ async function recordedRun(browser, server, run) {
   check(`${label}: the program and status`, document.program === run.program && document.status === (ended ? run.status : null),
         `  ${document.program} ${document.status}`);
   check(`${label}: data-steps counts the steps`, shown.steps === document.steps.length, `  ${shown.steps} against ${document.steps.length}`);
+  const cpp = document.steps.filter(s => /std::|::|_cp|\.str\(\)|static_cast|operation\.apply/.test(s.label));
+  check(`${label}: no step's label is C++`, cpp.length === 0, cpp.slice(0, 5).map(s => `  ${s.label}`).join('\n'));
 
   // A window's Image (the one of most colours) opens full size, cell for cell in its record's colours.
   const pictures = await page.$$eval('#structure-view [data-image]', elements => elements.map(element => element.dataset.image));
