@@ -96,30 +96,15 @@ async function replaceOlderBuilds() {
   }
 }
 
-// Fetches the files of the site that this build's cache lacks.
-async function fillCache() {
-  const cache = await caches.open(CACHE);
-  const kept = new Set((await cache.keys()).map(request => request.url));
-  const missing = FILES.map(file => new URL(file, location).href).filter(url => !kept.has(url));
-  if (missing.length === 0) return;
-  await cache.addAll(missing.map(url => new Request(url, { cache: 'no-cache' })));
-  opened.delete(CACHE);
-}
-
-self.addEventListener('install', event => event.waitUntil(fillCache().then(() => self.skipWaiting())));
+self.addEventListener('install', event => {
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    await cache.addAll(FILES.map(file => new Request(file, { cache: 'no-cache' })));
+    await self.skipWaiting();
+  })());
+});
 
 self.addEventListener('activate', event => event.waitUntil(replaceOlderBuilds().then(() => self.clients.claim())));
-
-// A page asks whether the whole site is in this worker's cache: an engine
-// can put a worker in charge whose cache never filled (WebKit, when the page
-// that installed it was left meanwhile), which answers from the network until
-// the network is off. What is missing is fetched first; the answer is false
-// where it could not be.
-self.addEventListener('message', event => {
-  const port = event.ports[0];
-  if (event.data !== 'whole?' || !port) return;
-  event.waitUntil(fillCache().then(() => true, () => false).then(whole => port.postMessage(whole)));
-});
 
 self.addEventListener('fetch', event => {
   const request = event.request;

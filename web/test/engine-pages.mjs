@@ -508,28 +508,7 @@ async function firstVisit(browser, url) {
   }
   const kept = await caches();
   check('the first visit keeps the whole site in one cache', whole(kept), `  ${JSON.stringify(kept)} against ${files.length} files`);
-  // A worker in charge whose cache lacks files fetches them again when a page
-  // asks it, as every page does once loaded.
-  const left = await page.evaluate(async () => {
-    const cache = await caches.open((await caches.keys()).find(name => name !== 'builds'));
-    const entries = await cache.keys();
-    for (const entry of entries.filter((_, index) => index % 2 === 0)) await cache.delete(entry);
-    return (await cache.keys()).length;
-  });
   await page.close();
-  const again = await open(browser, url);
-  await again.waitForFunction(async count => {
-    const cache = await caches.open((await caches.keys()).find(name => name !== 'builds'));
-    return (await cache.keys()).length === count;
-  }, { timeout: TIMEOUT }, files.length).catch(() => {});
-  const refilled = await again.evaluate(async () => {
-    const found = {};
-    for (const name of await self.caches.keys()) found[name] = (await (await self.caches.open(name)).keys()).length;
-    return found;
-  });
-  check('a page opened has the worker fetch again what its cache lacks', left < files.length && whole(refilled),
-        `  ${left} left, then ${JSON.stringify(refilled)} against ${files.length} files`);
-  await again.close();
 }
 
 async function everyProgramOffline(browser, url) {

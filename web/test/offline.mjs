@@ -170,29 +170,6 @@ async function firstVisit(context) {
   await page.close();
 }
 
-// A worker in charge whose cache lacks files (as an engine can leave one)
-// fetches them again when a page asks it, as every page does once loaded.
-async function cacheRefilled(context) {
-  const page = await open(context, 'index.html');
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  const left = await page.evaluate(async () => {
-    const cache = await caches.open((await caches.keys()).find(name => name.startsWith('site-')));
-    const entries = await cache.keys();
-    for (const entry of entries.filter((_, index) => index % 2 === 0)) await cache.delete(entry);
-    return (await cache.keys()).length;
-  });
-  check('the test takes files out of the cache', left < keptFiles().length, `  ${left}`);
-  await page.reload();
-  await page.waitForFunction(async count => {
-    const cache = await caches.open((await caches.keys()).find(name => name.startsWith('site-')));
-    return (await cache.keys()).length === count;
-  }, { timeout: TIMEOUT, polling: 200 }, keptFiles().length).catch(() => {});
-  const kept = await caches(page);
-  check('a page opened has the worker fetch again what its cache lacks',
-        JSON.stringify(kept) === JSON.stringify({ [`site-${version()}`]: keptFiles().length }), `  ${JSON.stringify(kept)}`);
-  await page.close();
-}
-
 // Every program starts and starts again with the network off; filelist opens
 // a sample by the README's name and eventsim reads its sample.
 async function everyProgramOffline(context) {
@@ -438,7 +415,7 @@ const browser = await launchChromium();
 try {
   // Not an incognito context: Chromium installs no site from one.
   const context = browser.defaultBrowserContext();
-  for (const step of [validators, () => firstVisit(context), () => cacheRefilled(context), networkOff, () => everyProgramOffline(context), () => filesKept(context),
+  for (const step of [validators, () => firstVisit(context), networkOff, () => everyProgramOffline(context), () => filesKept(context),
                       networkOn, () => newBuild(context)]) {
     try {
       await step();
