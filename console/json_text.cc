@@ -60,3 +60,22 @@ std::string RowsJson(const ScreenBuffer& screen) {
   json += ']';
   return json;
 }
+
+std::string AttributesJson(const ScreenBuffer& screen) {
+  std::string json = "[";
+  for (int y = 1; y <= kScreenRows; ++y) {
+    json += y > 1 ? ",[" : "[";
+    int x = 1;
+    while (x <= kScreenColumns) {
+      std::uint8_t attribute = CellAt(screen, x, y).attribute;
+      int run = 1;
+      while (x + run <= kScreenColumns && CellAt(screen, x + run, y).attribute == attribute) ++run;
+      if (x > 1) json += ',';
+      json += std::to_string(attribute) + ',' + std::to_string(run);
+      x += run;
+    }
+    json += ']';
+  }
+  json += ']';
+  return json;
+}

@@ -1,5 +1,6 @@
 // The JSON texts of the run document that the console's core writes itself:
-// strings, and the rows of a screen as the piped frame shows them.
+// strings, and the rows of a screen as the piped frame shows them, with their
+// colours.
 #pragma once
 
 #include <string>
@@ -18,3 +19,7 @@ void AppendJsonString(std::string& json, std::string_view utf8);
 /// The rows of a screen as the piped frame writes them: the glyphs of each row
 /// in UTF-8, trailing blanks trimmed, as a JSON array of 25 strings.
 std::string RowsJson(const ScreenBuffer& screen);
+
+/// The attributes of a screen's cells as the run document's frames hold them:
+/// 25 arrays of runs [attribute, count, ...], 80 cells a row.
+std::string AttributesJson(const ScreenBuffer& screen);

@@ -2,25 +2,6 @@
 
 #include <string>
 
-std::string AttributesJson(const ScreenBuffer& screen) {
-  std::string json = "[";
-  for (int y = 1; y <= kScreenRows; ++y) {
-    json += y > 1 ? ",[" : "[";
-    int x = 1;
-    while (x <= kScreenColumns) {
-      std::uint8_t attribute = CellAt(screen, x, y).attribute;
-      int run = 1;
-      while (x + run <= kScreenColumns && CellAt(screen, x + run, y).attribute == attribute) ++run;
-      if (x > 1) json += ',';
-      json += std::to_string(attribute) + ',' + std::to_string(run);
-      x += run;
-    }
-    json += ']';
-  }
-  json += ']';
-  return json;
-}
-
 std::string FrameJson(const ScreenBuffer& screen, int cursor_x, int cursor_y, bool cursor_shown, bool end) {
   std::string json = "{\"rows\":" + RowsJson(screen) + ",\"attrs\":" + AttributesJson(screen) + ",\"cursor\":";
   json += cursor_shown ? "[" + std::to_string(cursor_x) + "," + std::to_string(cursor_y) + "]" : "null";

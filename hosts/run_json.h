@@ -15,9 +15,6 @@
 /// and whether it is the final screen.
 std::string FrameJson(const ScreenBuffer& screen, int cursor_x, int cursor_y, bool cursor_shown, bool end);
 
-/// The rows' attributes as the run document holds them: 25 arrays of runs.
-std::string AttributesJson(const ScreenBuffer& screen);
-
 /// One step of the run document, frame the number of frames written before it;
 /// ticks 0 leaves that field out, no facts the facts.
 std::string StepJson(const StepRecord& step, long frame);

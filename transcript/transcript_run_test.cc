@@ -293,37 +293,45 @@ TEST(TranscriptPictures, AreWellFormedScreensOfTwentyFiveRowsMatchingThePipedFra
   }
 }
 
+// A cell of a recorded run whose colours its program's testdata/colours.tsv gives.
+struct KnownCell {
+  std::string what, run;
+  std::size_t frame, row, column;  // 0-based frame, 1-based row and column
+  int foreground, background;
+  bool blink;
+};
+
+std::vector<KnownCell> KnownCells(std::string_view program) {
+  std::vector<KnownCell> cells;
+  std::ifstream file(SourceRoot() / program / "testdata" / "colours.tsv");
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line.starts_with('#')) continue;
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      std::size_t tab = line.find('\t', start);
+      fields.push_back(line.substr(start, tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    if (fields.size() != 9) throw std::runtime_error("colours.tsv of " + std::string(program) + ": " + line);
+    cells.push_back({std::string(program) + " " + fields[8], fields[0], std::stoul(fields[1]), std::stoul(fields[2]),
+                     std::stoul(fields[3]), std::stoi(fields[5]), std::stoi(fields[6]), fields[7] == "blink"});
+  }
+  return cells;
+}
+
 TEST(TranscriptColours, CellsCarryTheColoursTheProgramsGiveThem) {
-  struct Case {
-    const char* what;
-    const char* run;  // the recorded run's name
-    std::size_t frame, row, column;  // 0-based frame, 1-based row and column
-    const char* classes;
-    const char* picture;  // fill, background, blink
-  } cases[] = {
-      {"specmatrix title in red", "specmatrix_run_diagonal_hankel", 0, 1, 1, "f4 b0", "#aa0000 #000000"},
-      {"specmatrix text in white", "specmatrix_run_diagonal_hankel", 0, 4, 1, "f15 b0", "#ffffff #000000"},
-      {"sparsematrix in the start-up colours", "sparsematrix_run_whole_sequence", 0, 1, 1, "f7 b0", "#aaaaaa #000000"},
-      {"windemo credit frame", "windemo_run", 0, 1, 1, "f0 b7", "#000000 #aaaaaa"},
-      {"windemo credit title", "windemo_run", 0, 1, 26, "f0 b7", "#000000 #aaaaaa"},
-      {"windemo red window frame, blinking", "windemo_run", 1, 3, 3, "f0 b7 blink", "#000000 #aaaaaa blink"},
-      {"windemo red window title, blinking", "windemo_run", 1, 3, 35, "f4 b7 blink", "#aa0000 #aaaaaa blink"},
-      {"windemo red window interior", "windemo_run", 1, 4, 4, "f15 b4", "#ffffff #aa0000"},
-      {"windemo blue window frame", "windemo_run", 1, 11, 5, "f0 b6 blink", "#000000 #aa5500 blink"},
-      {"windemo green window frame", "windemo_run", 1, 23, 70, "f0 b5", "#000000 #aa00aa"},
-      {"filelist credit frame", "filelist_run_sample", 0, 25, 80, "f0 b6 blink", "#000000 #aa5500 blink"},
-      {"filelist list window title", "filelist_run_sample", 1, 3, 18, "f3 b7 blink", "#00aaaa #aaaaaa blink"},
-      {"filelist list window text", "filelist_run_sample", 1, 4, 4, "f15 b3", "#ffffff #00aaaa"},
-      {"cardpack hand heading in red", "cardpack_run_whole_deal", 0, 3, 1, "f4 b0", "#aa0000 #000000"},
-      {"cardpack best card label in yellow", "cardpack_run_whole_deal", 0, 22, 1, "f14 b0", "#ffff55 #000000"},
-      {"cardpack cards in white", "cardpack_run_whole_deal", 0, 1, 3, "f15 b0", "#ffffff #000000"},
-      {"weekdays title in the start-up colours", "weekdays_run_kedd", 0, 1, 25, "f7 b0", "#aaaaaa #000000"},
-      {"heapdemo title in red", "heapdemo_run", 0, 1, 1, "f4 b0", "#aa0000 #000000"},
-      {"heapdemo list in white", "heapdemo_run", 0, 4, 1, "f15 b0", "#ffffff #000000"},
-      {"eventsim run-time error", "eventsim_run_missing_file", 0, 1, 1, "f7 b0", "#aaaaaa #000000"},
-  };
+  static constexpr const char* kPalette[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa",
+                                               "#aa5500", "#aaaaaa", "#555555", "#5555ff", "#55ff55", "#55ffff",
+                                               "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+  std::vector<KnownCell> cases;
+  for (std::string_view program : kProgramNames) {
+    std::vector<KnownCell> cells = KnownCells(program);
+    EXPECT_FALSE(cells.empty()) << program << " names no cell's colours in testdata/colours.tsv";
+    cases.insert(cases.end(), cells.begin(), cells.end());
+  }
   std::map<std::string, std::vector<Screen>> pages, pictures;
-  for (const Case& c : cases) {
+  for (const KnownCell& c : cases) {
     SCOPED_TRACE(c.what);
     const RecordedRun& run = RunNamed(c.run);
     if (pages[c.run].empty()) {
@@ -338,8 +346,11 @@ TEST(TranscriptColours, CellsCarryTheColoursTheProgramsGiveThem) {
       }
     }
     ASSERT_LT(c.frame, pages[c.run].size());
-    EXPECT_EQ(pages[c.run][c.frame][c.row - 1][c.column - 1].look, c.classes);
-    EXPECT_EQ(pictures[c.run][c.frame][c.row - 1][c.column - 1].look, c.picture);
+    std::string blink = c.blink ? " blink" : "";
+    EXPECT_EQ(pages[c.run][c.frame][c.row - 1][c.column - 1].look,
+              "f" + std::to_string(c.foreground) + " b" + std::to_string(c.background) + blink);
+    EXPECT_EQ(pictures[c.run][c.frame][c.row - 1][c.column - 1].look,
+              std::string(kPalette[c.foreground]) + " " + kPalette[c.background] + blink);
   }
 }
 

@@ -357,12 +357,10 @@ const toolStatus = document.getElementById('tool-status');
 const CONTRAST = 'contrast';
 
 // The way from the screen to the controls after it, Tab being the program's:
-// the first control there that shows takes the focus.
-document.getElementById('to-controls').addEventListener('click', event => {
+// the first control there that shows takes the focus (their group, where none shows).
+document.getElementById('to-controls').addEventListener('click', () => {
   const first = [...document.querySelectorAll('#controls button')].find(button => button.getClientRects().length > 0);
-  if (!first) return;
-  event.preventDefault();
-  first.focus();
+  (first ?? document.getElementById('controls')).focus();
 });
 
 // A tool clicked with the mouse hands the keys back to the running program;

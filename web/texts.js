@@ -14,6 +14,7 @@ export const hu = {
   'index.intro': 'Mindegyik a saját oldalán fut, egy 80×25-ös színes szöveges konzolon, mint egy terminálon; semmit sem kell telepíteni.',
   'index.note': 'A programok magyarul írnak. Gépeljen a saját billentyűzetén; érintőképernyőn koppintson a képernyőre a billentyűzetért, és használja az alatta lévő gombokat.',
   'index.fontLicence': 'A betűtípus (DejaVu Sans Mono) licence',
+  'index.embed': 'Tanároknak: egy program beágyazása kurzusoldalba',
 
   'language.label': 'Nyelv',
 
@@ -204,6 +205,7 @@ export const en = {
   'index.intro': 'Each runs in its page on an 80×25 colour text console, as on a terminal; nothing to install.',
   'index.note': 'The programs speak Hungarian. Type on your own keyboard; on a touch screen, tap the screen for the keyboard and use the keys below it.',
   'index.fontLicence': 'The font\'s (DejaVu Sans Mono) licence',
+  'index.embed': 'For teachers: embedding a program in a course page',
 
   'language.label': 'Language',
 

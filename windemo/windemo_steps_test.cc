@@ -36,6 +36,25 @@ std::vector<std::string> FrameRows(const RecordedRun& run, std::int64_t frame) {
   return rows;
 }
 
+// The attribute of every cell of a window's Image, row by row, from its runs.
+std::vector<std::vector<std::int64_t>> ImageAttributes(const JsonValue& window) {
+  std::vector<std::vector<std::int64_t>> rows;
+  for (const JsonValue& runs : window.Field("Image").Field("attrs").items) {
+    std::vector<std::int64_t>& row = rows.emplace_back();
+    for (std::size_t i = 0; i + 1 < runs.items.size(); i += 2)
+      row.insert(row.end(), static_cast<std::size_t>(runs.items[i + 1].number), runs.items[i].number);
+  }
+  return rows;
+}
+
+std::vector<std::vector<std::int64_t>> FrameAttributes(const RecordedRun& run, std::int64_t frame) {
+  const ScreenBuffer& screen = run.recording.frames[static_cast<std::size_t>(frame)].screen;
+  std::vector<std::vector<std::int64_t>> rows(kScreenRows);
+  for (int y = 1; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x) rows[static_cast<std::size_t>(y - 1)].push_back(CellAt(screen, x, y).attribute);
+  return rows;
+}
+
 std::int64_t Glyphs(const std::string& utf8) {
   std::int64_t glyphs = 0;
   for (char byte : utf8) glyphs += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
@@ -112,6 +131,7 @@ TEST(WindemoSteps, ShowingAWindowActivatesItAndGivesTheSaveRecordTheScreenAsItWa
       EXPECT_FALSE(save.Field("Active").boolean) << label;
       if (screen_unchanged_since_wait && wait_frame >= 0) {
         EXPECT_EQ(ImageRows(save), FrameRows(run, wait_frame)) << label;
+        EXPECT_EQ(ImageAttributes(save), FrameAttributes(run, wait_frame)) << label;
         ++compared;
       }
     }

@@ -25,6 +25,7 @@ void DescribeWindow(ValueWriter& out, const TextWindow& window) {
   out.Name("CursorY").Number(window.CursorY);
   out.Name("Image").BeginRecord("ScreenImage");
   out.Name("rows").Json(RowsJson(window.Image));
+  out.Name("attrs").Json(AttributesJson(window.Image));
   out.EndRecord();
   out.EndRecord();
 }

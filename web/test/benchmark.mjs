@@ -15,6 +15,7 @@
 // from main and a new one, say).
 //
 // LOADS=5 [PROGRAMS=NAME,...] node benchmark.mjs SITE...
+import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { launchChromium } from './browser.mjs';
 import { siteServer } from '../tools/serve.mjs';
@@ -58,12 +59,16 @@ async function serveWithEmptyPage(site) {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
-// The key that makes each program redraw at its first waits: a typed letter
-// where it reads a line, Enter where it waits for a key.
-const PLAN = {
-  specmatrix: ['x', 10], sparsematrix: ['Enter', 10], windemo: ['Enter', 4], filelist: ['x', 10],
-  cardpack: ['Enter', 10], weekdays: ['x', 10], heapdemo: ['Enter', 3], eventsim: ['Enter', 1],
-};
+// The key that makes each program redraw at its first waits and how many times
+// it is pressed: [key, presses] by program, as programs.tsv lists them, from
+// each program's testdata/keydown.tsv.
+const SOURCES = new URL('../../', import.meta.url);
+const PLAN = Object.fromEntries(readFileSync(new URL('programs.tsv', SOURCES), 'utf8').split('\n').filter(line => line)
+  .map(line => line.split('\t')[0]).map(program => {
+    const [key, presses] = readFileSync(new URL(`${program}/testdata/keydown.tsv`, SOURCES), 'utf8').split('\n')
+      .find(line => line && !line.startsWith('#')).split('\t');
+    return [program, [key, Number(presses)]];
+  }));
 // PROGRAMS=eventsim,filelist measures only those.
 if (process.env.PROGRAMS) {
   for (const program of Object.keys(PLAN)) if (!process.env.PROGRAMS.split(',').includes(program)) delete PLAN[program];

@@ -6,7 +6,7 @@
 // node pages.mjs SITE SOURCE_ROOT RECORDED_RUNS
 import { readFileSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, relative } from 'node:path';
+import { join, relative, resolve } from 'node:path';
 import { PROBE_KEYS, frameDifference, runJobs, answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 
@@ -150,19 +150,23 @@ const RGB = ['rgb(0, 0, 0)', 'rgb(0, 0, 170)', 'rgb(0, 170, 0)', 'rgb(0, 170, 17
              'rgb(170, 0, 170)', 'rgb(170, 85, 0)', 'rgb(170, 170, 170)', 'rgb(85, 85, 85)', 'rgb(85, 85, 255)',
              'rgb(85, 255, 85)', 'rgb(85, 255, 255)', 'rgb(255, 85, 85)', 'rgb(255, 85, 255)', 'rgb(255, 255, 85)',
              'rgb(255, 255, 255)'];
-const KNOWN_CELLS = {
-  specmatrix: [[1, 1, 'S', 4, 0], [1, 4, 'E', 15, 0]],
-  sparsematrix: [[35, 1, 'c', 7, 0], [4, 3, '1', 7, 0]],
-  windemo: [[1, 1, ' ', 0, 7], [26, 1, 'A', 0, 7], [2, 2, 'A', 7, 0]],
-  filelist: [[1, 1, ' ', 0, 6, true], [2, 2, 'A', 14, 0]],
-  cardpack: [[1, 3, 'K', 4, 0], [3, 4, 'M', 15, 0]],
-  weekdays: [[25, 1, 'H', 7, 0]],
-  heapdemo: [[1, 1, 'M', 4, 0], [1, 4, 'A', 15, 0]],
-  eventsim: [[1, 1, ' ', 7, 0], [80, 25, ' ', 7, 0]],
-};
+// The cells of a program's first screen whose colours its testdata/colours.tsv
+// gives: those of the first frame of a run in the program's own folder, where
+// it starts as on its page (with its samples). [x, y, character, foreground,
+// background, blink].
+function knownCells(program) {
+  const folder = resolve(root, program);
+  const runs = new Set(recordedRuns(runsFile).filter(run => resolve(run.workdir) === folder).map(run => run.name));
+  return readFileSync(join(folder, 'testdata', 'colours.tsv'), 'utf8').split('\n').filter(line => line && !line.startsWith('#'))
+    .map(line => line.split('\t')).filter(([run, frame]) => runs.has(run) && frame === '0')
+    .map(([, , row, column, character, foreground, background, blink]) =>
+      [Number(column), Number(row), character, Number(foreground), Number(background), blink === 'blink']);
+}
 
 async function knownColours(browser, server) {
-  for (const [program, cells] of Object.entries(KNOWN_CELLS)) {
+  for (const program of PROGRAMS) {
+    const cells = knownCells(program);
+    check(`${program}: its first screen's colours are known`, cells.length > 0, `  none in ${program}/testdata/colours.tsv`);
     const page = await openPage(browser, server, program);
     await settled(page, 0);
     for (const [x, y, character, foreground, background, blink = false] of cells) {
@@ -480,12 +484,16 @@ async function keyboardReach(browser, server) {
   const focused = () => page.evaluate(() => {
     const element = document.activeElement;
     const box = element.getBoundingClientRect();
-    return { id: element.id, text: element.textContent.trim(), seen: box.width > 1 && box.height > 1 && box.top >= 0 && box.bottom <= innerHeight };
+    return { id: element.id, text: element.textContent.trim(), seen: box.width > 1 && box.height > 1 && box.top >= 0 && box.bottom <= innerHeight,
+             tag: element.localName, tabindex: element.getAttribute('tabindex') };
   });
   await chord(page, 'Shift', 'Tab');
   const stop = await focused();
   check('keyboard: Shift-Tab\'s first stop from the running screen leads to the controls, in sight',
         stop.id === 'to-controls' && stop.text === t('page.toControls') && stop.seen, `  focus on ${JSON.stringify(stop)}`);
+  // Safari's Tab passes links by, and buttons but those given a place in the order.
+  check('keyboard: that stop is a button in the tab order of every engine', stop.tag === 'button' && stop.tabindex === '0',
+        `  ${JSON.stringify(stop)}`);
   await page.keyboard.press('Enter');
   const reached = [(await focused()).id];
   const wanted = ['full-screen', 'high-contrast', 'copy-screen', 'step', 'step-present', 'save-run', 'file-picker', 'new-file'];
@@ -551,6 +559,9 @@ async function languages(browser, server) {
   check('texts: every program listed has a Hungarian description', listed.length === PROGRAMS.length &&
         listed.every(program => descriptions[program]), `  listed ${listed}`);
   check('texts: the index in Hungarian', !wrongTexts(await pageTexts(page), 'hu'), wrongTexts(await pageTexts(page), 'hu'));
+  const embedLink = await page.$eval('a[href="embed.html"]', link => link.textContent).catch(() => null);
+  check('the index leads a teacher to the code that puts a program in a course page', embedLink === hu['index.embed'],
+        `  ${embedLink}`);
   for (const program of PROGRAMS) {
     await page.goto(server.url + program + '.html');
     await settled(page, 0);

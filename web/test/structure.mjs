@@ -601,6 +601,10 @@ function transcriptJson(run) {
   return text.startsWith('{"program":') ? text : null;
 }
 
+// The class of every cell of a screen whose colours are runs [attribute, count, ...] a row.
+const cellClasses = attrs => attrs.map(runs => runs.flatMap((a, i) => (i % 2 ? [] : Array(runs[i + 1]).fill(`f${a & 15} b${(a >> 4) & 7}${a & 128 ? ' blink' : ''}`))));
+const shownClasses = rows => rows.map(row => [...row.querySelectorAll('span')].flatMap(span => [...span.textContent].map(() => span.className)));
+
 async function recordedRun(browser, server, run) {
   const label = `${run.name} (${relative(root, run.keys)})`;
   const page = await openPage(browser, server, run.program, ['filelist', 'eventsim'].includes(run.program) ? run.workdir : null);
@@ -648,6 +652,23 @@ async function recordedRun(browser, server, run) {
                                              { timeout: TIMEOUT }, document.steps.length).then(() => true, () => false);
   check(`${label}: data-steps counts the steps`, counted,
         `  ${await page.$eval('#structure', panel => panel.dataset.steps)} against ${document.steps.length}`);
+  const cpp = document.steps.filter(s => /std::|::|_cp|\.str\(\)|static_cast|operation\.apply/.test(s.label));
+  check(`${label}: no step's label is C++`, cpp.length === 0, cpp.slice(0, 5).map(s => `  ${s.label}`).join('\n'));
+
+  // A window's Image (the one of most colours) opens full size, cell for cell in its record's colours.
+  const pictures = await page.$$eval('#structure-view [data-image]', elements => elements.map(element => element.dataset.image));
+  const recordAt = path => path.split('.').reduce((value, key) => value?.[key], document.steps.at(-1));
+  const colours = path => new Set(recordAt(path)?.fields?.attrs?.flat().filter((_, i) => i % 2 === 0)).size;
+  const picture = pictures.sort((a, b) => colours(b) - colours(a))[0];
+  if (picture) {
+    await click(page, `#structure-view [data-image="${picture}"]`);
+    const cells = await page.evaluate(`(${shownClasses})([...document.querySelectorAll('#structure-image .sp-image > div')])`);
+    await page.evaluate(() => document.getElementById('structure-image').close());
+    const attrs = recordAt(picture)?.fields?.attrs;
+    check(`${label}: a window's Image opens full size in its record's colours`, attrs?.length === 25 && colours(picture) > 1 &&
+          JSON.stringify(cells) === JSON.stringify(cellClasses(attrs)),
+          `  ${picture}: ${colours(picture)} colours; row 1 ${JSON.stringify(cells[0]?.slice(0, 6))} (${cells.length} rows)`);
+  }
 
   // The keys saved are the keys typed, as piped mode reads them.
   const keys = await downloaded(page, '#save-keys', `${run.program}.keys`);
@@ -677,11 +698,9 @@ async function recordedRun(browser, server, run) {
     const pastBoxes = await boxes();
     check(`${label}: a past step's frame keeps the screen's size and the panel's place`, JSON.stringify(pastBoxes) === JSON.stringify(presentBoxes),
           `  present ${JSON.stringify(presentBoxes)}, past ${JSON.stringify(pastBoxes)}`);
-    const cells = await page.evaluate(() => [...document.getElementById('screen').children].map(row =>
-      [...row.querySelectorAll('span')].flatMap(span => [...span.textContent].map(() => span.className))));
+    const cells = await page.evaluate(`(${shownClasses})([...document.getElementById('screen').children])`);
     const attrs = document.frames[document.steps[past].frame].attrs;
-    const wanted = attrs ? attrs.map(runs => runs.flatMap((a, i) => (i % 2 ? [] : Array(runs[i + 1]).fill(`f${a & 15} b${(a >> 4) & 7}${a & 128 ? ' blink' : ''}`))))
-                         : Array.from({ length: 25 }, () => Array(80).fill('f7 b0'));
+    const wanted = attrs ? cellClasses(attrs) : Array.from({ length: 25 }, () => Array(80).fill('f7 b0'));
     check(`${label}: a past step's frame is 80 × 25 cells in its own colours`, JSON.stringify(cells) === JSON.stringify(wanted),
           `  row 1: ${JSON.stringify(cells[0]?.slice(0, 6))} (${cells[0]?.length} cells), wanted ${JSON.stringify(wanted[0].slice(0, 6))}`);
     if (shown.state === 'ended') {
