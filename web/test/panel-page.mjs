@@ -2,8 +2,11 @@
 // modules and every program's layout imported from the site, and
 // window.StructurePanel.create(container, {program, ...}) making a panel with
 // that program's layout, for the tests and the benchmark to feed made-up steps.
-export const PROGRAMS_WITH_LAYOUTS = ['heapdemo', 'eventsim', 'sparsematrix', 'specmatrix', 'windemo', 'filelist',
-                                      'cardpack', 'weekdays'];
+import { readFileSync } from 'node:fs';
+
+// The programs, as programs.tsv lists them: each has a layout of its own.
+export const PROGRAMS_WITH_LAYOUTS = readFileSync(new URL('../../programs.tsv', import.meta.url), 'utf8').split('\n')
+  .filter(line => line).map(line => line.split('\t')[0]);
 
 // page: a new page; server: the site's (serveFolder); body: the page's body;
 // style: its stylesheets' text; lang: its language.

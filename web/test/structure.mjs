@@ -13,7 +13,7 @@ import { spawnSync } from 'node:child_process';
 import { join, relative, resolve } from 'node:path';
 import { answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, runJobs, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
-import { panelPage } from './panel-page.mjs';
+import { PROGRAMS_WITH_LAYOUTS, panelPage } from './panel-page.mjs';
 
 const [site, root, runsFile, ...rest] = process.argv.slice(2);
 // A program an option names, from the folder the test started in.
@@ -723,7 +723,7 @@ async function recordedRun(browser, server, run) {
 // view; no text of the panel under 12 px (a drawing's at the size it is drawn).
 const WINDOWS = [[1280, 720], [1440, 900], [1600, 900], [1920, 1080], [360, 740]];
 async function layouts(browser, server) {
-  for (const program of ['heapdemo', 'eventsim', 'sparsematrix', 'specmatrix', 'windemo', 'filelist', 'cardpack', 'weekdays']) {
+  for (const program of PROGRAMS_WITH_LAYOUTS) {
     const page = await openPage(browser, server, program);
     await settled(page, 0);
     for (const [width, height] of WINDOWS) {
