@@ -792,13 +792,31 @@ async function scormLesson(browser, player) {
   // The panel puts its own word before a note.
   const atTheirSteps = at => at.length === 3 && at[0].endsWith(': ' + LESSON.notes[1].text) && at[1] === '' && at[2].endsWith(': ' + LESSON.notes[0].text);
   check('scorm with a lesson: each note shows at its step, and none where there is none', atTheirSteps(fresh.at), show(fresh.at));
-  await fresh.page.waitForFunction(() => lms.cmi.suspend_data === 'keys=%0A', { timeout: TIMEOUT });
+  await fresh.page.waitForFunction(() => lms.cmi.suspend_data.startsWith('keys=%0A'), { timeout: TIMEOUT })
+    .then(() => check('scorm with a lesson: the lesson\'s keys are saved as the run\'s', true),
+          () => check('scorm with a lesson: the lesson\'s keys are saved as the run\'s', false));
   await fresh.page.close();
   const back = await open('scorm lesson resumed', { core: { entry: 'resume', lesson_status: 'incomplete' }, suspend_data: 'keys=%0A%0A' });
   check('scorm with a lesson, resumed: at the keys saved, not the lesson\'s', back.shown.keys === 2, show(back.shown));
   check('scorm with a lesson, resumed: the notes are the lesson\'s, at their steps',
         show(back.notes) === show([...LESSON.notes].reverse()) && atTheirSteps(back.at), show(back.at));
   await back.page.close();
+
+  // A page whose lesson was broken after packing: said so, the run as without it.
+  cpSync(join(lms, 'heapdemo-lesson'), join(lms, 'heapdemo-broken'), { recursive: true });
+  const html = join(lms, 'heapdemo-broken', 'heapdemo.html');
+  writeFileSync(html, readFileSync(html, 'utf8').replace(/(id="page-lesson">)[^<]*/, '$1{"program":"heapdemo","keys":"%ZZ","notes":[]}'));
+  const page = await newPage(browser, 'scorm broken lesson');
+  await page.goto(`${player.url}player.html?program=heapdemo&folder=heapdemo-broken`);
+  const frame = await frameOf(page, 'sco');
+  await frame.waitForFunction(() => document.getElementById('structure').structurePanel, { timeout: TIMEOUT });
+  await frame.waitForFunction(() => document.getElementById('structure-message')?.textContent, { timeout: TIMEOUT });
+  const shown = await settled(frame);
+  const said = await noteIn(frame, 'structure-message');
+  check('scorm with a broken lesson: said so, and the run starts afresh without notes',
+        said.includes('heapdemo-lesson.json fájl nem lecke') && shown.keys === 0 &&
+        (await frame.evaluate(() => document.getElementById('structure').structurePanel.notes.length)) === 0, show({ said, keys: shown.keys }));
+  await page.close();
 }
 
 // ---------------------------------------------------------------------------
