@@ -614,13 +614,28 @@ function settled() {
 // NAME.html#keys=K&notes=…&step=N: the notes put in place, the keys typed
 // into the new run, then step N shown. Notes that are not notes are said so,
 // and the keys are typed all the same.
+// A page may carry a lesson (a course site's package: <script
+// type="application/json" id="page-lesson">): its notes are taken, and its
+// keys unless the address gives keys (a student who comes back to a run).
 async function followLink() {
   const match = /^#keys=([^&]*)(?:&notes=([^&]*))?(?:&step=(\d+))?$/.exec(location.hash);
-  if (!match) return;
+  const carried = document.getElementById('page-lesson');
+  if (!match && !carried) return;
   try {
     await loadStructure();
   } catch (error) {
     console.warn(`${program}: the structure panel did not load, so the link's keys were not typed:`, error);
+    return;
+  }
+  const lesson = carried && structure.notes.readLesson(carried.textContent, program);
+  const lessonKeys = lesson && !lesson.error && lesson.keys !== null ? structure.link.decodeKeys(lesson.keys) : null;
+  if (lesson?.error || (lesson?.keys && !lessonKeys)) {
+    structure.panel.refuseLink(lesson.error ?? 'lessonBroken', { name: `${program}-lesson.json`, program: lesson.program });
+  } else if (lesson) {
+    structure.panel.setNotes(lesson.notes);
+  }
+  if (!match) {
+    if (lessonKeys) typeLinkKeys(lessonKeys, undefined);
     return;
   }
   if (match[2] !== undefined) {

@@ -7,6 +7,8 @@
 // fetches, and heapdemo's run in a frame of a course site whose API is
 // scorm-again's SCORM 1.2 run-time: the calls in their order, their values, a
 // resume from suspend_data, and an API that is missing, refuses or throws.
+// A package that carries a teacher's lesson: its notes at their steps, its
+// keys typed, a resume still at the keys saved; broken lessons refused.
 //
 // node lesson.mjs SITE SOURCE_ROOT
 import { execFileSync } from 'node:child_process';
@@ -109,28 +111,50 @@ writeFileSync(join(lms, 'player.html'), `<!doctype html>
     }
   }
   const program = query.get('program');
+  const folder = query.get('folder') ?? program;
   const frame = document.createElement('iframe');
-  Object.assign(frame, { id: 'sco', src: \`\${program}/\${program}.html\`, title: program });
+  Object.assign(frame, { id: 'sco', src: \`\${folder}/\${program}.html\`, title: program });
   frame.style.cssText = 'display: block; border: 0; width: 1200px; height: 900px';
   document.body.append(frame);
 </script>
 </body></html>
 `);
 
+// heapdemo's lesson: a key, and notes whose texts hold what could end the
+// page's script element or be taken for markup.
+const LESSON = { program: 'heapdemo', keys: '%0A', notes: [{ step: 2, text: 'Itt </script><b>a szabad lista</b> & „kész”' },
+                                                           { step: 0, text: 'Az első képernyő.' }] };
+const lessonFile = join(work, 'heapdemo-lesson.json');
+writeFileSync(lessonFile, JSON.stringify(LESSON) + '\n');
+const packer = new URL('../tools/scorm-package.mjs', import.meta.url).pathname;
+
 const unzipped = {};
-function readPackages() {
-  for (const path of writePackages(site, packages, root, 50)) {
-    const program = path.replace(/^.*\//, '').replace(/\.zip$/, '');
-    const into = join(lms, program);
-    // Read back by another zip reader than the one that wrote it.
-    const names = execFileSync('python3', ['-c', `
+function unzip(path, into) {
+  return execFileSync('python3', ['-c', `
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1]) as z:
     bad = z.testzip()
     if bad: sys.exit('bad entry ' + bad)
     z.extractall(sys.argv[2])
     print('\\n'.join(z.namelist()))`, path, into], { encoding: 'utf8' }).trim().split('\n');
-    unzipped[program] = { names, into };
+}
+function readPackages() {
+  // The packages with heapdemo's lesson, made as ./run web scorm --lesson makes them.
+  const said = execFileSync('node', [packer, site, join(work, 'with-lesson'), root, '--pass-mark', '50', '--lesson', lessonFile], { encoding: 'utf8' });
+  check('scorm-package --lesson: says which package carries the lesson',
+        said.split('\n').filter(line => line.includes('with the lesson')).join() === `${join(work, 'with-lesson', 'heapdemo.zip')} (with the lesson ${lessonFile}: 2 notes)`, said);
+  unzip(join(work, 'with-lesson', 'heapdemo.zip'), join(lms, 'heapdemo-lesson'));
+  const page = readFileSync(join(lms, 'heapdemo-lesson', 'heapdemo.html'), 'utf8');
+  const carried = /<script type="application\/json" id="page-lesson">([^<]*)<\/script>/.exec(page);
+  check('the lesson in its package\'s page: one element, the notes whole, no "<" inside', carried !== null &&
+        page.split('id="page-lesson"').length === 2 && show(JSON.parse(carried[1]).notes) === show([...LESSON.notes].reverse()), carried?.[1]);
+  const other = unzip(join(work, 'with-lesson', 'weekdays.zip'), join(work, 'weekdays-lesson'));
+  check('the other packages carry no lesson', other.length > 0 && !readFileSync(join(work, 'weekdays-lesson', 'weekdays.html'), 'utf8').includes('page-lesson'));
+  for (const path of writePackages(site, packages, root, 50)) {
+    const program = path.replace(/^.*\//, '').replace(/\.zip$/, '');
+    const into = join(lms, program);
+    // Read back by another zip reader than the one that wrote it.
+    unzipped[program] = { names: unzip(path, into), into };
   }
 }
 
@@ -207,6 +231,40 @@ with zipfile.ZipFile(sys.argv[1]) as z:
           refused?.status === 2 && refused.said.includes('--pass-mark takes a whole per cent from 0 to 100') && !existsSync(join(work, 'refused')),
           show(refused));
   }
+  // Lessons that are none, or of no program packed: refused with the reason,
+  // before any package is written.
+  const lessons = [
+    ['not JSON', '{"program": "heapdemo", "keys": ', 'it is not JSON'],
+    ['a list', '[]', 'it is not a lesson'],
+    ['no program', '{"keys": "", "notes": []}', 'it names no program'],
+    ['of no program packed', '{"program": "heapdemo2", "keys": "", "notes": []}', 'it is a lesson of "heapdemo2", which is none of the programs'],
+    ['keys that are no keys', '{"program": "heapdemo", "keys": "%ZZ", "notes": []}', 'its "keys" are not keys'],
+    ['a step twice', '{"program": "heapdemo", "keys": "", "notes": [{"step": 1, "text": "a"}, {"step": 1, "text": "b"}]}', 'its "notes" are not notes'],
+    ['a blank note', '{"program": "heapdemo", "keys": "", "notes": [{"step": 1, "text": "  "}]}', 'its "notes" are not notes'],
+    ['a control character quoted', '{"program": "\u001b[2J', 'it is not JSON'],
+    ['no file', null, 'it cannot be read (ENOENT)'],
+  ];
+  for (const [what, text, said] of lessons) {
+    const file = join(work, `broken-${lessons.findIndex(([w]) => w === what)}-lesson.json`);
+    if (text !== null) writeFileSync(file, text);
+    let refused = null;
+    try {
+      execFileSync('node', [packer, site, join(work, 'refused'), root, '--lesson', lessonFile, '--lesson', file], { stdio: 'pipe' });
+    } catch (error) {
+      refused = { status: error.status, said: String(error.stderr) };
+    }
+    check(`scorm-package --lesson with ${what}: refused, saying why, writing nothing`,
+          refused?.status === 2 && refused.said.startsWith(`--lesson ${file}: not packed, ${said}`) && !/[\u0000-\u0009\u000b-\u001f]/.test(refused.said) &&
+          !existsSync(join(work, 'refused')), show(refused));
+  }
+  let twice = null;
+  try {
+    execFileSync('node', [packer, site, join(work, 'refused'), root, '--lesson', lessonFile, '--lesson', lessonFile], { stdio: 'pipe' });
+  } catch (error) {
+    twice = { status: error.status, said: String(error.stderr) };
+  }
+  check('scorm-package: two lessons of one program refused', twice?.status === 2 && twice.said.includes('a second lesson of heapdemo') &&
+        !existsSync(join(work, 'refused')), show(twice));
 }
 
 // ---------------------------------------------------------------------------
@@ -708,6 +766,59 @@ async function scormLongRun(browser, player) {
   await page.close();
 }
 
+// heapdemo's package with a lesson: the lesson's keys typed, its notes at
+// their steps; a student who comes back is at the keys saved, with the
+// lesson's notes.
+async function scormLesson(browser, player) {
+  const open = async (label, preset) => {
+    const page = await newPage(browser, label);
+    await page.goto(`${player.url}player.html?program=heapdemo&folder=heapdemo-lesson${preset ? '&preset=' + encodeURIComponent(JSON.stringify(preset)) : ''}`);
+    const frame = await frameOf(page, 'sco');
+    const keys = preset ? 2 : 1;
+    const shown = await settled(frame, keys);
+    await frame.waitForFunction(count => document.getElementById('structure').structurePanel?.notes.length === count,
+                                { timeout: TIMEOUT }, LESSON.notes.length);
+    const notes = await frame.evaluate(() => document.getElementById('structure').structurePanel.notes);
+    const at = [];
+    for (const step of [0, 1, 2]) {
+      await frame.evaluate(k => document.getElementById('structure').structurePanel.show(k), step);
+      at.push(await frame.$eval('#step-note', note => note.textContent));
+    }
+    return { page, frame, shown, notes, at };
+  };
+  const fresh = await open('scorm lesson');
+  check('scorm with a lesson: the run starts at the lesson\'s keys', fresh.shown.keys === 1 && fresh.shown.state === 'waiting', show(fresh.shown));
+  check('scorm with a lesson: its notes are the page\'s, in the order of their steps', show(fresh.notes) === show([...LESSON.notes].reverse()), show(fresh.notes));
+  // The panel puts its own word before a note.
+  const atTheirSteps = at => at.length === 3 && at[0].endsWith(': ' + LESSON.notes[1].text) && at[1] === '' && at[2].endsWith(': ' + LESSON.notes[0].text);
+  check('scorm with a lesson: each note shows at its step, and none where there is none', atTheirSteps(fresh.at), show(fresh.at));
+  await fresh.page.waitForFunction(() => lms.cmi.suspend_data.startsWith('keys=%0A'), { timeout: TIMEOUT })
+    .then(() => check('scorm with a lesson: the lesson\'s keys are saved as the run\'s', true),
+          () => check('scorm with a lesson: the lesson\'s keys are saved as the run\'s', false));
+  await fresh.page.close();
+  const back = await open('scorm lesson resumed', { core: { entry: 'resume', lesson_status: 'incomplete' }, suspend_data: 'keys=%0A%0A' });
+  check('scorm with a lesson, resumed: at the keys saved, not the lesson\'s', back.shown.keys === 2, show(back.shown));
+  check('scorm with a lesson, resumed: the notes are the lesson\'s, at their steps',
+        show(back.notes) === show([...LESSON.notes].reverse()) && atTheirSteps(back.at), show(back.at));
+  await back.page.close();
+
+  // A page whose lesson was broken after packing: said so, the run as without it.
+  cpSync(join(lms, 'heapdemo-lesson'), join(lms, 'heapdemo-broken'), { recursive: true });
+  const html = join(lms, 'heapdemo-broken', 'heapdemo.html');
+  writeFileSync(html, readFileSync(html, 'utf8').replace(/(id="page-lesson">)[^<]*/, '$1{"program":"heapdemo","keys":"%ZZ","notes":[]}'));
+  const page = await newPage(browser, 'scorm broken lesson');
+  await page.goto(`${player.url}player.html?program=heapdemo&folder=heapdemo-broken`);
+  const frame = await frameOf(page, 'sco');
+  await frame.waitForFunction(() => document.getElementById('structure').structurePanel, { timeout: TIMEOUT });
+  await frame.waitForFunction(() => document.getElementById('structure-message')?.textContent, { timeout: TIMEOUT });
+  const shown = await settled(frame);
+  const said = await noteIn(frame, 'structure-message');
+  check('scorm with a broken lesson: said so, and the run starts afresh without notes',
+        said.includes('heapdemo-lesson.json fájl nem lecke') && shown.keys === 0 &&
+        (await frame.evaluate(() => document.getElementById('structure').structurePanel.notes.length)) === 0, show({ said, keys: shown.keys }));
+  await page.close();
+}
+
 // ---------------------------------------------------------------------------
 
 const started = Date.now();
@@ -721,7 +832,7 @@ try {
   const jobs = [() => embedMessages(browser, siteServer, course), () => embedNotes(browser, siteServer, course),
                 () => embedScore(browser, siteServer, course), () => embedWithoutPanel(browser, siteServer, course),
                 () => packageFetches(browser, course), () => scormRun(browser, course), () => scormErrors(browser, course),
-                () => scormLongRun(browser, course)];
+                () => scormLongRun(browser, course), () => scormLesson(browser, course)];
   await Promise.all(Array.from({ length: 3 }, async () => {
     for (let job; (job = jobs.shift());) {
       try {

@@ -1,4 +1,4 @@
-// node scorm-package.mjs SITE OUT SOURCE_ROOT [--pass-mark N]
+// node scorm-package.mjs SITE OUT SOURCE_ROOT [--pass-mark N] [--lesson FILE]...
 // Writes OUT/NAME.zip for every program programs.tsv lists: a SCORM 1.2
 // package that a course site imports as an activity. It holds imsmanifest.xml
 // at its root, one SCO (the program's page, NAME.html, made from the built
@@ -6,7 +6,11 @@
 // manifest, and scorm.js talking to the course site) and exactly the files
 // that page fetches, with the font's licence beside the font. --pass-mark N
 // (0 to 100) puts the pass mark in the manifest (adlcp:masteryscore): the
-// per cent of predictions the student must answer right to pass.
+// per cent of predictions the student must answer right to pass. --lesson
+// FILE (a NAME-lesson.json as the page saves it: the program, its keys and
+// notes) goes into NAME's package, whose page then starts with the lesson's
+// notes and keys (a student who comes back, at the keys saved); one lesson a
+// program, any number of programs.
 //
 // The zip is written here (stored or deflated with node's zlib, whichever is
 // smaller), with fixed times, so that the same site makes the same bytes.
@@ -14,6 +18,8 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { crc32, deflateRawSync } from 'node:zlib';
+import { decodeKeys } from '../panel/link.js';
+import { checkNotes, lessonText } from '../panel/notes.js';
 
 const here = dirname(dirname(fileURLToPath(import.meta.url)));
 
@@ -50,10 +56,11 @@ function replaceOnce(text, from, to, what) {
 // shown; no service worker (a worker registered from inside a course site
 // would take over the site's own pages under the package's folder) and no web
 // app manifest; the course site told how the run goes.
-export function lessonPage(page) {
+export function lessonPage(page, lesson = null) {
   page = replaceOnce(page, '<html lang="hu">', '<html lang="hu" class="embed embed-panel">', 'the html element');
   page = replaceOnce(page, /  <!-- In a course page's frame[\s\S]*?<\/script>\n/,
-                     '  <link rel="stylesheet" href="embed.css">\n  <script type="module" src="embed.js"></script>\n',
+                     '  <link rel="stylesheet" href="embed.css">\n  <script type="module" src="embed.js"></script>\n' +
+                     (lesson === null ? '' : `  <script type="application/json" id="page-lesson">${lessonElementText(lesson)}</script>\n`),
                      'the embed script');
   page = replaceOnce(page, '  <link rel="manifest" href="manifest.webmanifest">\n', '', 'the manifest link');
   page = replaceOnce(page, /  <!-- The worker fetches[\s\S]*?<\/script>\n/, '', 'the service worker\'s registration');
@@ -63,6 +70,30 @@ export function lessonPage(page) {
   page = replaceOnce(page, '    startProgram(createProgram, wasm);\n',
                      '    startLesson();\n    startProgram(createProgram, wasm);\n', 'the program\'s start');
   return page;
+}
+
+// A lesson as a script element's text: a "<" of a note written \u003c, so that
+// nothing in it can end the element.
+const lessonElementText = ({ program, keys, notes }) => lessonText(program, keys, notes).trimEnd().replaceAll('<', '\\u003c');
+
+// The lesson of a NAME-lesson.json's text, {program, keys, notes}, checked as
+// the page checks it; an Error saying what is wrong where it is no lesson of
+// one of `programs`.
+export function readLessonFile(text, programs) {
+  let value;
+  try {
+    value = JSON.parse(text);
+  } catch (error) {
+    throw new Error(`it is not JSON (${error.message})`);
+  }
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) throw new Error('it is not a lesson: a JSON object with "program", "keys" and "notes"');
+  const { program, keys = '', notes = [] } = value;
+  if (typeof program !== 'string') throw new Error('it names no program ("program")');
+  if (!programs.includes(program)) throw new Error(`it is a lesson of ${JSON.stringify(program)}, which is none of the programs (${programs.join(', ')})`);
+  if (typeof keys !== 'string' || !decodeKeys(keys)) throw new Error('its "keys" are not keys as a link writes them (percent-encoded bytes)');
+  const checked = checkNotes(notes);
+  if (!checked) throw new Error('its "notes" are not notes: a list of {"step", "text"}, each step a whole number from 0 and once, each text 1 to 4000 characters, not only blanks, at most 1000 notes');
+  return { program, keys, notes: checked };
 }
 
 const escapeXml = text => text.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;').replaceAll('"', '&quot;');
@@ -148,8 +179,8 @@ export function zip(entries) {
 // ---------------------------------------------------------------------------
 
 // The package of one program: its entries, the manifest first.
-export function packageEntries(site, name, description, passMark = null) {
-  const page = lessonPage(readFileSync(join(site, `${name}.html`), 'utf8'));
+export function packageEntries(site, name, description, passMark = null, lesson = null) {
+  const page = lessonPage(readFileSync(join(site, `${name}.html`), 'utf8'), lesson);
   const files = [`${name}.html`, `${name}.js`, `${name}.wasm.js`, ...COMMON, ...panelFiles(site, page)];
   const listed = /\sdata-files="([^"]+)"/.exec(page);
   if (listed) {
@@ -165,14 +196,16 @@ export function packageEntries(site, name, description, passMark = null) {
           ...sorted.map(file => ({ name: file, data: read(file) }))];
 }
 
-export function writePackages(site, out, root, passMark = null) {
+export const programsOf = root => readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n')
+  .map(line => line.split('\t')).filter(([name]) => name);
+
+// lessons: the lessons to pack, by program.
+export function writePackages(site, out, root, passMark = null, lessons = new Map()) {
   mkdirSync(out, { recursive: true });
   const written = [];
-  for (const line of readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n')) {
-    const [name, description] = line.split('\t');
-    if (!name) continue;
+  for (const [name, description] of programsOf(root)) {
     const path = join(out, `${name}.zip`);
-    writeFileSync(path, zip(packageEntries(site, name, description, passMark)));
+    writeFileSync(path, zip(packageEntries(site, name, description, passMark, lessons.get(name) ?? null)));
     written.push(path);
   }
   return written;
@@ -191,9 +224,40 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     passMark = Number(value);
     args.splice(at, 2);
   }
+  const files = [];
+  for (let at; (at = args.indexOf('--lesson')) >= 0; args.splice(at, 2)) {
+    if (args[at + 1] === undefined) {
+      console.error('--lesson takes a lesson file (NAME-lesson.json, as the page saves it)');
+      process.exit(2);
+    }
+    files.push(args[at + 1]);
+  }
   if (args.length !== 3) {
-    console.error('usage: node scorm-package.mjs SITE OUT SOURCE_ROOT [--pass-mark N]');
+    console.error('usage: node scorm-package.mjs SITE OUT SOURCE_ROOT [--pass-mark N] [--lesson FILE]...');
     process.exit(2);
   }
-  for (const path of writePackages(...args, passMark)) console.log(path);
+  // Every lesson is read and checked before any package is written.
+  const programs = programsOf(args[2]).map(([name]) => name);
+  const lessons = new Map();
+  for (const file of files) {
+    let lesson;
+    try {
+      lesson = readLessonFile(readFileSync(file, 'utf8'), programs);
+    } catch (error) {
+      // The reason may quote the file: none of its control characters reaches the terminal.
+      const reason = (error.code ? `it cannot be read (${error.code})` : error.message)
+        .replace(/[\u0000-\u001f\u007f-\u009f]/g, c => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+      console.error(`--lesson ${file}: not packed, ${reason}; no package written`);
+      process.exit(2);
+    }
+    if (lessons.has(lesson.program)) {
+      console.error(`--lesson ${file}: a second lesson of ${lesson.program}, which one package cannot carry; no package written`);
+      process.exit(2);
+    }
+    lessons.set(lesson.program, { ...lesson, file });
+  }
+  for (const path of writePackages(...args, passMark, lessons)) {
+    const lesson = lessons.get(path.replace(/^.*\//, '').replace(/\.zip$/, ''));
+    console.log(lesson ? `${path} (with the lesson ${lesson.file}: ${lesson.notes.length} notes)` : path);
+  }
 }
