@@ -31,9 +31,10 @@ function check(name, condition, detail = '') {
   if (!condition) failures.push(`${name}${detail ? '\n' + detail : ''}`);
 }
 
-// The runs the students go through: one of each program.
-const RUNS = ['heapdemo_run', 'eventsim_run_sample', 'sparsematrix_run_whole_sequence', 'weekdays_run_kedd', 'weekdays_run_unknown_day',
-              'cardpack_run_whole_deal', 'specmatrix_run_diagonal_hankel', 'windemo_run', 'filelist_run_sample'];
+// The runs the students go through: each program's first recorded run, and
+// weekdays' day that is none, whose search finds nothing.
+const studentRuns = runs => runs.filter((run, i) => runs.findIndex(other => other.program === run.program) === i ||
+                                                    run.name === 'weekdays_run_unknown_day').map(run => run.name);
 // Where some answers are picked on the drawing.
 const DRAWN_PICKS = ['heapdemo_run', 'eventsim_run_sample', 'sparsematrix_run_whole_sequence', 'weekdays_run_kedd', 'cardpack_run_whole_deal'];
 // Where the wrong student's run is also compared with a run without the mode.
@@ -469,7 +470,7 @@ const server = await serveFolder(site);
 const browser = await launchChromium();
 try {
   const find = name => runs.find(r => r.name === name);
-  const jobs = [...RUNS.filter(find).map(name => [`right ${name}`, () => rightStudent(browser, server, find(name))]),
+  const jobs = [...studentRuns(runs).map(name => [`right ${name}`, () => rightStudent(browser, server, find(name))]),
                 ...WRONG.filter(find).map(name => [`wrong ${name}`, () => wrongStudent(browser, server, find(name))]),
                 ['predict', () => predictTargets(browser, server)], ['transcript page', () => transcriptPage(browser)],
                 ['big matrix', () => bigMatrix(browser, server)], ['facts', () => factsMistakes(browser, server)],
