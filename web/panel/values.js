@@ -2,8 +2,11 @@
 // named as the drawing names it ("Cells[3].Next", "QueueK.Count"), what a step
 // changed in words and as marks, and any value drawn as record boxes, rows of
 // slots and pointers; the pieces of SVG the layouts draw with.
-import { t } from '../texts.js';
+import { addWords, t } from '../texts.js';
+import { PANEL_WORDS } from './words.js';
 import { isObject, pathKey } from './store.js';
+
+addWords(PANEL_WORDS);
 
 // The language the views speak, 'hu' or 'en'.
 let spoken = 'hu';

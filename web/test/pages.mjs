@@ -17,7 +17,9 @@ if (!site || !root || !runsFile) {
 }
 exitUnlessSetUp(site, 'index.html');
 const { launchChromium, probeResponse, serveFolder } = await import('./browser.mjs');
-const { t, hu, en } = await import('../texts.js');
+const { addWords, t, hu, en } = await import('../texts.js');
+// The panel's words join the table as the panel loads.
+addWords((await import('../panel/words.js')).PANEL_WORDS);
 const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
 
 // The programs, as programs.tsv lists them, and their Hungarian descriptions.
