@@ -53,33 +53,7 @@ import { fill, update } from './dom.js';
 import { predict } from './predict.js';
 import { simulate } from './simulate.js';
 import { notesBox } from './notes.js';
-
-// The drawing shown as one SVG document, for slides: its pictures one under
-// the other, or the drawing's markup where it has none (record boxes), with
-// the panel's style rules, so that it looks as it does in the panel.
-function drawingSvg(view) {
-  const box = view.getBoundingClientRect();
-  const rules = [];
-  for (const sheet of document.styleSheets) {
-    try {
-      for (const rule of sheet.cssRules) if (rule.cssText.includes('sp-') || /^(\.f|\.b)\d/.test(rule.cssText)) rules.push(rule.cssText);
-    } catch { /* a sheet of another origin */ }
-  }
-  const width = Math.ceil(Math.max(box.width, view.scrollWidth)), height = Math.ceil(Math.max(box.height, view.scrollHeight));
-  const SVG = 'http://www.w3.org/2000/svg';
-  const svg = document.createElementNS(SVG, 'svg');
-  for (const [name, value] of [['width', width], ['height', height], ['viewBox', `0 0 ${width} ${height}`]]) svg.setAttribute(name, String(value));
-  const style = document.createElementNS(SVG, 'style');
-  style.textContent = rules.join('\n');
-  const inside = document.createElementNS(SVG, 'foreignObject');
-  for (const [name, value] of [['x', 0], ['y', 0], ['width', width], ['height', height]]) inside.setAttribute(name, String(value));
-  const panel = document.createElementNS('http://www.w3.org/1999/xhtml', 'div');
-  panel.className = 'sp-panel';
-  for (const node of view.childNodes) panel.append(node.cloneNode(true));
-  inside.append(panel);
-  svg.append(style, inside);
-  return '<?xml version="1.0" encoding="UTF-8"?>\n' + new XMLSerializer().serializeToString(svg) + '\n';
-}
+import { drawingSvg } from './svg-export.js';
 
 export function create(container, options = {}) {
   const program = options.program ?? '';

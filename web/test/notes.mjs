@@ -245,10 +245,26 @@ try {
     const svg = new DOMParser().parseFromString(text, 'image/svg+xml');
     return { error: svg.querySelector('parsererror')?.textContent ?? null, root: svg.documentElement.localName,
              width: Number(svg.documentElement.getAttribute('width')), rects: svg.querySelectorAll('rect').length,
-             styled: svg.querySelector('style')?.textContent.includes('.sp-') ?? false };
+             foreign: svg.getElementsByTagNameNS('*', 'foreignObject').length,
+             html: [...svg.getElementsByTagName('*')].filter(node => node.namespaceURI !== 'http://www.w3.org/2000/svg').length,
+             texts: [...svg.getElementsByTagName('text')].map(node => node.textContent.trim()),
+             painted: svg.querySelectorAll('svg svg [fill]').length, unstyled: svg.querySelectorAll('[class]').length };
   }, svgText);
-  check('the drawing saved as SVG is well formed, sized, drawn and styled', svgRead?.error === null && svgRead.root === 'svg' &&
-        svgRead.width > 0 && svgRead.rects > 10 && svgRead.styled, show(svgRead));
+  const shownTexts = await fresh.evaluate(() => [...document.querySelectorAll('#structure-view svg text')].map(node => node.textContent.trim()));
+  check('the drawing saved as SVG is well formed, sized, pure SVG, drawn and painted without the page\'s rules',
+        svgRead?.error === null && svgRead.root === 'svg' && svgRead.width > 0 && svgRead.rects > 10 &&
+        svgRead.foreign === 0 && svgRead.html === 0 && svgRead.painted > 10 && svgRead.unstyled === 0, show(svgRead));
+  check('the saved SVG holds the drawing\'s texts as <text>, the free list\'s head and cell numbers among them',
+        svgRead?.texts.some(text => text.startsWith('FreeHead')) && ['0', '1', '2', '9'].every(n => svgRead.texts.includes(n)) &&
+        shownTexts.length > 10 && shownTexts.every(text => svgRead.texts.includes(text)), show({ saved: svgRead?.texts, shownTexts }));
+  if (process.env.SVG_SHOT) {
+    // SVG_SHOT=PREFIX: the panel's drawing and the saved file as Chromium shows it, as PREFIX.panel.png and PREFIX.svg.png.
+    await (await fresh.$('#structure-view')).screenshot({ path: process.env.SVG_SHOT + '.panel.png' });
+    const shot = await browser.newPage();
+    await shot.setContent(svgText);
+    await shot.screenshot({ path: process.env.SVG_SHOT + '.svg.png', fullPage: true });
+    await shot.close();
+  }
   await fresh.close();
 
   // Chosen in filelist's files panel: the lesson opens and is no file of the program's.
