@@ -52,8 +52,8 @@ test('a module before what it imports, or an import the bundle cannot read, stop
 
 test("the transcript page's script and every program's layout put together parse", () => {
   const modules = ['web/texts.js', 'web/panel/words.js', 'web/panel/store.js', 'web/panel/run-document.js', 'web/panel/values.js', 'web/panel/dom.js',
-                   'web/panel/teach.js', 'web/panel/predict.js', 'web/panel/simulate.js', 'web/panel/notes.js', 'web/panel/panel.js',
-                   'web/transcript-page.js'];
+                   'web/panel/teach.js', 'web/panel/predict.js', 'web/panel/simulate.js', 'web/panel/notes.js',
+                   'web/panel/svg-export.js', 'web/panel/panel.js', 'web/transcript-page.js'];
   // Each program's layout, after the window library's where it re-exports that.
   const library = 'lib/textwin/layout.js';
   const layouts = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(Boolean).map(line => line.split('\t')[0])
