@@ -12,7 +12,7 @@ import { createServer } from 'node:http';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
-import { PROBE_KEYS, frameDifference, keyPresses, pipedFrames, recordedRuns } from './recorded-runs.mjs';
+import { PROBE_KEYS, frameDifference, misplacedCells, keyPresses, pipedFrames, recordedRuns } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 
 const [engine, site, root, runsFile] = process.argv.slice(2);
@@ -315,23 +315,12 @@ async function layout(browser, url) {
   for (const program of ['filelist', 'windemo']) {
     const page = await open(browser, url + program + '.html');
     await settled(page, 0);
-    const shown = await page.evaluate(() => {
+    const shown = await page.evaluate(`(${misplacedCells => {
       const display = document.getElementById('display').getBoundingClientRect();
-      const cell = display.width / 80;
-      const misplaced = [];
-      [...document.getElementById('screen').children].forEach((row, y) => {
-        const box = row.getBoundingClientRect();
-        if (Math.abs(box.width - display.width) > 0.5) misplaced.push(`row ${y + 1} is ${box.width} px wide`);
-        let column = 0;
-        for (const span of row.children) {
-          const left = span.getBoundingClientRect().left - box.left;
-          if (Math.abs(left - column * cell) > 0.5) misplaced.push(`row ${y + 1}, column ${column + 1} at ${left.toFixed(2)} px, not ${(column * cell).toFixed(2)}`);
-          column += [...span.textContent].length;
-        }
-      });
+      const misplaced = misplacedCells();
       return { width: display.width, window: innerWidth, misplaced: misplaced.slice(0, 5),
                overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth };
-    });
+    }})(${misplacedCells})`);
     check(`layout: ${program}'s cells keep to the grid`, shown.misplaced.length === 0, shown.misplaced.map(line => '  ' + line).join('\n'));
     check(`layout: ${program} has no horizontal overflow`, shown.overflow <= 0, `  ${shown.overflow} px too wide`);
     check(`layout: ${program}'s console takes most of the window`, shown.width >= 0.5 * shown.window, `  ${shown.width} of ${shown.window} px`);

@@ -7,7 +7,7 @@
 import { readFileSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
-import { PROBE_KEYS, frameDifference, runJobs, answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
+import { PROBE_KEYS, frameDifference, misplacedCells, runJobs, answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 
 const [site, root, runsFile] = process.argv.slice(2);
@@ -711,21 +711,10 @@ async function reducedMotion(browser, server) {
 // How the console lies in a window: its size in device pixels, and any row
 // or cell out of the grid.
 async function consoleLayout(page) {
-  return page.evaluate(() => {
+  return page.evaluate(`(${misplacedCells => {
     const display = document.getElementById('display').getBoundingClientRect();
     const rows = [...document.getElementById('screen').children];
-    const cell = display.width / 80;
-    const misplaced = [];
-    rows.forEach((row, y) => {
-      const box = row.getBoundingClientRect();
-      if (Math.abs(box.width - display.width) > 0.5) misplaced.push(`row ${y + 1} is ${box.width} px wide`);
-      let column = 0;
-      for (const span of row.children) {
-        const left = span.getBoundingClientRect().left - box.left;
-        if (Math.abs(left - column * cell) > 0.5) misplaced.push(`row ${y + 1}, column ${column + 1} at ${left.toFixed(2)} px, not ${(column * cell).toFixed(2)}`);
-        column += [...span.textContent].length;
-      }
-    });
+    const misplaced = misplacedCells();
     return {
       width: display.width * devicePixelRatio, height: display.height * devicePixelRatio, cssWidth: display.width,
       windowWidth: innerWidth, overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
@@ -738,7 +727,7 @@ async function consoleLayout(page) {
         return box.top >= -0.5 && box.bottom <= innerHeight + 0.5 && box.left >= -0.5 && box.right <= innerWidth + 0.5 && clear;
       }).length,
     };
-  });
+  }})(${misplacedCells})`);
 }
 
 // Zoom is a smaller window in CSS pixels with more device pixels to each.

@@ -122,3 +122,23 @@ export async function runJobs(jobs, failures, { workers = 4, only = '' } = {}) {
     }
   }));
 }
+
+// Run in a page: each row of #screen not as wide as the console and each run
+// of cells not at its column of the 80, said in words. It names nothing outside
+// itself, so that a test hands its text to the page (`(${misplacedCells})()`).
+export function misplacedCells() {
+  const display = document.getElementById('display').getBoundingClientRect();
+  const cell = display.width / 80;
+  const misplaced = [];
+  [...document.getElementById('screen').children].forEach((row, y) => {
+    const box = row.getBoundingClientRect();
+    if (Math.abs(box.width - display.width) > 0.5) misplaced.push(`row ${y + 1} is ${box.width} px wide`);
+    let column = 0;
+    for (const span of row.children) {
+      const left = span.getBoundingClientRect().left - box.left;
+      if (Math.abs(left - column * cell) > 0.5) misplaced.push(`row ${y + 1}, column ${column + 1} at ${left.toFixed(2)} px, not ${(column * cell).toFixed(2)}`);
+      column += [...span.textContent].length;
+    }
+  });
+  return misplaced;
+}
