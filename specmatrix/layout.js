@@ -1,6 +1,7 @@
 // specmatrix's records in the structure panel: each special matrix's 3 x 3
 // grid of the indices its address function gives, beside the slots of its
-// storage block; choosing a position marks its slot.
+// storage block; choosing a position writes out its address calculation and
+// marks its slot.
 // The panel hands each draw its views and words as kit (web/panel/values.js):
 // a layout imports nothing, so that it is the same file in the site and in a
 // transcript page.
@@ -29,9 +30,12 @@ function draw(ctx, kit) {
             ` <span class="sp-v">${kit.esc((ctx.names?.Kinds ?? KIND_NAMES)[f.kind] ?? '')}</span></div>` +
             `<div class="sp-field"><span class="sp-name">address</span><span class="sp-v">${kit.esc(kit.fields(f.address).name ?? '')}</span></div>` +
             `<div class="sp-field"><span class="sp-name">error</span>${kit.valueHtml(f.error, ctx, [...path, 'error'])}</div>`;
-    if (address && !ctx.chosen?.[name]) {
+    // The calculation of the position chosen comes with every step's facts,
+    // row by row, as the program's address function works it out.
+    const calculation = ctx.chosen?.[name] ? ctx.facts.Calculations?.[name]?.[chosen[0]]?.[chosen[1]] : address?.calculation;
+    if (calculation) {
       html += `<p class="sp-facts sp-address"><span class="sp-name">${kit.esc(kit.say('address'))}</span> ` +
-              `<span class="sp-v">${kit.esc(address.calculation)}</span> → ${kit.esc(kit.say('slot', { slot: address.index }))}</p>`;
+              `<span class="sp-v">${kit.esc(calculation)}</span> → ${kit.esc(kit.say('slot', { slot: chosenIndex }))}</p>`;
     }
     html += '<div class="sp-row">';
     // No address function yet (no kind read): no grid to choose from.

@@ -398,15 +398,31 @@ async function choices(browser) {
                                                     storage, error: false });
   const block = arr(0, [r6('0', '000000000000'), r6('1', '810000000000'), r6('-2.5', '8200000000a0'), ...Array(4).fill(r6('0', '000000000000'))]);
   let page = await blankPanel(browser, 'specmatrix');
-  await addSteps(page, [step('ReadSpecial(FirstMatrix)', 0, { FirstMatrix: special({ ref: '8' }) }, { 8: block })]);
+  // Every position's calculation as the step's facts give it, row by row.
+  const Calculations = { FirstMatrix: upper.map((row, r) => row.map((index, c) => `UpperAddress(${c + 1}, ${r + 1})` +
+    (index ? ` = 3 * (${r + 1} - 1) - … = ${index}` : `: ${c + 1} < ${r + 1} → 0`))) };
+  // The step read (2, 3); the position chosen says its own calculation instead.
+  await addSteps(page, [{ ...step('ReadElement(2, 3)', 0, { FirstMatrix: special({ ref: '8' }) }, { 8: block }),
+                          facts: { Calculations, Address: { matrix: 'FirstMatrix', function: 'UpperAddress', row: 2, column: 3,
+                                                            calculation: Calculations.FirstMatrix[1][2], index: 5, base: 0, slot: 5 } } }]);
   await drawn(page);
-  await click(page, '[data-choose="FirstMatrix 2 0"]');
-  const chosen = await page.evaluate(() => ({
+  const position = () => page.evaluate(() => ({
+    words: document.querySelector('.sp-address')?.textContent ?? '',
     slots: [...document.querySelectorAll('.sp-storage .sp-chosen .sp-index')].map(index => index.textContent),
     same: document.querySelectorAll('.sp-grid .sp-same').length,
     pressed: document.querySelector('[data-choose="FirstMatrix 2 0"]').getAttribute('aria-pressed') }));
+  const read = await position();
+  await click(page, '[data-choose="FirstMatrix 2 0"]');
+  const chosen = await position();
   check('specmatrix panel: a position chosen marks its slot and the positions sharing it',
-        JSON.stringify(chosen) === JSON.stringify({ slots: ['0'], same: 2, pressed: 'true' }), `  ${JSON.stringify(chosen)}`);
+        JSON.stringify({ ...chosen, words: undefined }) === JSON.stringify({ slots: ['0'], same: 2, pressed: 'true' }), `  ${JSON.stringify(chosen)}`);
+  check('specmatrix panel: a position chosen writes out its own address calculation, ending at its slot',
+        read.words === 'Address calculation: UpperAddress(3, 2) = 3 * (2 - 1) - … = 5 → slot 5' &&
+        chosen.words === 'Address calculation: UpperAddress(1, 3): 1 < 3 → 0 → slot 0', `  ${JSON.stringify([read.words, chosen.words])}`);
+  await click(page, '[data-choose="FirstMatrix 0 1"]');
+  const other = await position();
+  check('specmatrix panel: another position chosen, its calculation', other.words === 'Address calculation: UpperAddress(2, 1) = 3 * (1 - 1) - … = 2 → slot 2' &&
+        JSON.stringify(other.slots) === '["2"]', `  ${JSON.stringify(other)}`);
   await click(page, '[data-option="bytes"]');
   const bytes = await page.evaluate(() => [...document.querySelectorAll('.sp-storage .sp-bytes')].map(b => b.textContent)[2]);
   check('specmatrix panel: a real\'s bytes on demand: exponent, fraction, sign', bytes === '8200 00 00 00 a0−', `  ${bytes}`);
