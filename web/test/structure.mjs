@@ -123,8 +123,8 @@ const panelState = page => page.evaluate(() => {
 });
 
 // Where every drawn cell, node and slot stands.
-const places = page => page.evaluate(() => [...document.querySelectorAll('#structure-view rect, #structure-view circle')]
-  .map(shape => shape.getAttribute('x') + ',' + shape.getAttribute('y') + ',' + shape.getAttribute('cx') + ',' + shape.getAttribute('cy')));
+const places = page => page.evaluate(() => [...document.querySelectorAll('#structure-view rect, #structure-view circle, #structure-view path[data-path]')]
+  .map(shape => shape.getAttribute('x') + ',' + shape.getAttribute('y') + ',' + shape.getAttribute('cx') + ',' + shape.getAttribute('cy') + ',' + shape.getAttribute('d')));
 
 async function drawings(browser) {
   for (const { program, steps, words, marked } of DRAWINGS) {
@@ -778,6 +778,82 @@ async function layouts(browser, server) {
   }
 }
 
+// eventsim with 16-bit times as wide as they come (eventsim/testdata/wide_times:
+// both queues full, "-32768" … "32767", and the lanes filled cell after cell):
+// at every window, each time in a queue's ring lies whole in its own slot and
+// each time in a lane whole along its own cell, the middle of its digits and
+// a few units to either side, so that none runs over its neighbour or out of
+// its place, and none is drawn under 12 px; the queues written out fit the
+// panel beside the screen.
+async function wideTimes(browser, server) {
+  const page = await openPage(browser, server, 'eventsim', join(root, 'eventsim/testdata/wide_times'));
+  await settled(page, 0);
+  // The step after the last Enqueue (both rings full) and the one that fills
+  // the lanes most.
+  const shown = await page.evaluate(() => {
+    const panel = document.getElementById('structure').structurePanel, labels = [];
+    for (let i = 0; i < panel.steps; ++i) labels.push(JSON.parse(panel.stepText(i)).label);
+    return [labels.findLastIndex(label => label.startsWith('Enqueue(')), labels.indexOf('PlaceAtEntry(TheLanes, 1, -32750)')];
+  });
+  check('eventsim wide times: the run reads every event and fills the lanes', shown[0] > 0 && shown[1] > shown[0], `  steps ${shown}`);
+  for (const [width, height] of WINDOWS) {
+    await page.setViewport({ width, height });
+    for (const index of shown) {
+      const m = await page.evaluate(index => new Promise(resolve => {
+        document.getElementById('structure').structurePanel.show(index);
+        requestAnimationFrame(() => requestAnimationFrame(() => {
+          const inside = (shape, element, [x, y]) =>
+            shape.isPointInFill(new DOMPoint(x, y).matrixTransform(element.getCTM()).matrixTransform(shape.getCTM().inverse()));
+          // Each character's start and end, at the middle of the digits and
+          // 4 units to either side of it, in the text's own coordinates.
+          const points = (text, from, to) => {
+            const middle = 0.35 * parseFloat(getComputedStyle(text).fontSize), all = [];
+            for (let k = from; k < to; ++k) {
+              for (const p of [text.getStartPositionOfChar(k), text.getEndPositionOfChar(k)])
+                for (const across of [-4, 0, 4]) all.push([p.x, p.y - middle + across]);
+            }
+            return all;
+          };
+          const drawnSize = text => parseFloat(getComputedStyle(text).fontSize) * text.ownerSVGElement.getBoundingClientRect().width /
+                                     text.ownerSVGElement.viewBox.baseVal.width;
+          const misplaced = [], texts = [];
+          let smallest = Infinity;
+          const rings = document.querySelector('#structure-view svg[aria-label="QueueK, QueueN"]');
+          for (const slot of rings?.querySelectorAll('.sp-cell[data-path]') ?? []) {
+            const text = slot.nextElementSibling;
+            if (!text?.textContent) continue;
+            texts.push(text.textContent);
+            smallest = Math.min(smallest, drawnSize(text));
+            if (!points(text, 0, text.textContent.length).every(p => inside(slot, text, p))) misplaced.push(`${slot.dataset.path} "${text.textContent}"`);
+          }
+          const lanes = document.querySelector('#structure-view svg[aria-label="TheLanes"]');
+          const times = lanes?.querySelector('[data-live="times"]');
+          const cells = [...(lanes?.querySelectorAll('.sp-cell.sp-held') ?? [])];
+          let at = 0;
+          for (const time of times?.children ?? []) {
+            const length = time.textContent.length;
+            texts.push(time.textContent);
+            if (!points(times, at, at + length).every(p => cells.some(cell => inside(cell, times, p)))) misplaced.push(`lane time "${time.textContent}"`);
+            at += length;
+          }
+          if (times?.children.length) smallest = Math.min(smallest, drawnSize(times));
+          const view = document.getElementById('structure-view');
+          resolve({ misplaced, texts, smallest, scrollWidth: document.documentElement.scrollWidth, across: view.scrollWidth - view.clientWidth });
+        }));
+      }), index);
+      const name = `eventsim wide times at ${width} × ${height}, step ${index + 1}`;
+      check(`${name}: the times drawn`, m.texts.includes('-32768') && m.texts.includes('-32750') && (index !== shown[0] || m.texts.includes('32767')),
+            `  ${JSON.stringify(m.texts)}`);
+      check(`${name}: every time whole in its own slot or cell`, m.misplaced.length === 0, `  ${m.misplaced.slice(0, 5).join(', ')} (${m.misplaced.length})`);
+      check(`${name}: no time under 12 px`, m.smallest >= 12 - 0.01, `  ${m.smallest?.toFixed(1)} px`);
+      check(`${name}: nothing wider than the window`, m.scrollWidth <= width, `  ${m.scrollWidth} px wide`);
+      // Beside the screen the drawing fits the panel: the queues written out break between their times.
+      if (width >= 1280) check(`${name}: the drawing as wide as the panel`, m.across <= 0, `  ${m.across} px more`);
+    }
+  }
+  await page.close();
+}
+
 // A transcript page, one file opened from the disk with nothing else: its
 // panel draws the run's steps with its program's layout, follows its frames,
 // and pins a value.
@@ -907,7 +983,7 @@ try {
   const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['facts', () => factsShown(browser)], ['pinned', () => pinnedHistory(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
-                ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
+                ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['wide times', () => wideTimes(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
   // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
   await runJobs(jobs, failures, { workers: Number(process.env.STRUCTURE_WORKERS ?? 4), only: process.env.STRUCTURE_ONLY });
   check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
