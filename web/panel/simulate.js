@@ -16,7 +16,7 @@
 // See predict.js for what a mode is.
 import { heapLabel, isArray, isRecord, isRef, pathName, say, short } from './values.js';
 import { pathKey, valueAt } from './store.js';
-import { canAnswer, holderOf, kindOf, matches, mistake, sameValue, teachingChange, typedValue } from './teach.js';
+import { canAnswer, holderOf, kindOf, matches, mistake, placeOf, sameValue, teachingChange, typedValue } from './teach.js';
 
 const copy = v => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
 
@@ -26,9 +26,9 @@ function question({ index, head, changes, after }) {
   const [path, old, now] = change;
   // A pointer to an entry the step makes: the entry is not drawn before it.
   const created = isRef(now) && changes.some(([p, was]) => p.length === 2 && p[0] === 'heap' && String(p[1]) === String(now.ref) && was === undefined);
-  return { index, label: head.label, facts: head.facts, path, key: pathKey(path), await: pathName(path, after),
+  return { index, label: head.label, facts: head.facts, ticks: head.ticks, path, key: pathKey(path), await: pathName(path, after),
            old: copy(old), now: copy(now), oldWords: short(old, after), nowWords: short(now, after),
-           created: created ? heapLabel(after, now.ref) : null };
+           created: created ? heapLabel(after, now.ref) : null, at: isRef(now) ? placeOf(after.heap?.[now.ref]) : null };
 }
 
 // What the drawing tells of a thing picked: its part in the structure.
@@ -200,14 +200,19 @@ function entryNamed(text, q, state) {
 }
 
 // What the step's facts give the sentences: a queue's held slots from Front
-// to Rear, the line typed and the name it matched.
-function factWords(q) {
+// to Rear, the line typed and the name it matched, the free chain, the clock
+// and its ticks, the tally; and the place of the node picked.
+function factWords(q, value, pickedAt) {
   const facts = q.facts ?? {}, queue = q.path[1];
   const held = Array.isArray(facts.Held?.[queue]) ? facts.Held[queue] : null;
   const found = Array.isArray(facts.Search) ? facts.Search.find(entry => entry.match) : null;
+  const clock = facts.Tick, tally = facts.Tally;
   return { held: (held ?? []).map(slot => `${queue}[${slot}]`).join(', '),
            typed: facts.Typed ?? '', day: found?.day ?? facts.Found ?? '', dayName: found?.name ?? '',
-           op: String(q.label ?? '').split('(')[0] };
+           op: String(q.label ?? '').split('(')[0], chain: Array.isArray(facts.FreeChain) ? facts.FreeChain.join(' → ') : '',
+           from: clock?.from ?? '', ticks: q.ticks ?? 1, wraps: clock && clock.to < clock.from ? say('simulate.clockWraps') : '',
+           count: tally?.best?.count ?? '', k: tally?.entries?.find(entry => entry.value === value)?.count ?? 0,
+           pickedRow: pickedAt?.Row ?? '', pickedColumn: pickedAt?.Column ?? '' };
 }
 
 // The student's answer: value picked or typed (undefined: shown without one).
@@ -217,10 +222,11 @@ function answer(view, value, element) {
   const { q, answered, state } = waiting;
   const alone = element && aloneIn(waiting.picks ?? [], value);
   const given = value === undefined ? null : { value, element, state: alone ? stateOf(element) : '' };
-  const kind = value === undefined ? 'shown' : mistake(q, value, { picked: given.state, right: waiting.rightState });
+  const pickedAt = isRef(value) ? placeOf(state().heap?.[value.ref]) : null;
+  const kind = value === undefined ? 'shown' : mistake(q, value, { picked: given.state, right: waiting.rightState, pickedAt });
   const pickedName = given ? nameOf(value, element, state(), Boolean(alone)) : '';
   const words = { name: q.await, right: waiting.rightName, picked: pickedName, old: waiting.oldName,
-                  n: typeof value === 'number' ? value : pickedName, holder: holderOf(q.facts, value), ...factWords(q) };
+                  n: typeof value === 'number' ? value : pickedName, holder: holderOf(q.facts, value), ...factWords(q, value, pickedAt) };
   waiting.given = given;
   waiting.answeredAt = q;
   const said = say('simulate.' + kind, words);

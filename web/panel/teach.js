@@ -132,9 +132,25 @@ export function matches(answer, value) {
 //   'searchFound', 'searchNone'
 //                where the facts give the search through the names (the
 //                line typed, the names compared, the one found or none)
+//   'clockWrap'  a clock's value past its 16 bits, where the facts give the
+//                clock the step moved ({from, to}): the right one but for
+//                the wrap
+//   'clockTicks' a wrong clock on a step of many ticks (q.ticks)
+//   'tally', 'tallyTie'
+//                a new default where the facts give the tally that chose it:
+//                a value less common than the one chosen, or as common but
+//                met later
+//   'cardSuit', 'cardRank', 'cardKept'
+//                a card of the wrong suit (its rank right), of the wrong
+//                rank (its suit right), or the card held before the step
 //   'unchanged'  the value before the step
 //   'nil'        nothing, where the step makes a pointer point somewhere
 //   'notNil'     something, where the step clears the pointer
+//   'chainOther' another cell of the free chain (the step's facts)
+//   'otherRow', 'rowOrder', 'otherColumn', 'columnOrder'
+//                a node of another row (column) where a row's (column's)
+//                link is awaited, or of the same one but not the next
+//                (states.pickedAt and q.at: the nodes' Row and Column)
 //   'state'      a thing picked that the drawing tells apart from the one
 //                awaited (held against free)
 //   'offByOne'   a number one off
@@ -148,12 +164,39 @@ export function mistake(q, answer, states = {}) {
   if (held && typeof held === 'object' && Array.isArray(held[q.path?.[1]]) && (end === 'Front' || end === 'Rear'))
     return held[q.path[1]].length ? 'queue' + end : 'queueEmpty';
   if (Array.isArray(q.facts?.Search) && typeof q.facts.Typed === 'string') return q.facts.Found == null ? 'searchNone' : 'searchFound';
+  const clock = q.facts?.Tick;
+  if (clock && clock.to === q.now && typeof answer === 'number') {
+    if ((answer < -32768 || answer > 32767) && (answer - q.now) % 65536 === 0) return 'clockWrap';
+    if (q.ticks > 1) return 'clockTicks';
+  }
+  const tally = q.facts?.Tally;
+  if (tally?.best && tally.best.value === q.now && Array.isArray(tally.entries) && typeof answer === 'number') {
+    return tally.entries.find(entry => entry.value === answer)?.count === tally.best.count ? 'tallyTie' : 'tally';
+  }
+  if (isRecord(answer) && answer.type === 'Card' && isRecord(q.now) && q.now.type === 'Card') {
+    if (matches(answer, q.old)) return 'cardKept';
+    if (answer.fields.Rank === q.now.fields.Rank) return 'cardSuit';
+    if (answer.fields.Suit === q.now.fields.Suit) return 'cardRank';
+  }
   if (matches(answer, q.old)) return 'unchanged';
   if (answer === null && isRef(q.now)) return 'nil';
   if (q.now === null && isRef(answer)) return 'notNil';
+  if (Array.isArray(chain) && typeof answer === 'number' && chain.includes(answer) && chain.includes(q.now)) return 'chainOther';
+  const picked = states.pickedAt, right = q.at;
+  if (picked && right) {
+    const key = (q.path ?? []).join('.');
+    if (end === 'NextInRow' || key.includes('RowHeads')) return picked.Row === right.Row ? 'rowOrder' : 'otherRow';
+    if (end === 'NextInColumn' || key.includes('ColumnHeads')) return picked.Column === right.Column ? 'columnOrder' : 'otherColumn';
+  }
   if (states.picked && states.picked !== states.right) return 'state';
   if (typeof answer === 'number' && typeof q.now === 'number' && Math.abs(answer - q.now) === 1) return 'offByOne';
   return 'other';
+}
+
+// A node's place, {Row, Column}, where the record has one; else null.
+export function placeOf(record) {
+  const f = isRecord(record) ? record.fields : null;
+  return f && Number.isInteger(f.Row) && Number.isInteger(f.Column) ? { Row: f.Row, Column: f.Column } : null;
 }
 
 // The variable of the step's facts that holds cell n ("a"), or ''.

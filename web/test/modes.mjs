@@ -373,7 +373,19 @@ async function factsMistakes(browser, server) {
   const heap = (next, FreeHead, a, b, c) => ({ Cells: cells(next), FreeHead, a, b, c, d: 0, e: 0 });
   const queue = (items, Front, Rear, Count) => ({ type: 'EventQueue', fields: { Items: { base: 1, items: [...items, ...Array(20 - items.length).fill(0)] }, Front, Rear, Count } });
   const day = Today => ({ Today, ReadFailed: false, DayNames: { base: 0, items: ['HIBA', 'HETFO', 'KEDD', 'SZERDA', 'CSUTORTOK', 'PENTEK', 'SZOMBAT', 'VASARNAP'] } });
-  const step = (label, globals, facts) => ({ label, say: { hu: `${label}: …`, en: `${label}: …` }, frame: 0, globals, heap: {}, facts });
+  const step = (label, globals, facts, heap = {}) => ({ label, say: { hu: `${label}: …`, en: `${label}: …` }, frame: 0, globals, heap, facts });
+  // cardpack: the hand holds Zold VII, Zold VIII and Piros felso; the rest on the table.
+  const inHand = [[3, 0], [3, 1], [1, 5]];
+  const set = held => ({ type: 'CardSet', fields: { Present: { base: 0, items: [0, 1, 2, 3].map(s => ({ base: 0, items: [0, 1, 2, 3, 4, 5, 6, 7].map(r =>
+    inHand.some(([hs, hr]) => hs === s && hr === r) === held) })) }, Valid: true } });
+  const cards = Current => ({ Table: set(false), Hand: set(true), Current: { type: 'Card', fields: Current } });
+  // sparsematrix: (1,1), (1,3) and (3,1) of a 3 × 3 matrix; (1,1).NextInRow as given.
+  const sparse = (link, DefaultValue) => {
+    const node = (Row, Column, NextInRow = null, NextInColumn = null) => ({ type: 'MatrixNode', fields: { Value: 10 * Row + Column, Row, Column, NextInRow, NextInColumn } });
+    return step('SetElement(m, 1, 3, 13)', { m: { type: 'SparseMatrix', fields: { Order: 3, DefaultValue, RowHeads: { base: 1, items: [{ ref: '1' }, null, { ref: '3' }] },
+                                                                                ColumnHeads: { base: 1, items: [{ ref: '1' }, null, { ref: '2' }] } } } },
+                {}, { 1: node(1, 1, link, { ref: '3' }), 2: node(1, 3), 3: node(3, 1) });
+  };
   const cases = [
     // a, b and c hold cells 1 to 3; FreeCell(c) puts cell 3 after cell 10, the chain's end; cell 1, which a holds, picked.
     { program: 'heapdemo', lang: 'hu', pick: '1',
@@ -391,16 +403,44 @@ async function factsMistakes(browser, server) {
       steps: [step('ReadTypedLine()', day(0), {}),
               step('ReadDay(Today)', day(2), { Typed: 'KEDD', Search: [{ day: 1, name: 'HETFO', match: false }, { day: 2, name: 'KEDD', match: true }], Found: 2 })],
       await: 'Today', said: 'ReadDay a beírt sort („KEDD”) sorban összeveti a DayNames elemeivel, és DayNames[2] („KEDD”) egyezik; Today új értéke DayNames[2] "KEDD".' },
+    // The same FreeCell(c): cell 5, free already, picked.
+    { program: 'heapdemo', lang: 'hu', pick: '5', steps: null,
+      await: 'Cells[10].Next', said: 'A(z) 5. cella szabad, de nem ez kell: a szabad lánc most 4 → 5 → 6 → 7 → 8 → 9 → 10 → 3; Cells[10].Next új értéke Cells[3].' },
+    // 65,413 idle ticks in one step, the clock wrapping: one tick typed, then the clock without its wrap.
+    ...[['120', 'This step stands for 65413 ticks, not one: in 65413 ticks Tick goes 119 → -4 (the 16-bit clock goes from 32767 to -32768).'],
+        ['65532', 'Tick is a 16-bit integer, from -32768 to 32767: 65532 does not fit, after 32767 comes -32768; Tick becomes -4.']].map(([type, said]) =>
+      ({ program: 'eventsim', lang: 'en', type, await: 'Tick', said,
+         steps: [step('RunTick(QueueK, QueueN, TheLanes, Tick)', { Tick: 119, QueueError: false }, { Tick: { from: 118, to: 119 } }),
+                 { ...step('RunTick(QueueK, QueueN, TheLanes, Tick)', { Tick: -4, QueueError: false }, { Tick: { from: 119, to: -4 } }), ticks: 65413 }] })),
+    // BestCard(Hand, Current) after Piros felso was drawn: the hand's best is Zold VIII; Zold VII and Piros felso picked.
+    ...[['{"type":"Card","fields":{"Suit":3,"Rank":0}}', 'Zold VII: a színe jó, de a rangja nem; Current új értéke Zold VIII.'],
+        ['{"type":"Card","fields":{"Suit":1,"Rank":5}}', 'Piros felso volt Current a lépés előtt, BestCard viszont másik lapot ad: Current új értéke Zold VIII.']].map(([pick, said]) =>
+      ({ program: 'cardpack', lang: 'hu', pick, await: 'Current', said,
+         steps: [step('AddCard(Hand, Current)', cards({ Suit: 1, Rank: 5 }), {}), step('BestCard(Hand, Current)', cards({ Suit: 3, Rank: 1 }), {})] })),
+    // (1,1).NextInRow set to (1,3): (3,1), of another row, picked; and a new default, 7 typed where the tally chose 1.
+    { program: 'sparsematrix', lang: 'en', pick: '{"ref":"3"}', await: '(1,1).NextInRow',
+      said: '(3,1) lies in another row (Row = 3); (1,1).NextInRow points along its own row\'s chain: it becomes (1,3).',
+      steps: [sparse(null, 0), sparse({ ref: '2' }, 0)] },
+    { program: 'sparsematrix', lang: 'hu', type: '7', await: 'm.DefaultValue',
+      said: 'A számlálás szerint 7 értékű elemből 1 van, a leggyakoribb érték pedig 1 (6 elem): m.DefaultValue új értéke 1.',
+      steps: [sparse({ ref: '2' }, 0), { ...sparse({ ref: '2' }, 1), label: 'm.DefaultValue := 1',
+                                        facts: { Tally: { entries: [{ value: 7, count: 1 }, { value: 1, count: 6 }, { value: 4, count: 2 }], best: { value: 1, count: 6 } } } }] },
   ];
   for (const c of cases) {
-    const seen = await handWritten(browser, server, c.program, c.lang, c.steps, pick => {
+    const seen = await handWritten(browser, server, c.program, c.lang, c.steps ?? cases[0].steps, (pick, type) => {
       const container = document.getElementById('structure');
       const seen = { await: container.dataset.await };
-      container.querySelector(`#structure-view [data-pick="${pick}"][tabindex="0"]`)?.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+      if (type !== undefined) {
+        document.getElementById('simulate-input').value = type;
+        document.getElementById('simulate-form').requestSubmit();
+      } else {
+        [...container.querySelectorAll('#structure-view [data-pick][tabindex="0"]')].find(element => element.dataset.pick === pick)
+          ?.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+      }
       seen.said = document.getElementById('simulate-result').textContent;
       seen.score = container.dataset.score;
       return seen;
-    }, c.pick);
+    }, c.pick, c.type);
     check(`facts: ${c.program}'s mistake named with the step's facts`, seen.await === c.await && seen.said === c.said && seen.score === '0/1',
           `  ${JSON.stringify(seen)}`);
   }
