@@ -16,7 +16,7 @@
 // See predict.js for what a mode is.
 import { heapLabel, isArray, isRecord, isRef, pathName, say, short } from './values.js';
 import { pathKey, valueAt } from './store.js';
-import { canAnswer, holderOf, kindOf, matches, mistake, placeOf, sameValue, teachingChange, typedValue } from './teach.js';
+import { canAnswer, holderOf, kindOf, lineOf, matches, mistake, placeOf, sameValue, teachingChange, typedValue } from './teach.js';
 
 const copy = v => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
 
@@ -210,9 +210,8 @@ function factWords(q, value, pickedAt) {
   return { held: (held ?? []).map(slot => `${queue}[${slot}]`).join(', '),
            typed: facts.Typed ?? '', day: found?.day ?? facts.Found ?? '', dayName: found?.name ?? '',
            op: String(q.label ?? '').split('(')[0], chain: Array.isArray(facts.FreeChain) ? facts.FreeChain.join(' → ') : '',
-           from: clock?.from ?? '', ticks: q.ticks ?? 1, wraps: clock && clock.to < clock.from ? say('simulate.clockWraps') : '',
-           count: tally?.best?.count ?? '', k: tally?.entries?.find(entry => entry.value === value)?.count ?? 0,
-           pickedRow: pickedAt?.Row ?? '', pickedColumn: pickedAt?.Column ?? '' };
+           from: clock?.from ?? '', ticks: q.ticks ?? 1, count: tally?.best?.count ?? '', k: tally?.entries?.find(entry => entry.value === value)?.count ?? 0,
+           line: lineOf(q.path), at: pickedAt?.[lineOf(q.path)] ?? '' };
 }
 
 // The student's answer: value picked or typed (undefined: shown without one).

@@ -136,10 +136,7 @@ export function matches(answer, value) {
 //                clock the step moved ({from, to}): the right one but for
 //                the wrap
 //   'clockTicks' a wrong clock on a step of many ticks (q.ticks)
-//   'tally', 'tallyTie'
-//                a new default where the facts give the tally that chose it:
-//                a value less common than the one chosen, or as common but
-//                met later
+//   'tally'      a new default other than the one the tally (the facts) chose
 //   'cardSuit', 'cardRank', 'cardKept'
 //                a card of the wrong suit (its rank right), of the wrong
 //                rank (its suit right), or the card held before the step
@@ -147,7 +144,7 @@ export function matches(answer, value) {
 //   'nil'        nothing, where the step makes a pointer point somewhere
 //   'notNil'     something, where the step clears the pointer
 //   'chainOther' another cell of the free chain (the step's facts)
-//   'otherRow', 'rowOrder', 'otherColumn', 'columnOrder'
+//   'otherLine', 'lineOrder'
 //                a node of another row (column) where a row's (column's)
 //                link is awaited, or of the same one but not the next
 //                (states.pickedAt and q.at: the nodes' Row and Column)
@@ -169,10 +166,7 @@ export function mistake(q, answer, states = {}) {
     if ((answer < -32768 || answer > 32767) && (answer - q.now) % 65536 === 0) return 'clockWrap';
     if (q.ticks > 1) return 'clockTicks';
   }
-  const tally = q.facts?.Tally;
-  if (tally?.best && tally.best.value === q.now && Array.isArray(tally.entries) && typeof answer === 'number') {
-    return tally.entries.find(entry => entry.value === answer)?.count === tally.best.count ? 'tallyTie' : 'tally';
-  }
+  if (q.facts?.Tally?.best?.value === q.now && typeof answer === 'number') return 'tally';
   if (isRecord(answer) && answer.type === 'Card' && isRecord(q.now) && q.now.type === 'Card') {
     if (matches(answer, q.old)) return 'cardKept';
     if (answer.fields.Rank === q.now.fields.Rank) return 'cardSuit';
@@ -182,22 +176,22 @@ export function mistake(q, answer, states = {}) {
   if (answer === null && isRef(q.now)) return 'nil';
   if (q.now === null && isRef(answer)) return 'notNil';
   if (Array.isArray(chain) && typeof answer === 'number' && chain.includes(answer) && chain.includes(q.now)) return 'chainOther';
-  const picked = states.pickedAt, right = q.at;
-  if (picked && right) {
-    const key = (q.path ?? []).join('.');
-    if (end === 'NextInRow' || key.includes('RowHeads')) return picked.Row === right.Row ? 'rowOrder' : 'otherRow';
-    if (end === 'NextInColumn' || key.includes('ColumnHeads')) return picked.Column === right.Column ? 'columnOrder' : 'otherColumn';
-  }
+  const line = lineOf(q.path ?? []);
+  if (line && states.pickedAt && q.at) return states.pickedAt[line] === q.at[line] ? 'lineOrder' : 'otherLine';
   if (states.picked && states.picked !== states.right) return 'state';
   if (typeof answer === 'number' && typeof q.now === 'number' && Math.abs(answer - q.now) === 1) return 'offByOne';
   return 'other';
 }
 
-// A node's place, {Row, Column}, where the record has one; else null.
-export function placeOf(record) {
-  const f = isRecord(record) ? record.fields : null;
-  return f && Number.isInteger(f.Row) && Number.isInteger(f.Column) ? { Row: f.Row, Column: f.Column } : null;
+// The chain a link is of, by the field its nodes share: 'Row' for a row's
+// head or NextInRow, 'Column' for a column's; else ''.
+export function lineOf(path) {
+  const key = path.join('.');
+  return /RowHeads|NextInRow$/.test(key) ? 'Row' : /ColumnHeads|NextInColumn$/.test(key) ? 'Column' : '';
 }
+
+// A node's fields where it has a Row and a Column, its place; else null.
+export const placeOf = record => (Number.isInteger(record?.fields?.Row) && Number.isInteger(record.fields.Column) ? record.fields : null);
 
 // The variable of the step's facts that holds cell n ("a"), or ''.
 export function holderOf(facts, n) {

@@ -405,24 +405,24 @@ async function factsMistakes(browser, server) {
       await: 'Today', said: 'ReadDay a beírt sort („KEDD”) sorban összeveti a DayNames elemeivel, és DayNames[2] („KEDD”) egyezik; Today új értéke DayNames[2] "KEDD".' },
     // The same FreeCell(c): cell 5, free already, picked.
     { program: 'heapdemo', lang: 'hu', pick: '5', steps: null,
-      await: 'Cells[10].Next', said: 'A(z) 5. cella szabad, de nem ez kell: a szabad lánc most 4 → 5 → 6 → 7 → 8 → 9 → 10 → 3; Cells[10].Next új értéke Cells[3].' },
+      await: 'Cells[10].Next', said: 'A(z) 5. cella szabad, de a lánc most 4 → 5 → 6 → 7 → 8 → 9 → 10 → 3; Cells[10].Next új értéke Cells[3].' },
     // 65,413 idle ticks in one step, the clock wrapping: one tick typed, then the clock without its wrap.
-    ...[['120', 'This step stands for 65413 ticks, not one: in 65413 ticks Tick goes 119 → -4 (the 16-bit clock goes from 32767 to -32768).'],
-        ['65532', 'Tick is a 16-bit integer, from -32768 to 32767: 65532 does not fit, after 32767 comes -32768; Tick becomes -4.']].map(([type, said]) =>
+    ...[['120', 'This step is 65413 ticks, not one: Tick 119 → -4 (after 32767 comes -32768).'],
+        ['65532', 'Tick is 16-bit: after 32767 comes -32768, so -4, not 65532.']].map(([type, said]) =>
       ({ program: 'eventsim', lang: 'en', type, await: 'Tick', said,
          steps: [step('RunTick(QueueK, QueueN, TheLanes, Tick)', { Tick: 119, QueueError: false }, { Tick: { from: 118, to: 119 } }),
                  { ...step('RunTick(QueueK, QueueN, TheLanes, Tick)', { Tick: -4, QueueError: false }, { Tick: { from: 119, to: -4 } }), ticks: 65413 }] })),
     // BestCard(Hand, Current) after Piros felso was drawn: the hand's best is Zold VIII; Zold VII and Piros felso picked.
-    ...[['{"type":"Card","fields":{"Suit":3,"Rank":0}}', 'Zold VII: a színe jó, de a rangja nem; Current új értéke Zold VIII.'],
-        ['{"type":"Card","fields":{"Suit":1,"Rank":5}}', 'Piros felso volt Current a lépés előtt, BestCard viszont másik lapot ad: Current új értéke Zold VIII.']].map(([pick, said]) =>
+    ...[['{"type":"Card","fields":{"Suit":3,"Rank":0}}', 'Zold VII: a szín jó, a rang nem; Current új értéke Zold VIII.'],
+        ['{"type":"Card","fields":{"Suit":1,"Rank":5}}', 'Piros felso a lépés előtti Current; Current új értéke Zold VIII.']].map(([pick, said]) =>
       ({ program: 'cardpack', lang: 'hu', pick, await: 'Current', said,
          steps: [step('AddCard(Hand, Current)', cards({ Suit: 1, Rank: 5 }), {}), step('BestCard(Hand, Current)', cards({ Suit: 3, Rank: 1 }), {})] })),
     // (1,1).NextInRow set to (1,3): (3,1), of another row, picked; and a new default, 7 typed where the tally chose 1.
     { program: 'sparsematrix', lang: 'en', pick: '{"ref":"3"}', await: '(1,1).NextInRow',
-      said: '(3,1) lies in another row (Row = 3); (1,1).NextInRow points along its own row\'s chain: it becomes (1,3).',
+      said: '(3,1) is not on this chain (Row = 3); (1,1).NextInRow becomes (1,3).',
       steps: [sparse(null, 0), sparse({ ref: '2' }, 0)] },
     { program: 'sparsematrix', lang: 'hu', type: '7', await: 'm.DefaultValue',
-      said: 'A számlálás szerint 7 értékű elemből 1 van, a leggyakoribb érték pedig 1 (6 elem): m.DefaultValue új értéke 1.',
+      said: 'A számlálásban 7 darabszáma 1, 1 darabszáma 6 (egyenlőségnél az előbb talált nyer); m.DefaultValue új értéke 1.',
       steps: [sparse({ ref: '2' }, 0), { ...sparse({ ref: '2' }, 1), label: 'm.DefaultValue := 1',
                                         facts: { Tally: { entries: [{ value: 7, count: 1 }, { value: 1, count: 6 }, { value: 4, count: 2 }], best: { value: 1, count: 6 } } } }] },
   ];

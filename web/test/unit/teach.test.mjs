@@ -139,7 +139,7 @@ test('a wrong answer is named as the mistake it is', () => {
     [{ path: ['globals', 'Tick'], old: 119, now: -4, ticks: 65413, facts: { Tick: { from: 119, to: -4 } } }, -4, {}, 'right'],
     [{ path: ['globals', 'Tick'], old: 4, now: 5, facts: { Tick: { from: 4, to: 5 } } }, 6, {}, 'offByOne'],
     // The tally that chose a new default.
-    ...[[7, 'tally'], [0, 'tally'], [5, 'tallyTie']].map(([typed, kind]) =>
+    ...[[7, 'tally'], [0, 'tally'], [5, 'tally'], [1, 'right']].map(([typed, kind]) =>
       [{ path: ['globals', 'm', 'fields', 'DefaultValue'], old: 0, now: 1,
          facts: { Tally: { entries: [{ value: 7, count: 1 }, { value: 1, count: 10 }, { value: 5, count: 10 }], best: { value: 1, count: 10 } } } }, typed, {}, kind]),
     // Cards: the suit or the rank wrong, or the card Current held.
@@ -149,9 +149,11 @@ test('a wrong answer is named as the mistake it is', () => {
     // Another free cell of the chain.
     [{ old: 0, now: 3, facts: { FreeChain: [4, 5, 3], Held: { a: 1 } } }, 5, { picked: 'free', right: 'held' }, 'chainOther'],
     // A sparse matrix's links: a node of another row or column, or of the same but not the next.
-    ...[[['heap', '5', 'fields', 'NextInRow'], { Row: 2, Column: 3 }, 'otherRow'], [['heap', '5', 'fields', 'NextInRow'], { Row: 1, Column: 5 }, 'rowOrder'],
-        [['globals', 'm', 'fields', 'RowHeads', 'items', 0], { Row: 3, Column: 1 }, 'otherRow'],
-        [['heap', '5', 'fields', 'NextInColumn'], { Row: 1, Column: 5 }, 'otherColumn'], [['globals', 'm', 'fields', 'ColumnHeads', 'items', 2], { Row: 3, Column: 3 }, 'columnOrder']]
+    ...[[['heap', '5', 'fields', 'NextInRow'], { Row: 2, Column: 3 }, 'otherLine'], [['heap', '5', 'fields', 'NextInRow'], { Row: 1, Column: 5 }, 'lineOrder'],
+        [['globals', 'm', 'fields', 'RowHeads', 'items', 0], { Row: 3, Column: 1 }, 'otherLine'],
+        [['heap', '5', 'fields', 'NextInColumn'], { Row: 1, Column: 5 }, 'otherLine'], [['globals', 'm', 'fields', 'ColumnHeads', 'items', 2], { Row: 3, Column: 3 }, 'lineOrder'],
+        // Not a link of a row or a column: no such mistake.
+        [['heap', '5', 'fields', 'Next'], { Row: 2, Column: 3 }, 'other']]
       .map(([path, pickedAt, kind]) => [{ path, old: null, now: { ref: '7' }, at: { Row: 1, Column: 3 } }, { ref: '8' }, { pickedAt }, kind]),
   ];
   for (const [q, answer, states, kind] of cases) assert.equal(mistake(q, answer, states), kind, `${JSON.stringify(q)} answered ${JSON.stringify(answer)}`);
