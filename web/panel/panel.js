@@ -187,9 +187,8 @@ export function create(container, options = {}) {
     label.textContent = `${say('stepOf', { index: index + 1, count: store.entries.length })}: ${step.label}` +
                         (step.ticks ? ` (${say('ticks', { n: step.ticks })})` : '');
     sentence.textContent = step.say?.[speaking()] ?? step.say?.hu ?? '';
-    // The enumerations' names the program gave with its first step.
     const names = store.entries[0].head.facts?.Names ?? {};
-    const namer = layout?.names ? (key, tree) => layout.names(key, tree, names) : null;
+    const namer = namerOf(names);
     const told = changes && grouped(changes, state);
     const said = told === null ? [say('first')] : told.length ? told.slice(0, 8).map(c => changeWords(c, before, state, namer)) : [say('nothing')];
     if (told && told.length > 8) said.push(say('more', { n: told.length - 8 }));
@@ -367,6 +366,12 @@ export function create(container, options = {}) {
     tell();
   }
 
+  // The names the layout gives what it draws ("ListWindow", "FirstMatrix.storage"),
+  // with the enumerations' names the program gave with its first step.
+  function namerOf(names = store.entries[0].head.facts?.Names ?? {}) {
+    return layout?.names ? (key, tree) => layout.names(key, tree, names) : null;
+  }
+
   // A mode holds the view before the first step not yet asked about that it
   // has a question on.
   function modeHolds() {
@@ -378,7 +383,7 @@ export function create(container, options = {}) {
       if (k === 0) continue;
       const changes = valueChanges(k);
       const after = store.tree(k);
-      const q = mode.question({ index: k, head: stepHead(k), changes, before: after, after });
+      const q = mode.question({ index: k, head: stepHead(k), changes, before: after, after, namer: namerOf() });
       if (!q) continue;
       ask(mode, k, q);
       return true;

@@ -7,8 +7,9 @@
 //   id          the switch's id and the mode's name ('predict': #predict)
 //   words       the key of its switch's words in texts.js (panel.WORDS)
 //   question(s) the question about a step, or null to go on without holding:
-//               s = {index, head, changes: [[path, old, new]], before, after}
-//               (before and after: the trees of the step before and of it)
+//               s = {index, head, changes: [[path, old, new]], before, after, namer}
+//               (before and after: the trees of the step before and of it;
+//               namer: the layout's names for what it draws, for pathName())
 //               q.path and q.await (the path of the value asked and its name
 //               as the changes name it) give the panel's data-await
 //   ask(q, box, answered, {view, state})
@@ -25,7 +26,7 @@ import { isRecord, isRef, pathName, say, short } from './values.js';
 import { valueAt } from './store.js';
 import { answerable, teachingChange } from './teach.js';
 
-function question({ changes, before, after, head }) {
+function question({ changes, before, after, head, namer }) {
   // A value said in a few words: a number, a pointer, a text, a real, a
   // lane cell, a card.
   const change = teachingChange(changes, after, answerable);
@@ -58,7 +59,8 @@ function question({ changes, before, after, head }) {
   }
   const list = [...options].slice(0, 4);
   list.sort((a, b) => (typeof now === 'number' ? Number(a) - Number(b) : a < b ? -1 : a > b ? 1 : 0));
-  return { label: `${head.label} — ${pathName(path, after)}`, answer, options: list, path, await: pathName(path, after) };
+  const name = pathName(path, after, namer);
+  return { label: `${head.label} — ${name}`, answer, options: list, path, await: name };
 }
 
 function ask(q, box, answered) {

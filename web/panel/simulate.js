@@ -20,13 +20,13 @@ import { canAnswer, holderOf, kindOf, lineOf, matches, mistake, placeOf, sameVal
 
 const copy = v => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
 
-function question({ index, head, changes, after }) {
+function question({ index, head, changes, after, namer }) {
   const change = teachingChange(changes, after);
   if (!change) return null;
   const [path, old, now] = change;
   // A pointer to an entry the step makes: the entry is not drawn before it.
   const created = isRef(now) && changes.some(([p, was]) => p.length === 2 && p[0] === 'heap' && String(p[1]) === String(now.ref) && was === undefined);
-  return { index, label: head.label, facts: head.facts, ticks: head.ticks, path, key: pathKey(path), await: pathName(path, after),
+  return { index, label: head.label, facts: head.facts, ticks: head.ticks, path, key: pathKey(path), await: pathName(path, after, namer),
            old: copy(old), now: copy(now), oldWords: short(old, after), nowWords: short(now, after),
            created: created ? heapLabel(after, now.ref) : null, at: isRef(now) ? placeOf(after.heap?.[now.ref]) : null };
 }

@@ -175,6 +175,8 @@ async function rightStudent(browser, server, run) {
         `  ${asked.length} asked, data-score ${last?.score}`);
   for (const a of asked) {
     check(`${label}: step ${a.step} (${a.label}) awaits a value the step changes`, a.changes && a.await, `  ${a.await} ${JSON.stringify(a.path)}`);
+    // Named as the drawing and the changes name it: a window by its name, a block by its matrix.
+    check(`${label}: step ${a.step} (${a.label}) names the value as the drawing does`, !/^#\d|WindowTable\[/.test(a.await), `  ${a.await}`);
     check(`${label}: step ${a.step} (${a.label}) answered right (${a.how})`, a.how !== 'none' && /^(Így van|Right)/.test(a.said) &&
           (a.how !== 'drawing' || a.right >= 1), `  ${a.how}: "${a.said}", ${a.right} marked right`);
   }
