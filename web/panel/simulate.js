@@ -201,7 +201,8 @@ function entryNamed(text, q, state) {
 
 // What the step's facts give the sentences: a queue's held slots from Front
 // to Rear, the line typed and the name it matched, the free chain, the clock
-// and its ticks, the tally; and the place of the node picked.
+// and its ticks, the tally, an address calculation; and the place of the node
+// picked.
 function factWords(q, value, pickedAt) {
   const facts = q.facts ?? {}, queue = q.path[1];
   const held = Array.isArray(facts.Held?.[queue]) ? facts.Held[queue] : null;
@@ -211,7 +212,7 @@ function factWords(q, value, pickedAt) {
            typed: facts.Typed ?? '', day: found?.day ?? facts.Found ?? '', dayName: found?.name ?? '',
            op: String(q.label ?? '').split('(')[0], chain: Array.isArray(facts.FreeChain) ? facts.FreeChain.join(' → ') : '',
            from: clock?.from ?? '', ticks: q.ticks ?? 1, count: tally?.best?.count ?? '', k: tally?.entries?.find(entry => entry.value === value)?.count ?? 0,
-           line: lineOf(q.path), at: pickedAt?.[lineOf(q.path)] ?? '' };
+           line: lineOf(q.path), at: pickedAt?.[lineOf(q.path)] ?? '', calculation: facts.Address?.calculation ?? '' };
 }
 
 // The student's answer: value picked or typed (undefined: shown without one).

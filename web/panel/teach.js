@@ -137,6 +137,8 @@ export function matches(answer, value) {
 //                the wrap
 //   'clockTicks' a wrong clock on a step of many ticks (q.ticks)
 //   'tally'      a new default other than the one the tally (the facts) chose
+//   'address'    a wrong value for the slot a position read fills, where the
+//                facts give the position's address calculation
 //   'cardSuit', 'cardRank', 'cardKept'
 //                a card of the wrong suit (its rank right), of the wrong
 //                rank (its suit right), or the card held before the step
@@ -167,6 +169,7 @@ export function mistake(q, answer, states = {}) {
     if (q.ticks > 1) return 'clockTicks';
   }
   if (q.facts?.Tally?.best?.value === q.now && typeof answer === 'number') return 'tally';
+  if (q.facts?.Address?.calculation && q.path?.[0] === 'heap') return 'address';
   if (isRecord(answer) && answer.type === 'Card' && isRecord(q.now) && q.now.type === 'Card') {
     if (matches(answer, q.old)) return 'cardKept';
     if (answer.fields.Rank === q.now.fields.Rank) return 'cardSuit';

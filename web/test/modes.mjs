@@ -381,6 +381,13 @@ async function factsMistakes(browser, server) {
   const set = held => ({ type: 'CardSet', fields: { Present: { base: 0, items: [0, 1, 2, 3].map(s => ({ base: 0, items: [0, 1, 2, 3, 4, 5, 6, 7].map(r =>
     inHand.some(([hs, hr]) => hs === s && hr === r) === held) })) }, Valid: true } });
   const cards = Current => ({ Table: set(false), Hand: set(true), Current: { type: 'Card', fields: Current } });
+  // specmatrix: a lower triangular FirstMatrix, slot 4 of its block as given.
+  const lower = (label, value, facts) => {
+    const real = v => ({ type: 'Real6', fields: { value: v, bytes: '000000000000' } });
+    return step(label, { FirstMatrix: { type: 'SpecialMatrix', fields: { kind: 2, address: { type: 'AddressFunction', fields: { name: 'LowerAddress',
+                                          indices: [[1, 0, 0], [2, 3, 0], [4, 5, 6]] } }, storage: { ref: '1' }, error: false } } },
+                facts, { 1: { base: 1, items: ['0', '0', '0', value, '0', '0'].map(real) } });
+  };
   // sparsematrix: (1,1), (1,3) and (3,1) of a 3 × 3 matrix; (1,1).NextInRow as given.
   const sparse = (link, DefaultValue) => {
     const node = (Row, Column, NextInRow = null, NextInColumn = null) => ({ type: 'MatrixNode', fields: { Value: 10 * Row + Column, Row, Column, NextInRow, NextInColumn } });
@@ -423,6 +430,12 @@ async function factsMistakes(browser, server) {
     { program: 'sparsematrix', lang: 'en', pick: '{"ref":"3"}', await: '(1,1).NextInRow',
       said: '(3,1) is not on this chain (Row = 3); (1,1).NextInRow becomes (1,3).',
       steps: [sparse(null, 0), sparse({ ref: '2' }, 0)] },
+    // ReadElement(3, 1) puts 31 into slot 4 of FirstMatrix's block, as its address calculation says; 13 typed.
+    { program: 'specmatrix', lang: 'en', type: '13', await: 'FirstMatrix.storage[4]',
+      said: 'The element read goes where LowerAddress(1, 3) = 1 + 3 * (3 - 1) / 2 = 4 says; FirstMatrix.storage[4] becomes 31, not 13.',
+      steps: [lower('ReadTypedLine()', '0', {}),
+              lower('ReadElement(3, 1)', '31', { Address: { matrix: 'FirstMatrix', function: 'LowerAddress', row: 3, column: 1,
+                                                           calculation: 'LowerAddress(1, 3) = 1 + 3 * (3 - 1) / 2 = 4', index: 4, base: 1, slot: 3 } })] },
     { program: 'sparsematrix', lang: 'hu', type: '7', await: 'm.DefaultValue',
       said: 'A számlálásban 7 darabszáma 1, 1 darabszáma 6 (egyenlőségnél az előbb talált nyer); m.DefaultValue új értéke 1.',
       steps: [sparse({ ref: '2' }, 0), { ...sparse({ ref: '2' }, 1), label: 'm.DefaultValue := 1',

@@ -146,6 +146,10 @@ test('a wrong answer is named as the mistake it is', () => {
     ...[[{ Suit: 3, Rank: 2 }, 'cardSuit'], [{ Suit: 1, Rank: 5 }, 'cardRank'], [{ Suit: 0, Rank: 0 }, 'cardKept'], [{ Suit: 0, Rank: 7 }, 'other']]
       .map(([fields, kind]) => [{ path: ['globals', 'Current'], old: rec('Card', { Suit: 0, Rank: 0 }), now: rec('Card', { Suit: 1, Rank: 2 }) },
                                 rec('Card', fields), {}, kind]),
+    // The slot a position read fills, where its address calculation is given.
+    [{ path: ['heap', '3', 'items', 3], old: rec('Real6', { value: '0', bytes: '' }), now: rec('Real6', { value: '31', bytes: '' }),
+       facts: { Address: { calculation: 'LowerAddress(1, 3) = 1 + 3 * (3 - 1) / 2 = 4', index: 4 } } }, 13, {}, 'address'],
+    [{ path: ['globals', 'MatrixM', 'fields', 'error'], old: false, now: true, facts: { Address: { calculation: 'x', index: 4 } } }, false, {}, 'unchanged'],
     // Another free cell of the chain.
     [{ old: 0, now: 3, facts: { FreeChain: [4, 5, 3], Held: { a: 1 } } }, 5, { picked: 'free', right: 'held' }, 'chainOther'],
     // A sparse matrix's links: a node of another row or column, or of the same but not the next.
