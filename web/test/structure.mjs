@@ -689,6 +689,21 @@ async function recordedRun(browser, server, run) {
           `  ${picture}: ${colours(picture)} colours; row 1 ${JSON.stringify(cells[0]?.slice(0, 6))} (${cells.length} rows)`);
   }
 
+  // A position chosen on a special matrix's grid writes out the calculation the
+  // step's facts give for it, ending at the slot of the index it gives.
+  const withCalculations = document.steps.findLastIndex(s => Object.keys(s.facts?.Calculations ?? {}).length);
+  if (withCalculations >= 0) {
+    const [name, rows] = Object.entries(document.steps[withCalculations].facts.Calculations)[0];
+    const index = document.steps[withCalculations].globals[name].fields.address.fields.indices[2][0];
+    await page.evaluate(step => document.getElementById('structure').structurePanel.show(step), withCalculations);
+    await click(page, `[data-choose="${name} 2 0"]`);
+    const words = await page.$eval('#structure-view .sp-address', p => p.textContent).catch(() => '');
+    check(`${label}: a position chosen writes out the calculation of its step's facts`, words === `Címszámítás: ${rows[2][0]} → ${index}. rekesz`, `  "${words}"`);
+    await click(page, `[data-choose="${name} 2 0"]`);
+    await click(page, '#step-present');
+    await page.$eval('#keyboard', keyboard => keyboard.focus());
+  }
+
   // The keys saved are the keys typed, as piped mode reads them.
   const keys = await downloaded(page, '#save-keys', `${run.program}.keys`);
   const typedKeys = await page.evaluate((saved, file, count) => {
