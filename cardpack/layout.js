@@ -54,4 +54,12 @@ function draw(ctx, kit) {
 // A card said as one value: "Makk VII".
 const words = { Card: v => `${suits[v.fields.Suit] ?? v.fields.Suit} ${ranks[v.fields.Rank] ?? v.fields.Rank}` };
 
-export default { draw, words };
+// A set's flag named by its card, as the grid shows it: "Hand.Present[Zold VIII]".
+function names(key, state, given) {
+  const match = /^globals\.(\w+)\.fields\.Present\.items\.(\d+)\.items\.(\d+)$/.exec(key);
+  if (!match) return undefined;
+  const [, set, s, r] = match;
+  return `${set}.Present[${(given?.Suits ?? suits)[s] ?? s} ${(given?.Ranks ?? ranks)[r] ?? r}]`;
+}
+
+export default { draw, words, names };

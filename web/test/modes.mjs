@@ -56,9 +56,12 @@ async function openPage(browser, server, run) {
 // a question, if one comes, waits.
 async function settled(page, keys) {
   await page.waitForFunction(count => {
-    const screen = document.getElementById('screen'), panel = document.getElementById('structure');
-    return panel?.structurePanel && (screen.dataset.state === 'ended' || (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= count)) &&
-           Number(panel.dataset.steps) === panel.structurePanel.steps;
+    const screen = document.getElementById('screen'), panel = document.getElementById('structure'), steps = panel?.structurePanel?.steps;
+    // A program waiting has marked its wait's step last: until the panel has
+    // taken that one, it is still taking the steps marked before it came.
+    const waits = steps && /^(WaitKey|ReadTypedLine|Pause)\(/.test(JSON.parse(panel.structurePanel.stepText(steps - 1)).label);
+    return steps && (screen.dataset.state === 'ended' || (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= count && waits)) &&
+           Number(panel.dataset.steps) === steps;
   }, { polling: 50, timeout: TIMEOUT }, keys);
 }
 
@@ -175,8 +178,8 @@ async function rightStudent(browser, server, run) {
         `  ${asked.length} asked, data-score ${last?.score}`);
   for (const a of asked) {
     check(`${label}: step ${a.step} (${a.label}) awaits a value the step changes`, a.changes && a.await, `  ${a.await} ${JSON.stringify(a.path)}`);
-    // Named as the drawing and the changes name it: a window by its name, a block by its matrix.
-    check(`${label}: step ${a.step} (${a.label}) names the value as the drawing does`, !/^#\d|WindowTable\[/.test(a.await), `  ${a.await}`);
+    // Named as the drawing and the changes name it: a window by its name, a block by its matrix, a card's flag by its card.
+    check(`${label}: step ${a.step} (${a.label}) names the value as the drawing does`, !/^#\d|WindowTable\[|Present\[\d/.test(a.await), `  ${a.await}`);
     check(`${label}: step ${a.step} (${a.label}) answered right (${a.how})`, a.how !== 'none' && /^(Így van|Right)/.test(a.said) &&
           (a.how !== 'drawing' || a.right >= 1), `  ${a.how}: "${a.said}", ${a.right} marked right`);
   }
