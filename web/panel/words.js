@@ -60,7 +60,7 @@ export const PANEL_WORDS = {
     'panel.simulate.cardSuit': '{picked}: a rang jó, a szín nem; {name} új értéke {right}.',
     'panel.simulate.cardRank': '{picked}: a szín jó, a rang nem; {name} új értéke {right}.',
     'panel.simulate.cardKept': '{picked} a lépés előtti Current; {name} új értéke {right}.',
-    'panel.simulate.chainOther': 'A(z) {n}. cella szabad, de a lánc most {chain}; {name} új értéke {right}.',
+    'panel.simulate.chainOther': 'Ez is szabad cella ({n}.), de a lánc most {chain}; {name} új értéke {right}.',
     'panel.simulate.otherLine': '{picked} nincs ezen a láncon ({line} = {at}); {name} új értéke {right}.',
     'panel.simulate.address': 'A beolvasott elem helye: {calculation}; {name} új értéke {right}, nem {picked}.',
     'panel.simulate.lineOrder': '{picked} is ezen a láncon van, de nem ez a következő; {name} új értéke {right}.',
