@@ -417,7 +417,7 @@ async function factsMistakes(browser, server) {
       await: 'Today', said: 'ReadDay a beírt sort („KEDD”) sorban összeveti a DayNames elemeivel, és DayNames[2] („KEDD”) egyezik; Today új értéke DayNames[2] "KEDD".' },
     // The same FreeCell(c): cell 5, free already, picked.
     { program: 'heapdemo', lang: 'hu', pick: '5', steps: null,
-      await: 'Cells[10].Next', said: 'A(z) 5. cella szabad, de a lánc most 4 → 5 → 6 → 7 → 8 → 9 → 10 → 3; Cells[10].Next új értéke Cells[3].' },
+      await: 'Cells[10].Next', said: 'Ez is szabad cella (5.), de a lánc most 4 → 5 → 6 → 7 → 8 → 9 → 10 → 3; Cells[10].Next új értéke Cells[3].' },
     // 65,413 idle ticks in one step, the clock wrapping: one tick typed, then the clock without its wrap.
     ...[['120', 'This step is 65413 ticks, not one: Tick 119 → -4 (after 32767 comes -32768).'],
         ['65532', 'Tick is 16-bit: after 32767 comes -32768, so -4, not 65532.']].map(([type, said]) =>
