@@ -225,9 +225,11 @@ self.addEventListener('fetch', event => {
   if (request.method !== 'GET' || new URL(request.url).origin !== location.origin) return;
   if (request.mode === 'navigate') {
     const id = event.resultingClientId;
-    event.respondWith(buildForPage().then(build =>
-      Promise.all([answer(request, build), id ? remember(id, build) : null])).then(([response]) => response));
-    event.waitUntil(Promise.all([dropUnused(), heal()]).catch(() => {}));
+    const answered = buildForPage().then(build =>
+      Promise.all([answer(request, build), id ? remember(id, build) : null])).then(([response]) => response);
+    event.respondWith(answered);
+    // Looked at once the page has its answer, which it waits for.
+    event.waitUntil(answered.then(() => Promise.all([dropUnused(), heal()])).catch(() => {}));
     return;
   }
   event.respondWith(buildOf(event.clientId).then(build => answer(request, build)));
