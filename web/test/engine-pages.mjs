@@ -2,7 +2,9 @@
 // chromium, firefox or webkit (engines.mjs). Every recorded run typed key by
 // key and ending as the piped run (every frame, the status), with the
 // structure panel's past steps; copying a selection, Shift-Tab and the break;
-// the files panel and its editor; and the site offline after a first visit.
+// the files panel and its editor; and the site offline after a first visit,
+// kept whole by its worker though a page left while the worker filled its
+// cache, or the cache lost files.
 // What an engine cannot be asked for under automation is skipped, and the
 // test says what and why. The checks only Chromium's protocol reaches (input
 // methods, touch screens, the accessibility tree, zoom) are pages.mjs's.
@@ -91,6 +93,7 @@ async function listening(server, port = 0) {
 // The screen as the page's contract gives it, read in the page.
 function readScreen() {
   const screen = document.getElementById('screen');
+  if (!screen) throw new Error(`no screen in ${location.href} (${document.title || 'untitled'})`);
   return {
     state: screen.dataset.state, exit: screen.dataset.exit ?? null, view: screen.dataset.view ?? null,
     frames: Number(screen.dataset.frames), keys: Number(screen.dataset.keys),
@@ -106,6 +109,7 @@ const screenState = page => page.evaluate(`(${readScreen})()`);
 async function settled(page, keys) {
   const shown = await page.evaluate(`new Promise(resolve => {
     const screen = document.getElementById('screen');
+    if (!screen) (${readScreen})();
     const done = () => screen.dataset.state === 'ended' ||
                        (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= ${Number(keys)});
     if (done()) return resolve((${readScreen})());
@@ -458,36 +462,101 @@ async function fullScreen(browser, url) {
 // ---------------------------------------------------------------------------
 // The site offline after a first visit, and the files panel's editor there.
 
+// The files the worker keeps.
+const KEPT = Object.keys(JSON.parse(/const DIGESTS = ({.*});/.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1]));
+
+// The caches of the page's origin: name -> number of entries, and the workers.
+const keptNow = page => page.evaluate(async () => {
+  const found = {};
+  for (const name of await caches.keys()) {
+    const keys = await (await caches.open(name)).keys();
+    found[name] = keys.length < 5 ? keys.map(request => new URL(request.url).pathname) : keys.length;
+  }
+  const registration = await navigator.serviceWorker.getRegistration();
+  const workers = ['installing', 'waiting', 'active'].map(state => `${state} ${registration?.[state]?.state ?? '-'}`).join(', ');
+  return `${JSON.stringify(found)} (${workers}, ${navigator.serviceWorker.controller ? '' : 'not '}in charge of the page)`;
+});
+
+// Whether, within TIMEOUT, the page is in the worker's charge and the build's
+// cache holds every file of the site.
+async function keptWhole(page) {
+  const whole = await page.waitForFunction(async count => {
+    if (!navigator.serviceWorker.controller) return false;
+    const names = (await caches.keys()).filter(name => name.startsWith('site-'));
+    return names.length === 1 && (await (await caches.open(names[0])).keys()).length === count;
+  }, { timeout: TIMEOUT, polling: 100 }, KEPT.length).then(() => true, () => false);
+  return [whole, `  ${await keptNow(page)} against ${KEPT.length} files`];
+}
+
+// The site on an origin of its own, its server holding back its answer to
+// file until release() (or the browser gives up asking).
+function holdingBack(file) {
+  const fromTheSite = siteServer(site).listeners('request')[0];
+  let release, asked, dropped;
+  const released = new Promise(resolve => { release = resolve; });
+  const askedFor = new Promise(resolve => { asked = resolve; });
+  const droppedByBrowser = new Promise(resolve => { dropped = resolve; });
+  const server = createServer((request, response) => {
+    if (decodeURIComponent(new URL(request.url, 'http://localhost').pathname) !== `/${file}`) return fromTheSite(request, response);
+    asked();
+    response.on('close', () => { if (!response.writableEnded) dropped(); });
+    released.then(() => { if (!response.destroyed) fromTheSite(request, response); });
+  });
+  return { server, askedFor, droppedByBrowser, release };
+}
+
+const within = (promise, ms) => Promise.race([promise.then(() => true), new Promise(resolve => setTimeout(resolve, ms, false))]);
+
+// A page left while the worker, new to the site, fills its cache: it is still
+// fetching a file (one the page does not load) when the page goes. WebKit
+// stops the worker of a site no page shows some seconds later, in the middle
+// of that (and, had the worker been installing still, would never have
+// finished installing it); Chromium and Firefox let it run on. Either way,
+// the next page opened is in the worker's charge and the site is kept whole.
+async function leftWhileFilling(browser) {
+  const held = holdingBack('eventsim.wasm.js');
+  const url = await listening(held.server);
+  try {
+    let page = await open(browser, url + 'index.html');
+    check('the worker asks for a file the page does not load', await within(held.askedFor, TIMEOUT));
+    await page.goto('about:blank');
+    if (engine === 'webkit') {
+      const stopped = await within(held.droppedByBrowser, 3 * TIMEOUT);
+      if (!stopped) skip('a worker stopped while it fills its cache', 'WebKit let the worker of a page left run on');
+    }
+    held.release();
+    await page.goto(url + 'weekdays.html');
+    const [whole, detail] = await keptWhole(page);
+    check('a site left while its worker filled its cache is in its charge, and kept whole, once a page of it is opened again', whole, detail);
+    await page.close();
+  } finally {
+    held.server.closeAllConnections();
+    held.server.close();
+  }
+}
+
+// A worker whose cache lacks files fetches them again once a page is opened.
+async function refilled(browser, url) {
+  let page = await open(browser, url + 'index.html');
+  const removed = await page.evaluate(async () => {
+    const cache = await caches.open((await caches.keys()).find(name => name.startsWith('site-')));
+    const gone = (await cache.keys()).filter((_, i) => i % 2 === 0);
+    await Promise.all(gone.map(request => cache.delete(request)));
+    return gone.length;
+  });
+  await page.close();
+  page = await open(browser, url + 'weekdays.html');
+  const [whole, detail] = await keptWhole(page);
+  check(`a cache lacking ${removed} of the site's files is whole again once a page is opened`, removed > 0 && whole, detail);
+  await page.close();
+}
+
 async function firstVisit(browser, url) {
   const page = await open(browser, url);
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: TIMEOUT });
-  const files = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1]);
-  const caches = () => page.evaluate(async () => {
-    const found = {};
-    for (const name of await self.caches.keys()) found[name] = (await (await self.caches.open(name)).keys()).length;
-    return found;
-  });
-  // Besides the build's cache the worker keeps its book of which build each
-  // open page started with.
-  const builds = kept => Object.entries(kept).filter(([name]) => name !== 'builds');
-  const whole = kept => builds(kept).length === 1 && builds(kept)[0][1] === files.length;
-  const first = await caches();
-  if (!whole(first)) {
-    // Seen in WebKit on a busy machine: the worker in charge while its cache
-    // still fills. What counts is that the cache fills.
-    await page.waitForFunction(async count => {
-      const names = (await caches.keys()).filter(name => name !== 'builds');
-      return names.length === 1 && (await (await caches.open(names[0])).keys()).length === count;
-    }, { timeout: TIMEOUT }, files.length).catch(() => {});
-    const workers = await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      return ['installing', 'waiting', 'active'].map(state => `${state} ${registration?.[state]?.state ?? '-'}`).join(', ');
-    });
-    console.log(`${engine}: the worker was in charge with the cache at ${JSON.stringify(first)} of ${files.length} files (${workers})`);
-  }
-  const kept = await caches();
-  check('the first visit keeps the whole site in one cache', whole(kept), `  ${JSON.stringify(kept)} against ${files.length} files`);
+  // The worker fills its cache once it is in charge.
+  const [whole, detail] = await keptWhole(page);
+  check('the first visit keeps the whole site in one cache', whole, detail);
   await page.close();
 }
 
@@ -605,11 +674,9 @@ for (const run of runs) {
   }
   run.url = samples.get(key).url;
 }
-// The pages' own tools, on an origin without the worker; the site offline on
-// one of its own, which the first visit below is the first to open (a page
-// left while its worker installs can leave WebKit with the worker in charge
-// and its cache empty: seen on a busy machine, an engine's fault, not the
-// site's, and not what is checked here).
+// The pages' own tools, on an origin without the worker, so that what they
+// check is the site as served; the site offline on one of its own, which the
+// first visit below is the first to open.
 const plain = siteAnswering(() => null);
 const plainUrl = await listening(plain);
 const offline = siteServer(site);
@@ -638,12 +705,13 @@ const alone = (label, step) => Object.assign(step, { label, alone: true });
 let browser = await launchEngine(engine);
 try {
   const steps = [
+    alone('a page left while its worker fills its cache', () => leftWhileFilling(browser)),
     alone('the probe', () => probeKeys(browser, probeUrl)), alone('the layout', () => layout(browser, plainUrl)),
     alone('saving while the first steps are taken', () => savedWhileTaking(browser, plainUrl)),
     ...runs.map(run => alone(run.name, () => recordedRun(browser, run.url, run))),
     alone('copying', () => copying(browser, plainUrl)), alone('the clipboard', () => clipboardCopy(browser, plainUrl)),
     alone('full screen', () => fullScreen(browser, plainUrl)),
-    () => firstVisit(browser, offlineUrl), networkOff,
+    () => firstVisit(browser, offlineUrl), () => refilled(browser, offlineUrl), networkOff,
     () => everyProgramOffline(browser, offlineUrl), () => editor(browser, offlineUrl),
   ];
   for (const step of steps) {

@@ -59,7 +59,7 @@ async function networkOff() {
 }
 const url = path => `http://127.0.0.1:${port}/${path}`;
 const version = () => /const VERSION = '([0-9a-f]+)'/.exec(readFileSync(join(copy, 'sw.js'), 'utf8'))[1];
-const keptFiles = () => JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(copy, 'sw.js'), 'utf8'))[1]);
+const keptFiles = () => Object.keys(JSON.parse(/const DIGESTS = ({.*});/.exec(readFileSync(join(copy, 'sw.js'), 'utf8'))[1]));
 
 // ---------------------------------------------------------------------------
 // Reading and driving a page.
@@ -158,6 +158,11 @@ async function firstVisit(context) {
   const page = await open(context, '');
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: TIMEOUT });
+  // The worker fills its cache once it is in charge.
+  await page.waitForFunction(async count => {
+    const names = (await self.caches.keys()).filter(name => name.startsWith('site-'));
+    return names.length === 1 && (await (await self.caches.open(names[0])).keys()).length === count;
+  }, { timeout: TIMEOUT, polling: 100 }, keptFiles().length).catch(() => {});
   const kept = await caches(page);
   check('the first visit keeps the whole site in one cache named after the build',
         JSON.stringify(kept) === JSON.stringify({ [`site-${version()}`]: keptFiles().length }), `  ${JSON.stringify(kept)}`);
@@ -356,9 +361,14 @@ async function newBuild(context) {
   const mixed = await nextBuildsFiles(old, PAGE_FILES);
   check('a page open while a new build takes over takes every file from its own build', mixed.length === 0,
         `  from the new build: ${mixed.join(' ')}`);
-  check('while it is open, its build\'s cache stays beside the new one',
-        JSON.stringify(Object.keys(await caches(page)).sort()) === JSON.stringify([`site-${before}`, `site-${version()}`].sort()),
-        `  ${JSON.stringify(await caches(page))}`);
+  // The new worker fills its cache once it has taken over.
+  await page.waitForFunction(async (name, count) => (await self.caches.keys()).includes(name) &&
+                             (await (await self.caches.open(name)).keys()).length === count,
+                             { timeout: TIMEOUT, polling: 100 }, `site-${version()}`, keptFiles().length).catch(() => {});
+  const both = await caches(page);
+  check('while it is open, its build\'s cache stays beside the new one, whole',
+        JSON.stringify(Object.keys(both).sort()) === JSON.stringify([`site-${before}`, `site-${version()}`].sort()) &&
+        both[`site-${version()}`] === keptFiles().length, `  ${JSON.stringify(both)}`);
   await page.close();
   const fetched = () => old.evaluate(() => performance.getEntriesByType('resource').length);
   const fetchedBefore = await fetched();
