@@ -18,6 +18,7 @@
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { launchChromium } from './browser.mjs';
+import { siteKeptWhole } from './recorded-runs.mjs';
 import { siteServer } from '../tools/serve.mjs';
 import { engineMissing, launchEngine } from './engines.mjs';
 
@@ -136,6 +137,9 @@ async function fromServiceWorker(browser, url) {
       while (!navigator.serviceWorker.controller) await new Promise(resolve => setTimeout(resolve, 20));
       return true;
     });
+    // Once in charge, the site's worker fills its cache (the empty page's
+    // has filled its own as it installed).
+    if (kept && !url.includes('/empty/')) await first.waitForFunction(siteKeptWhole, { timeout: 30000, polling: 50 });
     await first.close();
     if (!kept) return null;
     const page = await throttled(context);

@@ -9,7 +9,7 @@
 import { readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join, resolve } from 'node:path';
-import { answerSamplesFrom, keyPresses, recordedRuns, runJobs, send } from './recorded-runs.mjs';
+import { answerSamplesFrom, keyPresses, recordedRuns, runJobs, send, siteKeptWhole } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 import { panelPage } from './panel-page.mjs';
 
@@ -480,6 +480,7 @@ async function offline(browser) {
     await page.goto(`http://127.0.0.1:${server.address().port}/heapdemo.html`);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: TIMEOUT });
+    await page.waitForFunction(siteKeptWhole, { timeout: TIMEOUT, polling: 100 });
     const closed = new Promise(resolve => server.close(resolve));
     for (const socket of sockets) socket.destroy();
     await closed;

@@ -142,3 +142,12 @@ export function misplacedCells() {
   });
   return misplaced;
 }
+
+// Run in a page the site's worker is in charge of: whether the worker has
+// written down its build's cache as whole (it fills that cache once it has
+// taken over, so being in charge is not yet being kept offline).
+export async function siteKeptWhole() {
+  if (!await caches.has('builds')) return false;
+  const book = await caches.open('builds');
+  return (await book.keys()).some(entry => new URL(entry.url).pathname.includes('/whole/'));
+}
