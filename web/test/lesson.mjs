@@ -486,7 +486,11 @@ async function embedFit(browser, siteServer, course) {
       await frame.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0)))));
       await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 0)));
     };
-    if (panel) await frame.waitForFunction(() => document.getElementById('step-label')?.textContent, { timeout: TIMEOUT });
+    // Once it has taken the steps that came before it (eventsim's whole simulation), which change its height as they come.
+    if (panel) {
+      await frame.waitForFunction(() => document.getElementById('step-label')?.textContent && !('taking' in document.getElementById('structure').dataset),
+                                  { timeout: TIMEOUT });
+    }
     await quiet();
     const told = async () => (await page.evaluate(id => received.filter(m => m.frame === id && m.data.event === 'height').at(-1)?.data.height, id));
     await page.waitForFunction(id => received.some(m => m.frame === id && m.data.event === 'height'), { timeout: TIMEOUT }, id);
