@@ -215,10 +215,28 @@ function replayInWorker(thisRun) {
   }
   const replay = newReplay(thisRun, false);
   const worker = replayWorker;
-  replay.give = answers => worker.postMessage({ run: thisRun.id, answers });
-  worker.postMessage({ start: thisRun.id, program, wasm: loaded.wasm });
-  sendAnswers(thisRun);
   progress(thisRun);
+  factoryText().then(factory => {
+    if (replay.abandoned || thisRun.replay !== replay) return;
+    // The answers so far come with the start, so that the replay never starts
+    // without them (its module may be made before the next message comes).
+    const answers = thisRun.blocked ? thisRun.answers.slice() : [];
+    replay.sent = answers.length;
+    worker.postMessage({ start: thisRun.id, program, factory, wasm: loaded.wasm, answers });
+    replay.give = part => worker.postMessage({ run: thisRun.id, answers: part });
+    sendAnswers(thisRun);
+  }, error => replayFailed(replay, `${program}.js did not come: ${error?.message ?? error}`));
+}
+
+// The program's factory as its text, for the worker: fetched by the page (from
+// the cache that its own import filled), so that the worker fetches nothing.
+let factoryFetched = null;
+function factoryText() {
+  factoryFetched ??= fetch(new URL(`./${program}.js`, import.meta.url)).then(response => {
+    if (!response.ok) throw new Error(`HTTP ${response.status}`);
+    return response.text();
+  });
+  return factoryFetched;
 }
 
 function newWorker() {

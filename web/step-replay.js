@@ -8,20 +8,22 @@
 // given those answers, so this one marks the same steps at the same frames.
 // It shows nothing, beeps at nothing and writes nothing.
 //
-// replayRun({program | createProgram, wasm, report}) replays one run and
-// gives {give(answers)}; report is told {calls: [[call, json], ...], taken}
+// replayRun({createProgram, wasm, report}) replays one run (createProgram the
+// module's factory, or a promise of it) and gives {give(answers)}; report is told {calls: [[call, json], ...], taken}
 // whenever the run waits for an answer not yet given (taken: how many it has
 // used), {calls, done} at its end, and {calls, failed} where it went otherwise
 // than the page's run. The page runs it in a module worker (this file), or
 // itself where the worker failed.
 //
 // In a worker, one serves a page's runs, one after another, so that a new run
-// fetches nothing: from the page {start: RUN, program, wasm}, then {run: RUN,
-// answers: [[kind, ...], ...]}; to the page the reports, each with {run: RUN}.
+// fetches nothing: from the page {start: RUN, program, factory, wasm, answers},
+// then {run: RUN, answers: [[kind, ...], ...]}; to the page the reports, each with
+// {run: RUN}. The worker fetches nothing itself: the page hands it the
+// program's factory as its text (NAME.js) and the WebAssembly compiled.
 
 const decoder = new TextDecoder();
 
-export function replayRun({ program, createProgram, wasm, report: tell }) {
+export function replayRun({ createProgram, wasm, report: tell }) {
   const replay = { given: [], taken: 0, waiting: null, calls: [], over: false };
   const report = extra => {
     if (replay.over) return;
@@ -77,12 +79,14 @@ export function replayRun({ program, createProgram, wasm, report: tell }) {
   };
 
   (async () => {
-    const factory = createProgram ?? (await import(`./${program}.js`)).default;
-    const module = await factory({
+    const module = await (await createProgram)({
       instantiateWasm(imports, receive) {
         receive(new WebAssembly.Instance(wasm, imports), wasm);
         return {};
       },
+      // The WebAssembly comes compiled: the factory looks for no file (and,
+      // made from its text, has no address of its own to look from).
+      locateFile: name => name,
       consolePage,
       noInitialRun: true,
       print: () => {},
@@ -108,10 +112,14 @@ export function replayRun({ program, createProgram, wasm, report: tell }) {
 if (typeof WorkerGlobalScope === 'function' && self instanceof WorkerGlobalScope) {
   // The run being replayed; one that a new run replaced waits for ever, unreachable.
   let current = null;
+  // The program's factory, made once from its text.
+  let factory = null;
   onmessage = ({ data }) => {
     if (data.start !== undefined) {
       const id = data.start;
-      current = { id, replay: replayRun({ program: data.program, wasm: data.wasm, report: told => postMessage({ run: id, ...told }) }) };
+      factory ??= import(URL.createObjectURL(new Blob([data.factory], { type: 'text/javascript' }))).then(module => module.default);
+      current = { id, replay: replayRun({ createProgram: factory, wasm: data.wasm, report: told => postMessage({ run: id, ...told }) }) };
+      current.replay.give(data.answers);
     } else if (current?.id === data.run) {
       current.replay.give(data.answers);
     }

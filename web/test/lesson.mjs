@@ -601,6 +601,8 @@ async function packageFetches(browser, player) {
     const page = await newPage(browser, `package ${program}`);
     const fetched = new Set(), elsewhere = [];
     page.on('request', request => {
+      // A blob: address (the program's factory handed to the step worker) is made in the page, fetched from nowhere.
+      if (!/^https?:/.test(request.url())) return;
       const path = new URL(request.url()).pathname;
       if (path.startsWith(`/${program}/`)) fetched.add(decodeURIComponent(path.slice(program.length + 2)));
       else if (!['/player.html', '/scorm12.js'].includes(path)) elsewhere.push(path);

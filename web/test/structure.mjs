@@ -584,6 +584,7 @@ async function openPage(browser, server, program, directory, hash = '', variant 
   page.on('console', message => {
     if (message.type() === 'error') consoleErrors.push(`${program}: ${message.text()}`);
     if (message.type() === 'warn') page.warnings.push(message.text());
+    if (process.env.REPLAY_DEBUG) console.log(program, Date.now() % 100000, message.type(), message.text());
   });
   page.on('pageerror', error => consoleErrors.push(`${program}: ${error.message}`));
   // Answered here, not by the site's service worker that an earlier page installed.
@@ -872,6 +873,32 @@ async function keysLinks(browser, server) {
   await odd.close();
 }
 
+// A run broken off and started again, in a program that takes a key before it
+// waits (heapdemo) and in one whose first screen comes after its whole
+// simulation (eventsim): the new run's steps are the first run's, told by the
+// worker it keeps, which never gives up on it.
+async function startedAgain(browser, server) {
+  for (const program of ['heapdemo', 'eventsim']) {
+    const page = await openPage(browser, server, program);
+    await settled(page, 0);
+    const runJson = () => page.evaluate(() => document.getElementById('structure').structurePanel.runJson(null));
+    const first = await runJson();
+    for (let again = 1; again <= 2; ++again) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+      const stopped = await settled(page, 0);
+      await click(page, '#restart');
+      await settled(page, 0);
+      const then = await runJson();
+      check(`${program} started again (${again}): the same steps, told by the worker`,
+            stopped.state === 'ended' && then === first && page.warnings.length === 0,
+            `  ${stopped.state}; ${then === first ? 'the same' : 'other'} steps; warnings: ${JSON.stringify(page.warnings)}`);
+    }
+    await page.close();
+  }
+}
+
 // Every special key typed into the probe, saved, and read by the native probe
 // in piped mode: the same key codes.
 async function probeKeys(browser, server) {
@@ -922,7 +949,7 @@ try {
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
                 ...runs.filter(run => ['filelist_run_sample', 'eventsim_run_sample'].includes(run.name))
                   .flatMap(run => Object.keys(WORKER_VARIANTS).map(variant => [`${run.name} ${variant}`, () => recordedRun(browser, server, run, variant)])),
-                ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
+                ['keys links', () => keysLinks(browser, server)], ['started again', () => startedAgain(browser, server)], ['layouts', () => layouts(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
   // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
   await runJobs(jobs, failures, { workers: Number(process.env.STRUCTURE_WORKERS ?? 4), only: process.env.STRUCTURE_ONLY });
   check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
