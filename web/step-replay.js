@@ -79,18 +79,27 @@ export function replayRun({ createProgram, wasm, report: tell }) {
   };
 
   (async () => {
-    const module = await (await createProgram)({
-      instantiateWasm(imports, receive) {
-        receive(new WebAssembly.Instance(wasm, imports), wasm);
-        return {};
-      },
-      // The WebAssembly comes compiled: the factory looks for no file (and,
-      // made from its text, has no address of its own to look from).
-      locateFile: name => name,
-      consolePage,
-      noInitialRun: true,
-      print: () => {},
-      printErr: () => {},
+    const factory = await createProgram;
+    // A module that does not fit the factory's imports fails the replay here
+    // rather than leave it waiting.
+    const module = await new Promise((resolve, reject) => {
+      factory({
+        instantiateWasm(imports, receive) {
+          try {
+            receive(new WebAssembly.Instance(wasm, imports), wasm);
+          } catch (error) {
+            reject(error);
+          }
+          return {};
+        },
+        // The WebAssembly comes compiled: the factory looks for no file (and,
+        // made from its text, has no address of its own to look from).
+        locateFile: name => name,
+        consolePage,
+        noInitialRun: true,
+        print: () => {},
+        printErr: () => {},
+      }).then(resolve, reject);
     });
     try {
       const status = await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });

@@ -574,6 +574,8 @@ const WORKER_VARIANTS = {
   'with a silent worker': source => source.replace('self instanceof WorkerGlobalScope', 'self instanceof WorkerGlobalScope && false'),
   'with a failing worker': source => source.replace('self instanceof WorkerGlobalScope',
                                                     'self instanceof WorkerGlobalScope && (() => { throw new Error("no replay here"); })()'),
+  // Nor on the page: the replay's module never comes.
+  'with a replay that cannot run': source => source.replace('new WebAssembly.Instance(', 'new (class { constructor() { throw new Error("no module here"); } })('),
 };
 
 async function openPage(browser, server, program, directory, hash = '', variant = null) {
@@ -899,6 +901,22 @@ async function startedAgain(browser, server) {
   }
 }
 
+// A replay that fails in the worker and on the page too: the page goes on
+// (waiting, taking keys), the panel with the steps it has, and says the run's
+// steps are incomplete.
+async function replayThatCannotRun(browser, server) {
+  const page = await openPage(browser, server, 'heapdemo', null, '', 'with a replay that cannot run');
+  const first = await settled(page, 0);
+  await page.keyboard.press('Enter');
+  const then = await settled(page, 1);
+  const incomplete = await page.$eval('#structure', panel => 'stepsIncomplete' in panel.dataset);
+  check('a replay that cannot run: the page goes on, its steps said to be incomplete',
+        first.state === 'waiting' && then.state === 'waiting' && then.keys === 1 && incomplete &&
+        page.warnings.filter(text => text.includes('was given up')).length === 2,
+        `  ${first.state}, then ${then.state} with ${then.keys} keys; incomplete: ${incomplete}; warnings: ${JSON.stringify(page.warnings)}`);
+  await page.close();
+}
+
 // Every special key typed into the probe, saved, and read by the native probe
 // in piped mode: the same key codes.
 async function probeKeys(browser, server) {
@@ -948,8 +966,9 @@ try {
                 ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
                 ...runs.filter(run => ['filelist_run_sample', 'eventsim_run_sample'].includes(run.name))
-                  .flatMap(run => Object.keys(WORKER_VARIANTS).map(variant => [`${run.name} ${variant}`, () => recordedRun(browser, server, run, variant)])),
-                ['keys links', () => keysLinks(browser, server)], ['started again', () => startedAgain(browser, server)], ['layouts', () => layouts(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
+                  .flatMap(run => Object.keys(WORKER_VARIANTS).filter(variant => variant !== 'with a replay that cannot run').map(variant => [`${run.name} ${variant}`, () => recordedRun(browser, server, run, variant)])),
+                ['keys links', () => keysLinks(browser, server)], ['started again', () => startedAgain(browser, server)],
+                ['replay that cannot run', () => replayThatCannotRun(browser, server)], ['layouts', () => layouts(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
   // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
   await runJobs(jobs, failures, { workers: Number(process.env.STRUCTURE_WORKERS ?? 4), only: process.env.STRUCTURE_ONLY });
   check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
