@@ -158,7 +158,7 @@ const consolePage = {
 // steps are the same, only told on the page's thread.
 const REPLAY_PATIENCE = 5000;
 const workers = typeof Worker === 'function';
-let replayWorker = null;
+// Whether the worker failed (the runs after that tell their own steps).
 let workerFailed = false;
 let runsStarted = 0;
 const untoldSteps = { ...consolePage };
@@ -190,113 +190,36 @@ function sendAnswers(thisRun) {
   replay.give(part);
 }
 
-// Started once a run has shown its first screen, so that it costs that screen nothing.
+// Started once a run has shown its first screen, so that it costs that screen
+// nothing; what starts and watches the replays comes with step-replay.js then.
 function afterTheScreen(thisRun) {
   panelAfterTheScreen();
   if (!thisRun.untold || thisRun.replayAsked) return;
   thisRun.replayAsked = true;
-  setTimeout(() => { if (run === thisRun) replayInWorker(thisRun); });
-}
-
-function newReplay(thisRun, inPage) {
-  const replay = { run: thisRun, inPage, give: null, sent: 0, seen: 0, taken: 0, over: false, abandoned: false };
-  thisRun.replay = replay;
-  return replay;
-}
-
-function replayInWorker(thisRun) {
-  if (workerFailed) return replayInPage(thisRun);
-  try {
-    replayWorker ??= newWorker();
-  } catch (error) {
-    workerFailed = true;
-    console.warn(`${program}: the step worker did not start:`, error);
-    return replayInPage(thisRun);
-  }
-  const replay = newReplay(thisRun, false);
-  const worker = replayWorker;
-  progress(thisRun);
-  factoryText().then(factory => {
-    if (replay.abandoned || thisRun.replay !== replay) return;
-    // The answers so far come with the start, so that the replay never starts
-    // without them (its module may be made before the next message comes).
-    const answers = thisRun.blocked ? thisRun.answers.slice() : [];
-    replay.sent = answers.length;
-    worker.postMessage({ start: thisRun.id, program, factory, wasm: loaded.wasm, answers });
-    replay.give = part => worker.postMessage({ run: thisRun.id, answers: part });
-    sendAnswers(thisRun);
-  }, error => replayFailed(replay, `${program}.js did not come: ${error?.message ?? error}`));
-}
-
-// The program's factory as its text, for the worker: fetched by the page (from
-// the cache that its own import filled), so that the worker fetches nothing.
-let factoryFetched = null;
-function factoryText() {
-  factoryFetched ??= fetch(new URL(`./${program}.js`, import.meta.url)).then(response => {
-    if (!response.ok) throw new Error(`HTTP ${response.status}`);
-    return response.text();
+  setTimeout(() => {
+    if (run !== thisRun) return;
+    replaysLoaded().then(replays => { if (run === thisRun && !thisRun.givenUp) replays.start(thisRun); },
+                         error => giveUp(thisRun, `step-replay.js did not load: ${error?.message ?? error}`));
   });
-  return factoryFetched;
 }
 
-function newWorker() {
-  const worker = new Worker(new URL('./step-replay.js', import.meta.url), { type: 'module' });
-  worker.onmessage = ({ data }) => {
-    const replay = run?.replay;
-    if (replay && !replay.inPage && replay.run.id === data.run) heard(replay, data);
-  };
-  worker.onerror = event => {
-    event.preventDefault?.();
-    const replay = run?.replay;
-    if (replay && !replay.inPage) replayFailed(replay, event.message || 'the worker did not load');
-  };
-  worker.onmessageerror = () => {
-    const replay = run?.replay;
-    if (replay && !replay.inPage) replayFailed(replay, 'a message of the worker could not be read');
-  };
-  return worker;
+let replaysLoading = null;
+let replays = null;
+function replaysLoaded() {
+  replaysLoading ??= import('./step-replay.js').then(({ replaysFor }) => replays = replaysFor({
+    program, loaded, current: () => run, toThePanel, sendAnswers, progress,
+    incomplete: thisRun => { if (run === thisRun) structureBox.dataset.stepsIncomplete = ''; },
+  }));
+  return replaysLoading;
 }
 
-function replayInPage(thisRun) {
-  const replay = newReplay(thisRun, true);
-  progress(thisRun);
-  import('./step-replay.js').then(({ replayRun }) => {
-    if (replay.abandoned || thisRun.replay !== replay) return;
-    const { give } = replayRun({ createProgram: loaded.createProgram, wasm: loaded.wasm, report: told => heard(replay, told) });
-    replay.give = give;
-    sendAnswers(thisRun);
-  }, error => replayFailed(replay, error?.message ?? String(error)));
-}
-
-// A report of the replay: the calls it made since the last one, given to the
-// panel but for those an earlier replay of the run told already.
-function heard(replay, { calls, taken, done, failed }) {
-  const thisRun = replay.run;
-  if (replay.abandoned || thisRun.replay !== replay || run !== thisRun) return;
-  for (const [call, json] of calls) {
-    if (replay.seen++ < thisRun.told) continue;
-    ++thisRun.told;
-    toThePanel(call, json);
-  }
-  if (taken !== undefined) replay.taken = taken;
-  if (failed) return replayFailed(replay, failed);
-  if (done) replay.over = true;
-  progress(thisRun);
-}
-
-function replayFailed(replay, why) {
-  if (replay.abandoned) return;
-  replay.abandoned = true;
-  const thisRun = replay.run;
-  console.warn(`${program}: the steps' replay ${replay.inPage ? 'on the page' : 'in its worker'} was given up:`, why);
-  if (!replay.inPage) {
-    workerFailed = true;
-    replayWorker?.terminate();
-    replayWorker = null;
-    if (run === thisRun) replayInPage(thisRun);
-    return;
-  }
-  replay.over = true;
+// A run whose replay never started, or never answered: the steps told so far
+// are all it gets, and the runs after it tell their own.
+function giveUp(thisRun, why) {
+  if (thisRun.givenUp) return;
+  thisRun.givenUp = true;
+  workerFailed = true;
+  console.warn(`${program}: the steps' replay was given up:`, why);
   if (run === thisRun) structureBox.dataset.stepsIncomplete = '';
   progress(thisRun);
 }
@@ -304,7 +227,7 @@ function replayFailed(replay, why) {
 // Whether every step of the run so far is told: the replay has taken every
 // answer given and waits for the next, or its run is over.
 function stepsToldNow(thisRun) {
-  if (!thisRun?.untold || thisRun.dropped) return true;
+  if (!thisRun?.untold || thisRun.dropped || thisRun.givenUp) return true;
   const replay = thisRun.replay;
   return replay !== null && (replay.over || replay.taken >= thisRun.answers.length);
 }
@@ -333,8 +256,9 @@ function progress(thisRun) {
   if (thisRun.waiters.length === 0) return;
   thisRun.patience = setTimeout(() => {
     thisRun.patience = null;
-    if (!thisRun.replay) replayInWorker(thisRun);
-    else replayFailed(thisRun.replay, `it said nothing for ${REPLAY_PATIENCE / 1000} s`);
+    const why = `it said nothing for ${REPLAY_PATIENCE / 1000} s`;
+    if (thisRun.replay) thisRun.replay.failed(why);
+    else giveUp(thisRun, why);
   }, REPLAY_PATIENCE);
 }
 
@@ -968,7 +892,7 @@ async function start() {
   run = newRun();
   const thisRun = run;
   thisRun.id = ++runsStarted;
-  thisRun.untold = workers && !workerFailed && !loaded.error;
+  thisRun.untold = workers && !workerFailed && !replays?.workerFailed && !loaded.error;
   delete structureBox.dataset.stepsIncomplete;
   structure.panel?.reset();
   structure.pending = [];

@@ -118,6 +118,118 @@ export function replayRun({ createProgram, wasm, report: tell }) {
   };
 }
 
+// The page's side (console.js hands over what it needs, once its first screen
+// is shown): the replay of each run started, in the worker (one for all the
+// page's runs) or, once the worker failed, on the page; their reports given
+// to the panel; a replay that fails given up (console.js says why the page
+// waits for them, and for how long).
+export function replaysFor({ program, loaded, current, toThePanel, sendAnswers, progress, incomplete }) {
+  let replayWorker = null;
+  let workerFailed = false;
+  let factoryFetched = null;
+
+  function newReplay(thisRun, inPage) {
+    const replay = { run: thisRun, inPage, give: null, sent: 0, seen: 0, taken: 0, over: false, abandoned: false,
+                     failed: why => replayFailed(replay, why) };
+    thisRun.replay = replay;
+    return replay;
+  }
+
+  function start(thisRun) {
+    if (workerFailed) return replayInPage(thisRun);
+    try {
+      replayWorker ??= newWorker();
+    } catch (error) {
+      workerFailed = true;
+      console.warn(`${program}: the step worker did not start:`, error);
+      return replayInPage(thisRun);
+    }
+    const replay = newReplay(thisRun, false);
+    const worker = replayWorker;
+    progress(thisRun);
+    factoryText().then(factory => {
+      if (replay.abandoned || thisRun.replay !== replay) return;
+      // The answers so far come with the start, so that the replay never starts
+      // without them (its module may be made before the next message comes).
+      const answers = thisRun.blocked ? thisRun.answers.slice() : [];
+      replay.sent = answers.length;
+      worker.postMessage({ start: thisRun.id, program, factory, wasm: loaded.wasm, answers });
+      replay.give = part => worker.postMessage({ run: thisRun.id, answers: part });
+      sendAnswers(thisRun);
+    }, error => replayFailed(replay, `${program}.js did not come: ${error?.message ?? error}`));
+  }
+
+  // The program's factory as its text, for the worker: fetched by the page (from
+  // the cache that its own import filled), so that the worker fetches nothing.
+  function factoryText() {
+    factoryFetched ??= fetch(new URL(`./${program}.js`, import.meta.url)).then(response => {
+      if (!response.ok) throw new Error(`HTTP ${response.status}`);
+      return response.text();
+    });
+    return factoryFetched;
+  }
+
+  function newWorker() {
+    const worker = new Worker(new URL('./step-replay.js', import.meta.url), { type: 'module' });
+    worker.onmessage = ({ data }) => {
+      const replay = current()?.replay;
+      if (replay && !replay.inPage && replay.run.id === data.run) heard(replay, data);
+    };
+    worker.onerror = event => {
+      event.preventDefault?.();
+      const replay = current()?.replay;
+      if (replay && !replay.inPage) replayFailed(replay, event.message || 'the worker did not load');
+    };
+    worker.onmessageerror = () => {
+      const replay = current()?.replay;
+      if (replay && !replay.inPage) replayFailed(replay, 'a message of the worker could not be read');
+    };
+    return worker;
+  }
+
+  function replayInPage(thisRun) {
+    const replay = newReplay(thisRun, true);
+    progress(thisRun);
+    replay.give = replayRun({ createProgram: loaded.createProgram, wasm: loaded.wasm, report: told => heard(replay, told) }).give;
+    sendAnswers(thisRun);
+  }
+
+  // A report of the replay: the calls it made since the last one, given to the
+  // panel but for those an earlier replay of the run told already.
+  function heard(replay, { calls, taken, done, failed }) {
+    const thisRun = replay.run;
+    if (replay.abandoned || thisRun.replay !== replay || current() !== thisRun) return;
+    for (const [call, json] of calls) {
+      if (replay.seen++ < thisRun.told) continue;
+      ++thisRun.told;
+      toThePanel(call, json);
+    }
+    if (taken !== undefined) replay.taken = taken;
+    if (failed) return replayFailed(replay, failed);
+    if (done) replay.over = true;
+    progress(thisRun);
+  }
+
+  function replayFailed(replay, why) {
+    if (replay.abandoned) return;
+    replay.abandoned = true;
+    const thisRun = replay.run;
+    console.warn(`${program}: the steps' replay ${replay.inPage ? 'on the page' : 'in its worker'} was given up:`, why);
+    if (!replay.inPage) {
+      workerFailed = true;
+      replayWorker?.terminate();
+      replayWorker = null;
+      if (current() === thisRun) replayInPage(thisRun);
+      return;
+    }
+    replay.over = true;
+    incomplete(thisRun);
+    progress(thisRun);
+  }
+
+  return { start, get workerFailed() { return workerFailed; } };
+}
+
 if (typeof WorkerGlobalScope === 'function' && self instanceof WorkerGlobalScope) {
   // The run being replayed; one that a new run replaced waits for ever, unreachable.
   let current = null;
