@@ -589,6 +589,9 @@ async function openPage(browser, server, program, directory, hash = '', variant 
     if (process.env.REPLAY_DEBUG) console.log(program, Date.now() % 100000, message.type(), message.text());
   });
   page.on('pageerror', error => consoleErrors.push(`${program}: ${error.message}`));
+  // What a worker fetches from the server (a request of no frame).
+  page.workerFetches = [];
+  page.on('request', request => { if (request.frame() === null && /^https?:/.test(request.url())) page.workerFetches.push(request.url()); });
   // Answered here, not by the site's service worker that an earlier page installed.
   await page.setBypassServiceWorker(true);
   const replay = WORKER_VARIANTS[variant];
@@ -657,6 +660,8 @@ async function recordedRun(browser, server, run, variant = null) {
         replayed === (variant !== 'without workers') && givenUp === Boolean(variant && variant !== 'without workers'),
         `  step-replay.js ${replayed ? '' : 'not '}fetched; warnings: ${JSON.stringify(page.warnings)}`);
   check(`${label}: no step left untold`, await page.$eval('#structure', panel => !('stepsIncomplete' in panel.dataset)));
+  // The page hands the worker all it needs: a request of the worker's own may be held up for good.
+  check(`${label}: the worker fetches nothing`, page.workerFetches.length === 0, `  ${page.workerFetches.join(' ')}`);
   check(`${label}: #save-run gives a run document`, saved !== null && saved.endsWith('}\n'), `  ${saved?.slice(-200)}`);
   if (!saved) return page.close();
   const document = JSON.parse(saved);
