@@ -45,7 +45,8 @@ let keyModule = null;
 
 function newRun() {
   return { module: null, keys: [], waiter: null, sleeper: null, stopRequested: false,
-           ended: false, errors: [], frames: 0, taken: 0, typed: [], status: null };
+           ended: false, errors: [], frames: 0, taken: 0, typed: [], status: null,
+           id: 0, untold: false, answers: [], blocked: false, replay: null, told: 0, waiters: [], patience: null };
 }
 
 function setState(state) { screen.dataset.state = state; }
@@ -58,12 +59,18 @@ function counted(attribute, value) { screen.dataset[attribute] = String(value); 
 const consolePage = {
   setStyle(css) { palette.textContent = css; },
   async openFile(path) {
+    const thisRun = run;
+    blocked(thisRun);
     if (page.dataset.files) {
       await setUpDirectoryBy(() => import('./files.js').then(files => files.openDirectory(page)));
     }
-    return directory ? directory.openFile(path) : -2;
+    return resumed(thisRun, 'open', directory ? directory.openFile(path) : -2);
   },
-  readFile(handle, into) { return directory.readFile(handle, into); },
+  readFile(handle, into) {
+    const count = directory.readFile(handle, into);
+    answered(run, 'read', count, count > 0 ? into.slice(0, count) : undefined);
+    return count;
+  },
   closeFile(handle) { directory.closeFile(handle); },
   showRow(row, markup) {
     if (structure.live) structure.live[row - 1] = markup;
@@ -79,26 +86,33 @@ const consolePage = {
   },
   waitShown() { counted('frames', ++run.frames); },
   takeKey() {
-    if (run.stopRequested) return BREAK;
-    if (run.keys.length === 0) return NO_KEY;
+    if (run.stopRequested) return answered(run, 'take', BREAK);
+    if (run.keys.length === 0) return answered(run, 'take', NO_KEY);
     counted('keys', ++run.taken);
-    return run.keys.shift();
+    return answered(run, 'take', run.keys.shift());
   },
   waitKey() {
+    const thisRun = run;
     readAloud();
     focusAtTheFirstScreen();
-    setState('waiting');
-    panelAfterTheScreen();
+    const waiting = new Promise(resolve => { thisRun.waiter = resolve; });
+    const waiter = thisRun.waiter;
+    blocked(thisRun);
+    whenStepsTold(thisRun, () => { if (thisRun.waiter === waiter) setState('waiting'); });
+    afterTheScreen(thisRun);
     settled();
-    return new Promise(resolve => { run.waiter = resolve; });
+    return waiting.then(key => resumed(thisRun, 'wait', key));
   },
   sleep(milliseconds) {
+    const thisRun = run;
     showLines();
-    panelAfterTheScreen();
-    return new Promise(resolve => {
-      const timer = setTimeout(() => { run.sleeper = null; resolve(0); }, milliseconds);
-      run.sleeper = { resolve, timer };
+    const pause = new Promise(resolve => {
+      const timer = setTimeout(() => { thisRun.sleeper = null; resolve(0); }, milliseconds);
+      thisRun.sleeper = { resolve, timer };
     });
+    blocked(thisRun);
+    afterTheScreen(thisRun);
+    return pause.then(outcome => resumed(thisRun, 'sleep', outcome));
   },
   beep() {
     if (!navigator.userActivation?.hasBeenActive || !window.AudioContext) return;
@@ -117,6 +131,144 @@ const consolePage = {
   frame(bytes) { toThePanel('addFrame', jsonDecoder.decode(bytes)); },
   step(bytes) { toThePanel('addStep', jsonDecoder.decode(bytes)); },
 };
+
+// ---------------------------------------------------------------------------
+// The frames and steps of a run are told by a second instance of the module,
+// in a worker (step-replay.js), which runs the same run from every answer this
+// page gives its own instance: so the page's instance describes nothing, and
+// its screens come as soon as they would without the panel. The answers go
+// over a part at a time, each part ending where the page's instance waits (the
+// replay's instance cannot wait in the calls between). One worker serves every
+// run of the page, so that a new run fetches nothing.
+//
+// What waits for the steps (a wait's data-state, the panel's coming, a run
+// saved, a link's step) waits for the replay to catch up with the page's
+// instance, but never for ever: a worker that fails to load, errs, goes
+// otherwise than the page's run, or says nothing for REPLAY_PATIENCE while it
+// is waited for is given up. The run is then replayed by the page itself from
+// its answers (the steps already told are not told again), and the runs after
+// it tell their own steps, as they do where there are no workers. Should that
+// replay fail too, the panel keeps the steps told so far, #structure carries
+// data-steps-incomplete, and the page goes on.
+//
+// The patience: the replay does what the page's instance does and describes
+// the steps besides, some milliseconds for eventsim's first screen (its whole
+// simulation); 5 s of silence is a replay that is stuck, or a machine so
+// loaded that the page telling the steps is no worse. Given up too soon, the
+// steps are the same, only told on the page's thread.
+const REPLAY_PATIENCE = 5000;
+const workers = typeof Worker === 'function';
+// Whether the worker failed (the runs after that tell their own steps).
+let workerFailed = false;
+let runsStarted = 0;
+const untoldSteps = { ...consolePage };
+delete untoldSteps.frame;
+delete untoldSteps.step;
+
+function answered(thisRun, kind, value, bytes) {
+  if (thisRun.untold) thisRun.answers.push(bytes === undefined ? [kind, value] : [kind, value, bytes]);
+  return value;
+}
+
+// The page's instance waits from here until its answer: everything it was
+// given up to now goes over, a whole part.
+function blocked(thisRun) {
+  thisRun.blocked = true;
+  sendAnswers(thisRun);
+}
+
+function resumed(thisRun, kind, value) {
+  thisRun.blocked = false;
+  return answered(thisRun, kind, value);
+}
+
+function sendAnswers(thisRun) {
+  const replay = thisRun.replay;
+  if (!replay?.give || replay.over || !thisRun.blocked || replay.sent === thisRun.answers.length) return;
+  const part = thisRun.answers.slice(replay.sent);
+  replay.sent = thisRun.answers.length;
+  replay.give(part);
+}
+
+// Started once a run has shown its first screen, so that it costs that screen
+// nothing; what starts and watches the replays comes with step-replay.js then.
+function afterTheScreen(thisRun) {
+  panelAfterTheScreen();
+  if (!thisRun.untold || thisRun.replayAsked) return;
+  thisRun.replayAsked = true;
+  setTimeout(() => {
+    if (run !== thisRun) return;
+    replaysLoaded().then(replays => { if (run === thisRun && !thisRun.givenUp) replays.start(thisRun); },
+                         error => giveUp(thisRun, `step-replay.js did not load: ${error?.message ?? error}`));
+  });
+}
+
+let replaysLoading = null;
+let replays = null;
+function replaysLoaded() {
+  replaysLoading ??= import('./step-replay.js').then(({ replaysFor }) => replays = replaysFor({
+    program, loaded, current: () => run, toThePanel, sendAnswers, progress,
+    incomplete: thisRun => { if (run === thisRun) structureBox.dataset.stepsIncomplete = ''; },
+  }));
+  return replaysLoading;
+}
+
+// A run whose replay never started, or never answered: the steps told so far
+// are all it gets, and the runs after it tell their own.
+function giveUp(thisRun, why) {
+  if (thisRun.givenUp) return;
+  thisRun.givenUp = true;
+  workerFailed = true;
+  console.warn(`${program}: the steps' replay was given up:`, why);
+  if (run === thisRun) structureBox.dataset.stepsIncomplete = '';
+  progress(thisRun);
+}
+
+// Whether every step of the run so far is told: the replay has taken every
+// answer given and waits for the next, or its run is over.
+function stepsToldNow(thisRun) {
+  if (!thisRun?.untold || thisRun.dropped || thisRun.givenUp) return true;
+  const replay = thisRun.replay;
+  return replay !== null && (replay.over || replay.taken >= thisRun.answers.length);
+}
+
+// Resolved once that is so.
+function stepsTold(thisRun = run) {
+  if (!thisRun) return Promise.resolve();
+  return new Promise(resolve => {
+    if (stepsToldNow(thisRun)) return resolve();
+    thisRun.waiters.push(resolve);
+    progress(thisRun);
+  });
+}
+
+// What waits is let go once the steps are told; while something waits, the
+// replay has REPLAY_PATIENCE to say something.
+function progress(thisRun) {
+  clearTimeout(thisRun.patience);
+  thisRun.patience = null;
+  if (stepsToldNow(thisRun)) {
+    const waiters = thisRun.waiters;
+    thisRun.waiters = [];
+    for (const resolve of waiters) resolve();
+    return;
+  }
+  if (thisRun.waiters.length === 0) return;
+  thisRun.patience = setTimeout(() => {
+    thisRun.patience = null;
+    const why = `it said nothing for ${REPLAY_PATIENCE / 1000} s`;
+    if (thisRun.replay) thisRun.replay.failed(why);
+    else giveUp(thisRun, why);
+  }, REPLAY_PATIENCE);
+}
+
+// #screen's data-state says "waiting" (or "ended") once the panel, where it is
+// there, has every step up to the wait: at once at the first screen, which
+// comes before the panel.
+function whenStepsTold(thisRun, then) {
+  if (!structure.panel || stepsToldNow(thisRun)) then();
+  else stepsTold(thisRun).then(then);
+}
 
 // The key box has the focus from the start: autofocus gives it at the page's
 // first rendering, without laying the page out while it is still loading. A
@@ -441,6 +593,9 @@ function loadStructure() {
       import('./panel/notes.js')]);
     structure.link = link;
     structure.notes = notes;
+    // The panel comes with the steps up to the screen shown (at the first
+    // screen the replay may still be telling them), as a wait's state says.
+    await stepsTold();
     structure.panel = create(structureBox, {
       program, layout: layout?.default, screen: display, onView: showStep, language,
       tools: { saveRun, saveKeys, copyLink, saveLesson },
@@ -452,6 +607,7 @@ function loadStructure() {
     // (a fresh queue) drops the rest, and a run saved meanwhile takes the rest
     // at once (takeTheRest).
     structure.replaying = true;
+    structureBox.dataset.taking = '';
     structure.next = 0;
     while (structure.next < structure.pending.length) {
       const until = performance.now() + 4;
@@ -463,6 +619,7 @@ function loadStructure() {
     }
     structure.pending = [];
     structure.replaying = false;
+    delete structureBox.dataset.taking;
   })();
   return structure.loading;
 }
@@ -526,7 +683,8 @@ function takeTheRest() {
   }
 }
 
-function saveRun() {
+async function saveRun() {
+  await stepsTold();
   takeTheRest();
   download(`${program}-run.json`, structure.panel.runJson(run.ended ? run.status : null), 'application/json');
 }
@@ -607,7 +765,7 @@ function settled() {
   if (run.keys.length === 0 && onSettled) {
     const then = onSettled;
     onSettled = null;
-    setTimeout(then);
+    stepsTold().then(() => setTimeout(then));
   }
 }
 
@@ -686,10 +844,14 @@ function end(status, detail, loadFailed = false) {
   if (status !== undefined) screen.dataset.exit = String(status);
   endMessage.textContent = endText(run.ending);
   run.status = status ?? null;
-  setState('ended');
+  const thisRun = run;
+  // A module that did not load has no steps to tell.
+  if (loadFailed) thisRun.untold = false;
+  blocked(thisRun);
+  whenStepsTold(thisRun, () => { if (run === thisRun) setState('ended'); });
   endBox.hidden = false;
   readAloud(endMessage.textContent);
-  if (!loadFailed) panelAfterTheScreen();
+  if (!loadFailed) afterTheScreen(thisRun);
   settled();
 }
 
@@ -722,8 +884,16 @@ export function endUnlessStarted() {
 }
 
 async function start() {
+  // What waits for the steps of the run before is let go: they are dropped.
+  if (run) {
+    run.dropped = true;
+    progress(run);
+  }
   run = newRun();
   const thisRun = run;
+  thisRun.id = ++runsStarted;
+  thisRun.untold = workers && !workerFailed && !replays?.workerFailed && !loaded.error;
+  delete structureBox.dataset.stepsIncomplete;
   structure.panel?.reset();
   structure.pending = [];
   structure.next = 0;
@@ -750,7 +920,7 @@ async function start() {
           }
           return {};
         },
-        consolePage,
+        consolePage: thisRun.untold ? untoldSteps : consolePage,
         noInitialRun: true,
         print: () => {},
         printErr: line => thisRun.errors.push(line),

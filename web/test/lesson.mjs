@@ -486,7 +486,11 @@ async function embedFit(browser, siteServer, course) {
       await frame.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0)))));
       await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 0)));
     };
-    if (panel) await frame.waitForFunction(() => document.getElementById('step-label')?.textContent, { timeout: TIMEOUT });
+    // Once it has taken the steps that came before it (eventsim's whole simulation), which change its height as they come.
+    if (panel) {
+      await frame.waitForFunction(() => document.getElementById('step-label')?.textContent && !('taking' in document.getElementById('structure').dataset),
+                                  { timeout: TIMEOUT });
+    }
     await quiet();
     const told = async () => (await page.evaluate(id => received.filter(m => m.frame === id && m.data.event === 'height').at(-1)?.data.height, id));
     await page.waitForFunction(id => received.some(m => m.frame === id && m.data.event === 'height'), { timeout: TIMEOUT }, id);
@@ -597,6 +601,8 @@ async function packageFetches(browser, player) {
     const page = await newPage(browser, `package ${program}`);
     const fetched = new Set(), elsewhere = [];
     page.on('request', request => {
+      // A blob: address (the program's factory handed to the step worker) is made in the page, fetched from nowhere.
+      if (!/^https?:/.test(request.url())) return;
       const path = new URL(request.url()).pathname;
       if (path.startsWith(`/${program}/`)) fetched.add(decodeURIComponent(path.slice(program.length + 2)));
       else if (!['/player.html', '/scorm12.js'].includes(path)) elsewhere.push(path);

@@ -371,6 +371,9 @@ async function newBuild(context) {
         both[`site-${version()}`] === keptFiles().length, `  ${JSON.stringify(both)}`);
   await page.close();
   const fetched = () => old.evaluate(() => performance.getEntriesByType('resource').length);
+  // Once the first run has fetched what comes after its first screen (the
+  // panel comes last, once its steps are told).
+  await old.waitForFunction(() => document.getElementById('structure')?.structurePanel, { polling: 100, timeout: TIMEOUT });
   const fetchedBefore = await fetched();
   await old.keyboard.down('Control');
   await old.keyboard.press('c');

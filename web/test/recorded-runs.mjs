@@ -24,13 +24,15 @@ function filesUnder(folder) {
 }
 
 // A run's own working directory stands in for the samples of the page of
-// program: its list and its files are answered from the folder.
-export async function answerSamplesFrom(page, program, directory) {
+// program: its list and its files are answered from the folder (where one is
+// given); the paths `instead` names are answered with its responses.
+export async function answerSamplesFrom(page, program, directory, instead = {}) {
   const prefix = `/files/${program}/`;
   await page.setRequestInterception(true);
   page.on('request', request => {
     const path = new URL(request.url()).pathname;
-    if (!path.startsWith(prefix)) return request.continue();
+    if (Object.hasOwn(instead, path)) return request.respond(instead[path]);
+    if (!directory || !path.startsWith(prefix)) return request.continue();
     const name = decodeURIComponent(path.slice(prefix.length));
     if (name === 'index.json') {
       return request.respond({ contentType: 'application/json', body: JSON.stringify(filesUnder(directory)) });

@@ -105,10 +105,12 @@ async function blankPanel(browser, program, lang = 'en') {
 // open at once): a button is clicked as a script would click it.
 const click = (page, selector) => page.$eval(selector, element => element.click());
 
-// The panel draws the steps that came a moment later; then data-steps counts them.
+// The panel draws the steps that came a moment later; then data-steps counts
+// them. On a program's page it has then also taken every step that came before
+// it (eventsim's whole simulation), a slice at a time, which data-taking says.
 const drawn = page => page.waitForFunction(() => {
   const panel = document.getElementById('structure');
-  return Number(panel.dataset.steps) === panel.structurePanel.steps;
+  return Number(panel.dataset.steps) === panel.structurePanel.steps && !('taking' in panel.dataset);
 }, { polling: 50, timeout: TIMEOUT });
 
 const addSteps = (page, steps) => page.evaluate(steps => {
@@ -583,13 +585,37 @@ async function settled(page, keys) {
 }
 
 const consoleErrors = [];
-async function openPage(browser, server, program, directory, hash = '') {
+// The step replay's worker as a variant of a recorded run has it: none (a
+// browser without workers), one that never answers, one that fails as it
+// starts. The script stays the page's own, which the page falls back to.
+const WORKER_VARIANTS = {
+  'without workers': null,
+  'with a silent worker': source => source.replace('self instanceof WorkerGlobalScope', 'self instanceof WorkerGlobalScope && false'),
+  'with a failing worker': source => source.replace('self instanceof WorkerGlobalScope',
+                                                    'self instanceof WorkerGlobalScope && (() => { throw new Error("no replay here"); })()'),
+  // Nor on the page: the replay's module never comes.
+  'with a replay that cannot run': source => source.replace('new WebAssembly.Instance(', 'new (class { constructor() { throw new Error("no module here"); } })('),
+};
+
+async function openPage(browser, server, program, directory, hash = '', variant = null) {
   const page = await browser.newPage();
-  page.on('console', message => { if (message.type() === 'error') consoleErrors.push(`${program}: ${message.text()}`); });
+  // A browser without workers: the page's own instance of the module tells the steps.
+  if (variant === 'without workers') await page.evaluateOnNewDocument(() => { delete window.Worker; });
+  page.warnings = [];
+  page.on('console', message => {
+    if (message.type() === 'error') consoleErrors.push(`${program}: ${message.text()}`);
+    if (message.type() === 'warn') page.warnings.push(message.text());
+    if (process.env.REPLAY_DEBUG) console.log(program, Date.now() % 100000, message.type(), message.text());
+  });
   page.on('pageerror', error => consoleErrors.push(`${program}: ${error.message}`));
+  // What a worker fetches from the server (a request of no frame).
+  page.workerFetches = [];
+  page.on('request', request => { if (request.frame() === null && /^https?:/.test(request.url())) page.workerFetches.push(request.url()); });
   // Answered here, not by the site's service worker that an earlier page installed.
   await page.setBypassServiceWorker(true);
-  if (directory) await answerSamplesFrom(page, program, directory);
+  const replay = WORKER_VARIANTS[variant];
+  const instead = replay ? { '/step-replay.js': { contentType: 'text/javascript', body: replay(readFileSync(join(site, 'step-replay.js'), 'utf8')) } } : {};
+  if (directory || replay) await answerSamplesFrom(page, program, directory, instead);
   await page.setViewport({ width: 1400, height: 900 });
   await page.goto(server.url + program + '.html' + hash);
   return page;
@@ -624,9 +650,10 @@ function transcriptJson(run) {
 const cellClasses = attrs => attrs.map(runs => runs.flatMap((a, i) => (i % 2 ? [] : Array(runs[i + 1]).fill(`f${a & 15} b${(a >> 4) & 7}${a & 128 ? ' blink' : ''}`))));
 const shownClasses = rows => rows.map(row => [...row.querySelectorAll('span')].flatMap(span => [...span.textContent].map(() => span.className)));
 
-async function recordedRun(browser, server, run) {
-  const label = `${run.name} (${relative(root, run.keys)})`;
-  const page = await openPage(browser, server, run.program, ['filelist', 'eventsim'].includes(run.program) ? run.workdir : null);
+async function recordedRun(browser, server, run, variant = null) {
+  const label = `${run.name} (${relative(root, run.keys)})${variant ? ', ' + variant : ''}`;
+  const page = await openPage(browser, server, run.program, ['filelist', 'eventsim'].includes(run.program) ? run.workdir : null,
+                              '', variant);
   const presses = keyPresses(readFileSync(run.keys));
   let shown = await settled(page, 0), typed = 0;
   for (const key of presses) {
@@ -644,6 +671,16 @@ async function recordedRun(browser, server, run) {
         `  drawing to ${inView.bottom.toFixed(0)} px, right ${inView.right.toFixed(0)}, screen to ${inView.screen.toFixed(0)}`);
   await page.setViewport({ width: 1400, height: 900 });
   const saved = (await downloaded(page, '#save-run', `${run.program}-run.json`))?.toString('utf8');
+  // Who told the steps: the worker, or the page where there is none, or where
+  // the worker failed (it says so); and they are all there, whoever told them.
+  const replayed = await page.evaluate(() => performance.getEntriesByType('resource').some(entry => entry.name.endsWith('/step-replay.js')));
+  const givenUp = page.warnings.some(text => text.includes('in its worker was given up'));
+  check(`${label}: the steps told by ${variant === 'without workers' ? 'the page\'s own module' : variant ? 'the page, the worker given up' : 'the worker'}`,
+        replayed === (variant !== 'without workers') && givenUp === Boolean(variant && variant !== 'without workers'),
+        `  step-replay.js ${replayed ? '' : 'not '}fetched; warnings: ${JSON.stringify(page.warnings)}`);
+  check(`${label}: no step left untold`, await page.$eval('#structure', panel => !('stepsIncomplete' in panel.dataset)));
+  // The page hands the worker all it needs: a request of the worker's own may be held up for good.
+  check(`${label}: the worker fetches nothing`, page.workerFetches.length === 0, `  ${page.workerFetches.join(' ')}`);
   check(`${label}: #save-run gives a run document`, saved !== null && saved.endsWith('}\n'), `  ${saved?.slice(-200)}`);
   if (!saved) return page.close();
   const document = JSON.parse(saved);
@@ -953,6 +990,48 @@ async function keysLinks(browser, server) {
   await odd.close();
 }
 
+// A run broken off and started again, in a program that takes a key before it
+// waits (heapdemo) and in one whose first screen comes after its whole
+// simulation (eventsim): the new run's steps are the first run's, told by the
+// worker it keeps, which never gives up on it.
+async function startedAgain(browser, server) {
+  for (const program of ['heapdemo', 'eventsim']) {
+    const page = await openPage(browser, server, program);
+    await settled(page, 0);
+    const runJson = () => page.evaluate(() => document.getElementById('structure').structurePanel.runJson(null));
+    const first = await runJson();
+    for (let again = 1; again <= 2; ++again) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+      const stopped = await settled(page, 0);
+      await click(page, '#restart');
+      await settled(page, 0);
+      const then = await runJson();
+      check(`${program} started again (${again}): the same steps, told by the worker`,
+            stopped.state === 'ended' && then === first && page.warnings.length === 0,
+            `  ${stopped.state}; ${then === first ? 'the same' : 'other'} steps; warnings: ${JSON.stringify(page.warnings)}`);
+    }
+    await page.close();
+  }
+}
+
+// A replay that fails in the worker and on the page too: the page goes on
+// (waiting, taking keys), the panel with the steps it has, and says the run's
+// steps are incomplete.
+async function replayThatCannotRun(browser, server) {
+  const page = await openPage(browser, server, 'heapdemo', null, '', 'with a replay that cannot run');
+  const first = await settled(page, 0);
+  await page.keyboard.press('Enter');
+  const then = await settled(page, 1);
+  const incomplete = await page.$eval('#structure', panel => 'stepsIncomplete' in panel.dataset);
+  check('a replay that cannot run: the page goes on, its steps said to be incomplete',
+        first.state === 'waiting' && then.state === 'waiting' && then.keys === 1 && incomplete &&
+        page.warnings.filter(text => text.includes('was given up')).length === 2,
+        `  ${first.state}, then ${then.state} with ${then.keys} keys; incomplete: ${incomplete}; warnings: ${JSON.stringify(page.warnings)}`);
+  await page.close();
+}
+
 // Every special key typed into the probe, saved, and read by the native probe
 // in piped mode: the same key codes.
 async function probeKeys(browser, server) {
@@ -1001,7 +1080,10 @@ try {
   const jobs = [['drawings', () => drawings(browser)], ['faults', () => faults(browser)], ['facts', () => factsShown(browser)], ['pinned', () => pinnedHistory(browser)], ['choices', () => choices(browser)], ['kept steps', () => keptSteps(browser)],
                 ['far jumps', () => farJumps(browser)], ['predict', () => predictMode(browser)],
                 ...runs.map(run => [run.name, () => recordedRun(browser, server, run)]),
-                ['keys links', () => keysLinks(browser, server)], ['layouts', () => layouts(browser, server)], ['wide times', () => wideTimes(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
+                ...runs.filter(run => ['filelist_run_sample', 'eventsim_run_sample'].includes(run.name))
+                  .flatMap(run => Object.keys(WORKER_VARIANTS).filter(variant => variant !== 'with a replay that cannot run').map(variant => [`${run.name} ${variant}`, () => recordedRun(browser, server, run, variant)])),
+                ['keys links', () => keysLinks(browser, server)], ['started again', () => startedAgain(browser, server)],
+                ['replay that cannot run', () => replayThatCannotRun(browser, server)], ['layouts', () => layouts(browser, server)], ['wide times', () => wideTimes(browser, server)], ['transcript pages', () => transcriptPages(browser)], ['probe', () => probeKeys(browser, server)]];
   // STRUCTURE_ONLY=WORD runs only the jobs whose name holds WORD.
   await runJobs(jobs, failures, { workers: Number(process.env.STRUCTURE_WORKERS ?? 4), only: process.env.STRUCTURE_ONLY });
   check('no errors in the pages\' consoles', consoleErrors.length === 0, consoleErrors.map(line => '  ' + line).join('\n'));
