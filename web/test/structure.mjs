@@ -573,13 +573,12 @@ async function screenState(page) {
 
 async function settled(page, keys) {
   await page.waitForFunction(count => {
-    const screen = document.getElementById('screen'), panel = document.getElementById('structure')?.structurePanel;
-    // A program waiting has marked its wait's step last: until the panel has
-    // taken that one, it is still taking the steps marked before it came.
-    const last = panel?.steps ? JSON.parse(panel.stepText(panel.steps - 1)).label : '';
-    return panel && (screen.dataset.state === 'ended' ||
-                     (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= count && /^(WaitKey|ReadTypedLine|Pause)\(/.test(last)));
+    const screen = document.getElementById('screen');
+    return document.getElementById('structure')?.structurePanel &&
+           (screen.dataset.state === 'ended' || (screen.dataset.state === 'waiting' && Number(screen.dataset.keys) >= count));
   }, { polling: 100, timeout: TIMEOUT }, keys);
+  // A wait says waiting once the panel has its steps, and drawn waits until
+  // it has taken those that came before it.
   await drawn(page);
   return screenState(page);
 }
