@@ -26,7 +26,7 @@ const here = dirname(dirname(fileURLToPath(import.meta.url)));
 // The files every program's page fetches: its stylesheet and modules, the
 // font, the structure panel it loads after the first screen, and the
 // package's own scripts and stylesheet.
-const COMMON = ['console.css', 'console.js', 'keys.js', 'texts.js', 'structure.css', 'embed.js', 'embed.css',
+const COMMON = ['console.css', 'console.js', 'keys.js', 'texts.js', 'texts.hu.js', 'texts.en.js', 'structure.css', 'embed.js', 'embed.css',
                 'scorm.js', 'font/console852.woff2'];
 
 // The structure panel's modules, which its controls import whole, and the
