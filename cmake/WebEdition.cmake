@@ -51,7 +51,10 @@ target_link_options(console_host_web INTERFACE
 #   finish): it stops the program and never returns to a wait;
 # - the C library's streams (a file's bytes are read without waiting, once
 #   OpenReadableFile has it open) and exit's handlers;
-# - the key codec the page calls between waits (the web_* exports).
+# - the key codec the page calls between waits (the web_* exports);
+# - a special matrix's element and the address its kind's function gives,
+#   through a pointer (specmatrix's SpecialElement, and AddressCalculation that
+#   its describer writes out).
 # A function named here that waited would break the page at that wait: the
 # tests type every recorded run of every program through the page, file opens,
 # run-time errors and breaks among them. A pattern (* for anything) that a
@@ -67,6 +70,7 @@ set(asyncify_never_waits
   "__stdio_*" "__funcs_on_exit" "call" "dynCall_*" "__cxx_global_array_dtor*"
   "std::__2::default_delete*"
   "web_key_*" "web_typed" "web_takes" "web_piped_*" "web_unpiped_*" "PipedKeyDecoder::*"
+  "SpecialElement*" "AddressCalculation*"
 )
 list(JOIN asyncify_never_waits "\n" asyncify_never_waits)
 file(CONFIGURE OUTPUT asyncify-remove.txt CONTENT "${asyncify_never_waits}\n")

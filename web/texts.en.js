@@ -1,5 +1,5 @@
 // The pages' own words in English (texts.js): fetched only where English is
-// chosen, at the start or by the switch.
+// chosen, at the start or with the switch.
 export default {
   'index.title': 'Eight text-console teaching programs',
   'index.intro': 'Each runs in its page on an 80×25 colour text console, as on a terminal; nothing to install.',

@@ -5,12 +5,16 @@
 // the list of programs). The build puts the Hungarian texts into the pages, so
 // a page reads whole before any script has run; the switch changes them in place.
 //
-// Each language's words are a module of their own, fetched only where that
-// language is spoken: the pages' (texts.hu.js, texts.en.js) before this module
-// has run, and others where they add themselves (the structure panel's,
-// panel/words.*.js); the switch fetches the other language's before it
-// changes a word. Both languages hold the same keys: the page tests fail on a
-// key missing from one. "{name}" in a text is filled in from the values handed to t().
+// Each language's words are a module of their own: the pages' (texts.hu.js,
+// texts.en.js) and those that add themselves (the structure panel's,
+// panel/words.*.js). The Hungarian words come with this module, as part of the
+// page's one module graph, so that a Hungarian page runs its program without
+// a turn of the event loop in between; English ones are fetched where English
+// is chosen, before this module has run, and the switch fetches the other
+// language's before it changes a word. Both languages hold the same keys: the
+// page tests fail on a key missing from one. "{name}" in a text is filled in
+// from the values handed to t().
+import hu from './texts.hu.js';
 
 export const LANGUAGES = ['hu', 'en'];
 const STORED = 'language';
@@ -35,11 +39,11 @@ function remember(language) {
 export let language = chosenLanguage();
 
 // The words of each language fetched so far, by key.
-export const tables = { hu: {}, en: {} };
+export const tables = { hu: { ...hu }, en: {} };
 // Where words come from: each a function of the language, giving the module
 // whose default export holds that language's words.
 const sources = [chosen => import(`./texts.${chosen}.js`)];
-const loading = {};
+const loading = { hu: Promise.resolve() };
 
 async function take(source, chosen) {
   Object.assign(tables[chosen], (await source(chosen)).default);
@@ -111,7 +115,7 @@ export async function setLanguage(chosen) {
   for (const listener of listeners) listener(chosen);
 }
 
-await loadLanguage(language);
+if (language !== 'hu') await loadLanguage(language);
 
 // The switch: links to ?lang=, so that it works before and without scripts,
 // taken in place here so that a running program goes on.
