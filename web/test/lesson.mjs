@@ -487,6 +487,17 @@ async function embedFit(browser, siteServer, course) {
       await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 0)));
     };
     if (panel) await frame.waitForFunction(() => document.getElementById('step-label')?.textContent, { timeout: TIMEOUT });
+    // And once it has taken every step: those marked before it came (eventsim's
+    // whole simulation) are taken a slice at a time, a turn of the event loop
+    // apart, so all are in once two turns bring none.
+    if (panel) {
+      await frame.waitForFunction(async () => {
+        const steps = () => document.getElementById('structure').structurePanel?.steps;
+        const before = steps();
+        for (let turn = 0; turn < 2; ++turn) await new Promise(resolve => setTimeout(resolve));
+        return before !== undefined && steps() === before;
+      }, { polling: 50, timeout: TIMEOUT });
+    }
     await quiet();
     const told = async () => (await page.evaluate(id => received.filter(m => m.frame === id && m.data.event === 'height').at(-1)?.data.height, id));
     await page.waitForFunction(id => received.some(m => m.frame === id && m.data.event === 'height'), { timeout: TIMEOUT }, id);
