@@ -8,8 +8,12 @@
 # optimisation and the small allocator (emmalloc) make the modules much
 # smaller than -O3 and dlmalloc (README, the web edition's figures), while the
 # programs stay far quicker than the screen.
-target_compile_options(console PUBLIC -Oz -flto)
-target_link_options(console_host_web INTERFACE -Oz -flto)
+# No C++ exceptions either: the programs catch none, and the page cannot catch
+# them (emscripten's default), so a throw (std::string's length_error, at()'s
+# out_of_range) ends the program as the abort that the library then makes in
+# its place does, without the run time's typeinfo and casts.
+target_compile_options(console PUBLIC -Oz -flto -fno-exceptions -fno-rtti)
+target_link_options(console_host_web INTERFACE -Oz -flto -fno-exceptions)
 
 # Each program is an ES module factory (NAME.js beside NAME.wasm). The page calls
 # main itself, so that it sees main's return as well as exit(); waits unwind
@@ -26,10 +30,52 @@ target_link_options(console_host_web INTERFACE
   -sEXPORTED_FUNCTIONS=_main,_exit,_web_key_names,_web_key_down,_web_typed,_web_takes,_web_piped_length,_web_piped_byte,_web_unpiped_clear,_web_unpiped_add,_web_unpiped_decode,_web_unpiped_key
   -sEXPORTED_RUNTIME_METHODS=ccall,stringToUTF8
   -sASYNCIFY_STACK_SIZE=16384
+  -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_BINARY_DIR}/asyncify-remove.txt
   -sMALLOC=emmalloc
   -sINCOMING_MODULE_JS_API=noInitialRun,print,printErr,instantiateWasm
   -sTEXTDECODER=2
 )
+
+# What Asyncify leaves as it is. It instruments every function that could be
+# on the stack when the page's waits (a key, a pause, opening a file: the
+# EM_ASYNC_JS imports of hosts/web_host.cc and web_files.cc) suspend the
+# program, and with every indirect call counted as one that might wait, that is
+# nearly every function that calls through a pointer and all their callers:
+# a quarter of a module's bytes. These never are on the stack at a wait, so
+# they and, through them, their callers stay plain:
+# - the steps' telling (console/steps.cc and each program's describer, named
+#   Tell* and Describe* after the StepDescriber they fill): told between
+#   operations, it returns before the next wait begins;
+# - the screen's output (PutByte, PutBytes, the Write routines), which never waits;
+# - the run's end (a run-time error, the end of the input, the console's
+#   finish): it stops the program and never returns to a wait;
+# - the C library's streams (a file's bytes are read without waiting, once
+#   OpenReadableFile has it open) and exit's handlers;
+# - the key codec the page calls between waits (the web_* exports);
+# - a special matrix's element and the address its kind's function gives,
+#   through a pointer (specmatrix's SpecialElement, and AddressCalculation that
+#   its describer writes out).
+# A function named here that waited would break the page at that wait: the
+# tests type every recorded run of every program through the page, file opens,
+# run-time errors and breaks among them. A pattern (* for anything) that a
+# module has no function for, as inlining differs between programs, is passed
+# over (cmake/link-quietly).
+set(asyncify_never_waits
+  "steps_internal::*" "MarkStep*" "FlushSteps*" "Tell*" "Describe*"
+  "(anonymous namespace)::Tell*" "(anonymous namespace)::Describe*"
+  "StepCall::*" "StepTelling::*" "ValueWriter::*"
+  "PutByte*" "Write*" "(anonymous namespace)::Write*"
+  "RunError*" "EndProgram*" "EndOfInput*" "FinishConsole*" "CheckIo*"
+  "fflush" "fputs" "fread" "fclose" "close_file" "cookie*" "__overflow" "__uflow" "__toread" "__towrite"
+  "__stdio_*" "__funcs_on_exit" "call" "dynCall_*" "__cxx_global_array_dtor*"
+  "std::__2::default_delete*"
+  "web_key_*" "web_typed" "web_takes" "web_piped_*" "web_unpiped_*" "PipedKeyDecoder::*"
+  "SpecialElement*" "AddressCalculation*"
+)
+list(JOIN asyncify_never_waits "\n" asyncify_never_waits)
+file(CONFIGURE OUTPUT asyncify-remove.txt CONTENT "${asyncify_never_waits}\n")
+set_property(TARGET console_host_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/asyncify-remove.txt)
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK ${PROJECT_SOURCE_DIR}/cmake/link-quietly)
 
 # Lists every glyph of code page 852, for the font subset the site ships.
 # A plain node program, so it takes the code page unit alone.

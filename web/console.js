@@ -587,10 +587,11 @@ function loadStructure() {
     document.head.append(style);
     // The panel's modules and this program's layout only (the page names it:
     // NAME/layout.js); a page that names none has every value drawn the
-    // generic way.
+    // generic way. The panel's words in the page's language are fetched beside
+    // them, not once the panel's modules have run.
     const [{ create }, layout, link, notes] = await Promise.all([
       import('./panel/panel.js'), page.dataset.layout ? import(`./${page.dataset.layout}`) : null, import('./panel/link.js'),
-      import('./panel/notes.js')]);
+      import('./panel/notes.js'), import(`./panel/words.${language}.js`)]);
     structure.link = link;
     structure.notes = notes;
     // The panel comes with the steps up to the screen shown (at the first

@@ -3,9 +3,14 @@
 // The tool carries it with the panel's modules and the program's layout, put
 // together as one script (web/tools/bundle.cmake), so that the page stands
 // alone; the layout comes first, as the global programLayout.
+import { LANGUAGES, loadLanguage } from './texts.js';
 import { create } from './panel/panel.js';
 import { frameOfStepText } from './panel/run-document.js';
 import { checkNotes } from './panel/notes.js';
+
+// Opened from a file, the page has every language's words at hand: its panel
+// speaks the page's language, whichever the visitor chose elsewhere.
+await Promise.all(LANGUAGES.map(loadLanguage));
 
 function transcriptPage() {
   const frames = [...document.querySelectorAll('.frame')];

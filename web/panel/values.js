@@ -2,11 +2,12 @@
 // named as the drawing names it ("Cells[3].Next", "QueueK.Count"), what a step
 // changed in words and as marks, and any value drawn as record boxes, rows of
 // slots and pointers; the pieces of SVG the layouts draw with.
-import { addWords, t } from '../texts.js';
-import { PANEL_WORDS } from './words.js';
+import { addWordsFrom, t } from '../texts.js';
 import { isObject, pathKey } from './store.js';
 
-addWords(PANEL_WORDS);
+// The panel's words (words.hu.js, words.en.js), in the pages' one table: those
+// of each language the page has fetched, and of a language it fetches later.
+await addWordsFrom(language => import(`./words.${language}.js`));
 
 // The language the views speak, 'hu' or 'en'.
 let spoken = 'hu';

@@ -595,7 +595,8 @@ ${code}
 // The packages in a course site's player.
 
 // Every package's page fetches exactly the package's files (but the font's
-// licence and the manifest), and nothing outside its folder.
+// licence, the manifest and the English words, which a page fetches where
+// English is chosen), and nothing outside its folder.
 async function packageFetches(browser, player) {
   for (const program of PROGRAMS) {
     const page = await newPage(browser, `package ${program}`);
@@ -612,7 +613,8 @@ async function packageFetches(browser, player) {
     await settled(frame);
     await frame.waitForFunction(() => document.getElementById('structure').dataset.steps !== undefined, { timeout: TIMEOUT });
     await page.waitForNetworkIdle({ idleTime: 200, timeout: TIMEOUT });
-    const expected = unzipped[program].names.filter(name => !['imsmanifest.xml', 'font/LICENSE.txt'].includes(name)).sort();
+    const expected = unzipped[program].names
+      .filter(name => !['imsmanifest.xml', 'font/LICENSE.txt', 'texts.en.js', 'panel/words.en.js'].includes(name)).sort();
     const got = [...fetched].sort();
     check(`${program}.zip: its files are exactly those its page fetches`, show(got) === show(expected),
           `fetched ${show(got.filter(f => !expected.includes(f)))} not packed, packed ${show(expected.filter(f => !got.includes(f)))} not fetched`);

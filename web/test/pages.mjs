@@ -17,9 +17,12 @@ if (!site || !root || !runsFile) {
 }
 exitUnlessSetUp(site, 'index.html');
 const { launchChromium, probeResponse, serveFolder } = await import('./browser.mjs');
-const { addWords, t, hu, en } = await import('../texts.js');
-// The panel's words join the table as the panel loads.
-addWords((await import('../panel/words.js')).PANEL_WORDS);
+const { addWordsFrom, loadLanguage, t, tables } = await import('../texts.js');
+// Every word of both languages, the panel's among them, as a page has them
+// once it has loaded its panel and the switch has been used.
+await addWordsFrom(language => import(`../panel/words.${language}.js`));
+await loadLanguage('en');
+const { hu, en } = tables;
 const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
 
 // The programs, as programs.tsv lists them, and their Hungarian descriptions.
@@ -547,7 +550,10 @@ function wrongTexts(shown, language) {
 }
 
 // Hungarian first, English on the switch, remembered, and ?lang= too; the
-// program runs on through a change of language.
+// program runs on through a change of language. A language's words are
+// fetched as it is chosen, so the page speaks it a moment later.
+const speaking = (page, language) =>
+  page.waitForFunction(language => document.documentElement.lang === language, { timeout: TIMEOUT }, language);
 async function languages(browser, server) {
   const missing = [...Object.keys(hu).filter(key => !(key in en)).map(key => `  en lacks ${key}`),
                    ...Object.keys(en).filter(key => !(key in hu)).map(key => `  hu lacks ${key}`)];
@@ -573,6 +579,7 @@ async function languages(browser, server) {
   await page.goto(server.url + 'weekdays.html');
   let shown = await settled(page, 0);
   await page.click('a[data-language=en]');
+  await speaking(page, 'en');
   check('texts: the switch turns the page English', !wrongTexts(await pageTexts(page), 'en'), wrongTexts(await pageTexts(page), 'en'));
   const violations = await axeViolations(page);
   check('axe: weekdays\' page in English', violations.length === 0, violations.join('\n'));
@@ -585,6 +592,7 @@ async function languages(browser, server) {
   const banner = await page.$eval('#end-message', end => end.textContent);
   check('texts: the end banner in English', banner === en['end.stopped'], `  ${banner}`);
   await page.click('a[data-language=hu]');
+  await speaking(page, 'hu');
   check('texts: the banner follows the switch', await page.$eval('#end-message', end => end.textContent) === hu['end.stopped']);
   await page.click('a[data-language=en]');
 
@@ -594,6 +602,7 @@ async function languages(browser, server) {
                                         ['index.html?lang=en', 'en', '?lang=en chooses English']]) {
     await page.goto(server.url + url);
     if (url.startsWith('cardpack')) await settled(page, 0);
+    await speaking(page, language);
     check(`texts: ${what}`, !wrongTexts(await pageTexts(page), language), wrongTexts(await pageTexts(page), language));
   }
   await context.close();

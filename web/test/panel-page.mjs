@@ -1,7 +1,7 @@
 // A page of the site's origin that holds only the structure panel: its
 // modules and every program's layout imported from the site, and
 // window.StructurePanel.create(container, {program, ...}) making a panel with
-// that program's layout, for the tests and the benchmark to feed made-up steps.
+// that program's layout, speaking either language, for the tests and the benchmark to feed made-up steps.
 import { readFileSync } from 'node:fs';
 
 // The programs, as programs.tsv lists them: each has a layout of its own.
@@ -16,6 +16,8 @@ export async function panelPage(page, server, { body, style = '', lang = 'hu' })
   await page.setContent(`<!doctype html><html lang="${lang}"><head><style>${style}</style></head><body>${body}</body></html>`);
   await page.evaluate(async programs => {
     const { create } = await import('/panel/panel.js');
+    // Both languages' words, for a panel made to speak either.
+    await (await import('/texts.js')).loadLanguage('en');
     const layouts = {};
     for (const program of programs) layouts[program] = (await import(`/${program}/layout.js`)).default;
     window.StructurePanel = { create: (container, options) => create(container, { ...options, layout: layouts[options.program] }) };

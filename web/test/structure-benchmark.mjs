@@ -234,9 +234,11 @@ try {
 
 const kb = bytes => (bytes / 1024).toFixed(1);
 const mb = bytes => (bytes / 1048576).toFixed(1);
-// What a page fetches for the panel: its modules, its stylesheet and its own
-// program's layout (windemo's and filelist's with textwin's), each file gzipped.
-const panelFiles = readdirSync(join(site, 'panel')).map(name => join('panel', name));
+// What a page fetches for the panel: its modules, its words in the page's
+// language (a Hungarian page's: the other language's come with the switch), its
+// stylesheet and its own program's layout (windemo's and filelist's with
+// textwin's), each file gzipped.
+const panelFiles = readdirSync(join(site, 'panel')).filter(name => name !== 'words.en.js').map(name => join('panel', name));
 const gzipped = files => files.reduce((sum, name) => sum + gzipSync(readFileSync(join(site, name))).length, 0);
 console.log(`panel modules and structure.css: ${kb(gzipped([...panelFiles, 'structure.css']))} KiB gzipped`);
 for (const program of PROGRAMS_WITH_LAYOUTS) {

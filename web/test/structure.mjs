@@ -113,6 +113,16 @@ const drawn = page => page.waitForFunction(() => {
   return Number(panel.dataset.steps) === panel.structurePanel.steps && !('taking' in panel.dataset);
 }, { polling: 50, timeout: TIMEOUT });
 
+// The steps marked before the panel came (eventsim's whole simulation) are
+// taken a slice at a time, a turn of the page's event loop apart: all are in
+// once two turns bring none.
+const allTaken = page => page.waitForFunction(async () => {
+  const panel = document.getElementById('structure').structurePanel;
+  const before = panel.steps;
+  for (let turn = 0; turn < 2; ++turn) await new Promise(resolve => setTimeout(resolve));
+  return panel.steps === before;
+}, { polling: 50, timeout: TIMEOUT });
+
 const addSteps = (page, steps) => page.evaluate(steps => {
   for (const step of steps) document.getElementById('structure').structurePanel.addStep(typeof step === 'string' ? step : JSON.stringify(step));
 }, steps);
@@ -796,6 +806,8 @@ async function layouts(browser, server) {
   for (const program of PROGRAMS_WITH_LAYOUTS) {
     const page = await openPage(browser, server, program);
     await settled(page, 0);
+    // Measured on the last step, as a student finds the page.
+    await allTaken(page);
     for (const [width, height] of WINDOWS) {
       await page.setViewport({ width, height });
       const m = await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => {

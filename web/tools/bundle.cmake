@@ -12,6 +12,9 @@
 #   export default ...;                   export function|class|const|let NAME
 # A module's imported names are its own copies: a module of the bundle reads
 # no "export let" that changes after it ran.
+# Without GLOBAL the bundle runs as an async function, a module after another:
+# a module may await at its top, and what it fetches with import() the bundle
+# answers from its own modules, which then come before it in the list.
 cmake_minimum_required(VERSION 3.20)
 
 function(module_key file out)
@@ -21,9 +24,23 @@ endfunction()
 
 set(bundle "'use strict';\n// Made by the build from ES modules of the source tree; edit those instead.\n")
 if(GLOBAL)
-  string(APPEND bundle "var ${GLOBAL} = ")
+  string(APPEND bundle "var ${GLOBAL} = (() => {\nconst modules = {};\n")
+else()
+  string(APPEND bundle [[(async () => {
+const modules = {};
+// import() of a module of the bundle: its path from the importing module's folder.
+const bundled = async (folder, path) => {
+  const parts = folder ? folder.split('/') : [];
+  for (const part of path.split('/')) {
+    if (part === '..') parts.pop();
+    else if (part !== '.') parts.push(part);
+  }
+  const key = parts.join('/');
+  if (!(key in modules)) throw new Error(`the bundle holds no ${key}`);
+  return modules[key];
+};
+]])
 endif()
-string(APPEND bundle "(() => {\nconst modules = {};\n")
 set(last "")
 foreach(file IN LISTS MODULES)
   get_filename_component(file "${file}" ABSOLUTE)
@@ -71,7 +88,16 @@ foreach(file IN LISTS MODULES)
   if(code MATCHES "\n(import|export)[ {]")
     message(FATAL_ERROR "${key}: an import or export this bundle cannot read:${CMAKE_MATCH_0}")
   endif()
-  string(APPEND bundle "// ${key}\nmodules['${key}'] = (() => {${code}\nreturn {${exports} };\n})();\n")
+  if(GLOBAL)
+    if(code MATCHES "[^A-Za-z0-9_$.]import\\(")
+      message(FATAL_ERROR "${key}: an import() in a bundle with GLOBAL, which runs at once")
+    endif()
+    string(APPEND bundle "// ${key}\nmodules['${key}'] = (() => {${code}\nreturn {${exports} };\n})();\n")
+  else()
+    file(RELATIVE_PATH folder_key "${ROOT}" "${folder}")
+    string(REGEX REPLACE "([^A-Za-z0-9_$.])import\\(" "\\1bundled('${folder_key}', " code "${code}")
+    string(APPEND bundle "// ${key}\nmodules['${key}'] = await (async () => {${code}\nreturn {${exports} };\n})();\n")
+  endif()
   set(last "${key}")
 endforeach()
 if(GLOBAL)

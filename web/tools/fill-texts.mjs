@@ -1,10 +1,10 @@
-// node fill-texts.mjs < PAGE > PAGE: puts the Hungarian texts of web/texts.js
+// node fill-texts.mjs < PAGE > PAGE: puts the Hungarian texts of web/texts.hu.js
 // into a page, and each program's Hungarian description from its element's
 // data-hu, so that it reads whole before its scripts run. An element that names
 // its text is empty in the source; a text missing from the table or a
 // description without its Hungarian fails the build.
 import { readFileSync } from 'node:fs';
-import { hu } from '../texts.js';
+import hu from '../texts.hu.js';
 
 const escape = text => text.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;').replaceAll('"', '&quot;');
 

@@ -26,7 +26,7 @@ const here = dirname(dirname(fileURLToPath(import.meta.url)));
 // The files every program's page fetches: its stylesheet and modules, the
 // font, the structure panel it loads after the first screen, and the
 // package's own scripts and stylesheet.
-const COMMON = ['console.css', 'console.js', 'step-replay.js', 'keys.js', 'texts.js', 'structure.css', 'embed.js', 'embed.css',
+const COMMON = ['console.css', 'console.js', 'step-replay.js', 'keys.js', 'texts.js', 'texts.hu.js', 'texts.en.js', 'structure.css', 'embed.js', 'embed.css',
                 'scorm.js', 'font/console852.woff2'];
 
 // The structure panel's modules, which its controls import whole, and the
@@ -58,12 +58,13 @@ function replaceOnce(text, from, to, what) {
 // app manifest; the course site told how the run goes.
 export function lessonPage(page, lesson = null) {
   page = replaceOnce(page, '<html lang="hu">', '<html lang="hu" class="embed embed-panel">', 'the html element');
-  page = replaceOnce(page, /  <!-- In a course page's frame[\s\S]*?<\/script>\n/,
+  page = replaceOnce(page, /  <script>\n    {\n      const query = new URLSearchParams\(location\.search\);[\s\S]*?<\/script>\n/,
                      '  <link rel="stylesheet" href="embed.css">\n  <script type="module" src="embed.js"></script>\n' +
                      (lesson === null ? '' : `  <script type="application/json" id="page-lesson">${lessonElementText(lesson)}</script>\n`),
                      'the embed script');
   page = replaceOnce(page, '  <link rel="manifest" href="manifest.webmanifest">\n', '', 'the manifest link');
-  page = replaceOnce(page, /  <!-- The worker fetches[\s\S]*?<\/script>\n/, '', 'the service worker\'s registration');
+  page = replaceOnce(page, /  <script type="module">addEventListener\('load', \(\) => navigator\.serviceWorker[\s\S]*?<\/script>\n/, '',
+                     'the service worker\'s registration');
   page = replaceOnce(page, "    import { startProgram } from './console.js';\n",
                      "    import { startProgram } from './console.js';\n    import { startLesson } from './scorm.js';\n",
                      'the page\'s import');

@@ -51,7 +51,7 @@ test('a module before what it imports, or an import the bundle cannot read, stop
 });
 
 test("the transcript page's script and every program's layout put together parse", () => {
-  const modules = ['web/texts.js', 'web/panel/words.js', 'web/panel/store.js', 'web/panel/run-document.js', 'web/panel/values.js', 'web/panel/dom.js',
+  const modules = ['web/texts.hu.js', 'web/texts.en.js', 'web/texts.js', 'web/panel/words.hu.js', 'web/panel/words.en.js', 'web/panel/store.js', 'web/panel/run-document.js', 'web/panel/values.js', 'web/panel/dom.js',
                    'web/panel/teach.js', 'web/panel/predict.js', 'web/panel/simulate.js', 'web/panel/notes.js',
                    'web/panel/svg-export.js', 'web/panel/panel.js', 'web/transcript-page.js'];
   // Each program's layout, after the window library's where it re-exports that.
