@@ -85,10 +85,13 @@ export function describe(element, inLanguage = language) {
 const listeners = [];
 export function onLanguageChange(listener) { listeners.push(listener); }
 
+// The words of a part whose module has not added them yet (the files panel's,
+// files.js) are left as they are: that module applies them as they come.
 export function applyTexts(root = document) {
   document.documentElement.lang = language;
-  for (const element of root.querySelectorAll('[data-text]')) element.textContent = t(element.dataset.text);
-  for (const element of root.querySelectorAll('[data-text-label]')) element.setAttribute('aria-label', t(element.dataset.textLabel));
+  const known = key => key in tables[language];
+  for (const element of root.querySelectorAll('[data-text]')) if (known(element.dataset.text)) element.textContent = t(element.dataset.text);
+  for (const element of root.querySelectorAll('[data-text-label]')) if (known(element.dataset.textLabel)) element.setAttribute('aria-label', t(element.dataset.textLabel));
   for (const element of root.querySelectorAll('[data-description]')) element.textContent = describe(element);
   for (const link of root.querySelectorAll('[data-language]')) {
     if (link.dataset.language === language) link.setAttribute('aria-current', 'true');

@@ -614,7 +614,7 @@ async function packageFetches(browser, player) {
     await frame.waitForFunction(() => document.getElementById('structure').dataset.steps !== undefined, { timeout: TIMEOUT });
     await page.waitForNetworkIdle({ idleTime: 200, timeout: TIMEOUT });
     const expected = unzipped[program].names
-      .filter(name => !['imsmanifest.xml', 'font/LICENSE.txt', 'texts.en.js', 'panel/words.en.js'].includes(name)).sort();
+      .filter(name => !['imsmanifest.xml', 'font/LICENSE.txt', 'texts.en.js', 'files.en.js', 'panel/words.en.js'].includes(name)).sort();
     const got = [...fetched].sort();
     check(`${program}.zip: its files are exactly those its page fetches`, show(got) === show(expected),
           `fetched ${show(got.filter(f => !expected.includes(f)))} not packed, packed ${show(expected.filter(f => !got.includes(f)))} not fetched`);

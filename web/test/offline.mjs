@@ -21,7 +21,8 @@ if (!site || !root || !nativeFilelist) {
 exitUnlessSetUp(site, 'sw.js');
 const { launchChromium } = await import('./browser.mjs');
 const { siteServer } = await import('../tools/serve.mjs');
-const { t } = await import('../texts.js');
+const { addWordsFrom, t } = await import('../texts.js');
+await addWordsFrom(language => import(`../files.${language}.js`));
 
 // The programs, as programs.tsv lists them.
 const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line)

@@ -18,9 +18,11 @@ if (!site || !root || !runsFile) {
 exitUnlessSetUp(site, 'index.html');
 const { launchChromium, probeResponse, serveFolder } = await import('./browser.mjs');
 const { addWordsFrom, loadLanguage, t, tables } = await import('../texts.js');
-// Every word of both languages, the panel's among them, as a page has them
+// Every word of both languages, the panel's, the files panel's and the list's among them, as a page has them
 // once it has loaded its panel and the switch has been used.
 await addWordsFrom(language => import(`../panel/words.${language}.js`));
+await addWordsFrom(language => import(`../files.${language}.js`));
+await addWordsFrom(language => import(`../index.${language}.js`));
 await loadLanguage('en');
 const { hu, en } = tables;
 const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');

@@ -1,10 +1,15 @@
 // node fill-texts.mjs < PAGE > PAGE: puts the Hungarian texts of web/texts.hu.js
+// (and the files panel's and the list's, web/files.hu.js and web/index.hu.js)
 // into a page, and each program's Hungarian description from its element's
 // data-hu, so that it reads whole before its scripts run. An element that names
 // its text is empty in the source; a text missing from the table or a
 // description without its Hungarian fails the build.
 import { readFileSync } from 'node:fs';
-import hu from '../texts.hu.js';
+import pages from '../texts.hu.js';
+import files from '../files.hu.js';
+import list from '../index.hu.js';
+
+const hu = { ...pages, ...files, ...list };
 
 const escape = text => text.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;').replaceAll('"', '&quot;');
 

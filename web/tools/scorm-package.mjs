@@ -186,7 +186,7 @@ export function packageEntries(site, name, description, passMark = null, lesson 
   const listed = /\sdata-files="([^"]+)"/.exec(page);
   if (listed) {
     const list = listed[1];
-    files.push('files.js', list, ...JSON.parse(readFileSync(join(site, list), 'utf8')).map(file => join(dirname(list), file)));
+    files.push('files.js', 'files.hu.js', 'files.en.js', list, ...JSON.parse(readFileSync(join(site, list), 'utf8')).map(file => join(dirname(list), file)));
   }
   files.push(...BESIDE);
   const read = file => file === `${name}.html` ? Buffer.from(page)
