@@ -137,9 +137,11 @@ async function fromServiceWorker(browser, url) {
       while (!navigator.serviceWorker.controller) await new Promise(resolve => setTimeout(resolve, 20));
       return true;
     });
-    // Once in charge, the site's worker fills its cache (the empty page's
-    // has filled its own as it installed).
-    if (kept && !url.includes('/empty/')) await first.waitForFunction(siteKeptWhole, { timeout: 30000, polling: 50 });
+    // Once in charge, the site's worker fills its cache and writes it down as
+    // whole; the empty page's, and a site's built before that, filled theirs
+    // as they installed.
+    const fillsOnceInCharge = kept && await first.evaluate(async () => (await (await fetch('sw.js')).text()).includes('whole/'));
+    if (fillsOnceInCharge) await first.waitForFunction(siteKeptWhole, { timeout: 30000, polling: 50 });
     await first.close();
     if (!kept) return null;
     const page = await throttled(context);
