@@ -18,6 +18,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { exitUnlessSetUp } from './set-up.mjs';
 import { packageEntries, writePackages, zip } from '../tools/scorm-package.mjs';
+import { check, checks, failures } from './checks.mjs';
 
 const [site, root] = process.argv.slice(2);
 if (!site || !root) {
@@ -35,12 +36,6 @@ const { launchChromium, serveFolder } = await import('./browser.mjs');
 const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').filter(line => line).map(line => line.split('\t')[0]);
 const TIMEOUT = 30000;
 
-const failures = [];
-let checks = 0;
-function check(name, condition, detail = '') {
-  ++checks;
-  if (!condition) failures.push(`${name}${detail ? '\n  ' + detail : ''}`);
-}
 const show = value => JSON.stringify(value);
 
 // ---------------------------------------------------------------------------

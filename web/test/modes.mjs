@@ -12,6 +12,7 @@ import { join, resolve } from 'node:path';
 import { answerSamplesFrom, keyPresses, recordedRuns, runJobs, send, siteKeptWhole } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 import { panelPage } from './panel-page.mjs';
+import { check, checks, failures } from './checks.mjs';
 
 const [site, root, runsFile, ...rest] = process.argv.slice(2);
 if (!site || !root || !runsFile) {
@@ -24,12 +25,6 @@ const { launchChromium, serveFolder } = await import('./browser.mjs');
 const { siteServer } = await import('../tools/serve.mjs');
 
 const TIMEOUT = 20000;
-const failures = [];
-let checks = 0;
-function check(name, condition, detail = '') {
-  ++checks;
-  if (!condition) failures.push(`${name}${detail ? '\n' + detail : ''}`);
-}
 
 // The runs the students go through: each program's first recorded run, and
 // weekdays' day that is none, whose search finds nothing.

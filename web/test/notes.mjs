@@ -14,6 +14,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'n
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { exitUnlessSetUp } from './set-up.mjs';
+import { check, checks, failures } from './checks.mjs';
 
 const [site, ...rest] = process.argv.slice(2);
 const transcriptTool = rest.find(arg => arg.startsWith('--transcript='))?.slice(13) || null;
@@ -25,12 +26,6 @@ exitUnlessSetUp(site, 'panel/notes.js');
 const { launchChromium, serveFolder } = await import('./browser.mjs');
 
 const TIMEOUT = 20000;
-const failures = [];
-let checks = 0;
-function check(name, condition, detail = '') {
-  ++checks;
-  if (!condition) failures.push(`${name}${detail ? '\n  ' + detail : ''}`);
-}
 const show = value => JSON.stringify(value);
 
 // heapdemo with its four Enters: 15 steps, the run ended.

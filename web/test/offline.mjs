@@ -11,6 +11,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync, appendFileSyn
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { exitUnlessSetUp } from './set-up.mjs';
+import { check, checks, failures } from './checks.mjs';
 
 const [site, root, native] = process.argv.slice(2);
 const nativeFilelist = native && resolve(native);
@@ -29,12 +30,6 @@ const PROGRAMS = readFileSync(join(root, 'programs.tsv'), 'utf8').split('\n').fi
   .map(line => line.split('\t')[0]);
 const TIMEOUT = 15000;
 
-const failures = [];
-let checks = 0;
-function check(name, condition, detail = '') {
-  ++checks;
-  if (!condition) failures.push(`${name}${detail ? '\n' + detail : ''}`);
-}
 
 // ---------------------------------------------------------------------------
 // A copy of the site, served on one port that can be switched off and on.

@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 import { PROBE_KEYS, frameDifference, misplacedCells, runJobs, answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
+import { check, checks, failures } from './checks.mjs';
 
 const [site, root, runsFile] = process.argv.slice(2);
 if (!site || !root || !runsFile) {
@@ -61,12 +62,6 @@ async function settled(page, keys) {
 
 // ---------------------------------------------------------------------------
 
-const failures = [];
-let checks = 0;
-function check(name, condition, detail = '') {
-  ++checks;
-  if (!condition) failures.push(`${name}${detail ? '\n' + detail : ''}`);
-}
 
 const consoleErrors = [];
 async function openPage(browser, server, program, directory) {

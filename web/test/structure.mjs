@@ -14,6 +14,7 @@ import { join, relative, resolve } from 'node:path';
 import { answerSamplesFrom, keyPresses, pipedFrames, recordedRuns, runJobs, send } from './recorded-runs.mjs';
 import { exitUnlessSetUp } from './set-up.mjs';
 import { PROGRAMS_WITH_LAYOUTS, panelPage } from './panel-page.mjs';
+import { check, checks, failures } from './checks.mjs';
 
 const [site, root, runsFile, ...rest] = process.argv.slice(2);
 // A program an option names, from the folder the test started in.
@@ -30,12 +31,6 @@ const { launchChromium, probeResponse, serveFolder } = await import('./browser.m
 
 const TIMEOUT = 20000;
 
-const failures = [];
-let checks = 0;
-function check(name, condition, detail = '') {
-  ++checks;
-  if (!condition) failures.push(`${name}${detail ? '\n' + detail : ''}`);
-}
 
 // ---------------------------------------------------------------------------
 // Hand-written steps, in the run document's form.
