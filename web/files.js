@@ -3,13 +3,12 @@
 // writes, which stay in the browser's storage (IndexedDB) of this machine
 // until removed. The module reads files only through openFile, readFile and
 // closeFile. Nothing leaves the visitor's machine.
-import { addWordsFrom, applyTexts, language, onLanguageChange, t } from './texts.js';
+import { addPartWords, onLanguageChange, t } from './texts.js';
 import hu from './files.hu.js';
 
 // The files panel's words, in the pages' one table: the Hungarian ones come
 // with this module, another language's as the page speaks it.
-await addWordsFrom(chosen => (chosen === 'hu' ? { default: hu } : import(`./files.${chosen}.js`)));
-if (language !== 'hu' && typeof document !== 'undefined') applyTexts();
+await addPartWords(hu, chosen => import(`./files.${chosen}.js`));
 
 const DATABASE = 'console-files';
 const STORE = 'files';

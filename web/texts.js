@@ -69,6 +69,16 @@ export async function addWordsFrom(source) {
   }));
 }
 
+// Adds the words of a part of the pages that only some pages show (the files
+// panel's, the list's): the Hungarian ones come with the part's module,
+// another language's from the module otherLanguage gives; once they are in,
+// the part speaks the page's language, which the page's first texts passed
+// over while it had no words for it.
+export async function addPartWords(hungarian, otherLanguage) {
+  await addWordsFrom(chosen => (chosen === 'hu' ? { default: hungarian } : otherLanguage(chosen)));
+  if (language !== 'hu' && typeof document !== 'undefined') applyTexts();
+}
+
 export function t(key, values = {}, inLanguage = language) {
   const text = tables[inLanguage][key];
   if (text === undefined) throw new Error(`no text ${key} in ${inLanguage}${loading[inLanguage] ? '' : ', whose words are not loaded'}`);
